@@ -1,0 +1,441 @@
+#include "commands/global_im_export.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "commands/value_text.h"
+#include "frame/mresources.h"
+
+namespace {
+
+using ValueText::EqualsNoCase;
+using ValueText::TrimBlanks;
+
+constexpr std::string_view kCrLf = "\r\n";
+
+void RemoveNul(std::string& s) {
+  if (s.find('\0') == std::string::npos) return;
+  std::erase(s, '\0');
+}
+
+bool NeedsQuotes(std::string_view s) {
+  if (s.empty()) return false;
+  if (s.front() == ' ' || s.back() == ' ' || s.front() == '<') return true;
+  return s.find_first_of("\t\r\n\"") != std::string_view::npos;
+}
+
+void AppendQuoted(std::string& out, std::string_view s) {
+  out += '"';
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+// The quoted part open before `from` is closed by a '"' that ends a field: followed by TAB, CR LF
+// or the end of the text.
+bool QuoteClosesAsField(std::string_view t, size_t from) {
+  size_t pos = from;
+  while (true) {
+    size_t p = t.find('"', pos);
+    if (p == std::string_view::npos) return false;
+    if (p + 1 < t.size() && t[p + 1] == '"') {
+      pos = p + 2;
+      continue;
+    }
+    return p + 1 == t.size() || t[p + 1] == '\t' || (t[p + 1] == '\r' && p + 2 < t.size() && t[p + 2] == '\n');
+  }
+}
+
+std::vector<std::string_view> SplitLines(std::string_view t) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  size_t i = 0;
+  bool inQuote = false;
+  const size_t n = t.size();
+  while (i < n) {
+    char c = t[i];
+    if (c == '"') {
+      if (inQuote && i + 1 < n && t[i + 1] == '"') {
+        i += 2;
+        continue;
+      }
+      inQuote = !inQuote;
+      ++i;
+      continue;
+    }
+    if (c == '\r' && i + 1 < n && t[i + 1] == '\n') {
+      if (inQuote && QuoteClosesAsField(t, i + 2)) {
+        i += 2;
+        continue;
+      }
+      lines.push_back(t.substr(start, i - start));
+      i += 2;
+      start = i;
+      inQuote = false;
+      continue;
+    }
+    ++i;
+  }
+  lines.push_back(t.substr(start));
+  return lines;
+}
+
+bool IsBlankLine(std::string_view s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t' && c != '\r') return false;
+  return true;
+}
+
+// Leading TABs go; trailing TABs go from the third position on.
+std::string_view TrimTabs(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size() && s[b] == '\t') ++b;
+  s.remove_prefix(b);
+  while (s.size() > 2 && s.back() == '\t') s.remove_suffix(1);
+  return s;
+}
+
+bool IsTagLine(std::string_view treated) {
+  std::string_view s = TrimTabs(treated);
+  return !s.empty() && s.front() == '<' && s.find('>') == s.size() - 1;
+}
+
+// Splits one line into fields; an unquoted CR counts as a blank.
+void ParseFields(std::string_view line, std::vector<std::string>& fields) {
+  fields.clear();
+  fields.emplace_back();
+  bool inQuote = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (inQuote) {
+      if (c == '"') {
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+          fields.back() += '"';
+          ++i;
+        } else {
+          inQuote = false;
+        }
+      } else {
+        fields.back() += c;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inQuote = true;
+        break;
+      case '\t':
+        fields.emplace_back();
+        break;
+      case '\r':
+        fields.back() += ' ';
+        break;
+      default:
+        fields.back() += c;
+    }
+  }
+}
+
+double NumberOf(const vb::Variant& v) {
+  using vb::VarType;
+  switch (v.Type()) {
+    case VarType::Byte: return v.AsByte();
+    case VarType::Integer: return v.AsInteger();
+    case VarType::Long: return v.AsLong();
+    case VarType::Single: return v.AsSingle();
+    case VarType::Double: return v.AsDouble();
+    case VarType::Currency: return v.AsCurrency().ToDouble();
+    case VarType::Date: return v.AsDate().serial;
+    case VarType::Boolean: return v.AsBoolean() ? -1 : 0;
+    case VarType::String: return ValueText::LeadingNumber(v.AsString());
+    default: vb::Raise(vb::err::TypeMismatch);
+  }
+}
+
+std::string FieldName(const vb::Variant& v) { return v.IsString() ? v.AsString() : ValueText::TextOf(v); }
+
+}  // namespace
+
+std::string CGlobalImExport::FormatValue(const vb::Variant& value, int32_t typeCode) {
+  vb::Variant v = vb::ValueOf(value);
+  if (v.IsNull() || v.IsEmpty()) return (typeCode == AdoType::Currency || typeCode == AdoType::Boolean) ? "0" : "";
+  switch (typeCode) {
+    case AdoType::SmallInt:
+    case AdoType::Integer:
+    case AdoType::Double:
+      return ValueText::NumberText(NumberOf(v), 15);
+    case AdoType::Single:
+    case AdoType::Currency:
+      return ValueText::NumberText(static_cast<float>(NumberOf(v)), 7);
+    case AdoType::Boolean:
+      return NumberOf(v) != 0 ? "-1" : "0";
+    case AdoType::VarWChar: {
+      std::string s = ValueText::TextOf(v);
+      if (!NeedsQuotes(s)) return s;
+      std::string out;
+      AppendQuoted(out, s);
+      return out;
+    }
+    case AdoType::LongVarBinary: {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      std::string out;
+      auto put = [&](uint8_t b) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+      };
+      if (v.IsByteArray()) {
+        for (uint8_t b : v.AsBytes()) put(b);
+      } else if (v.IsString()) {
+        for (char c : v.AsString()) put(static_cast<uint8_t>(c));
+      }
+      return out;
+    }
+    default:
+      return {};
+  }
+}
+
+std::string CGlobalImExport::ArrayToString(const vb::Variant& arr, const vb::Variant& DBFields,
+                                           const vb::Variant& ExcludedFieldNames, bool ExclamateHeader) {
+  auto fields = DBFields.IsObject() ? std::dynamic_pointer_cast<CDBFields>(DBFields.AsObject()) : nullptr;
+  if (!fields) vb::Raise(vb::err::TypeMismatch);
+  return ArrayToString(arr, *fields, ExcludedFieldNames, ExclamateHeader);
+}
+
+std::string CGlobalImExport::ArrayToString(const vb::Variant& arr, const CDBFields& DBFields,
+                                           const vb::Variant& ExcludedFieldNames, bool ExclamateHeader) {
+  std::unordered_set<std::string> excluded;
+  if (ExcludedFieldNames.IsArray() && !ExcludedFieldNames.IsByteArray()) {
+    for (const vb::Variant& e : ExcludedFieldNames.AsArray().Data()) excluded.insert(ValueText::Lower(FieldName(e)));
+  } else if (ExcludedFieldNames.IsString()) {
+    excluded.insert(ValueText::Lower(ExcludedFieldNames.AsString()));
+  }
+  if (!arr.IsArray() || arr.IsByteArray()) return "";
+  const vb::SafeArray& a = arr.AsArray();
+  if (a.Dimensions() != 1 && a.Dimensions() != 2) return "";
+  const int32_t fieldCount = a.Bounds()[0].count;
+  const int32_t recordCount = a.Dimensions() == 2 ? a.Bounds()[1].count : 1;
+  if (fieldCount > DBFields.Count()) vb::Raise(vb::err::SubscriptOutOfRange);
+
+  std::vector<bool> skip(static_cast<size_t>(fieldCount));
+  std::vector<int32_t> types(static_cast<size_t>(fieldCount));
+  std::string header;
+  for (int32_t i = 0; i < DBFields.Count(); ++i) {
+    const CDBField& f = *DBFields.Item(i + 1);
+    bool out = excluded.contains(ValueText::Lower(f.Name));
+    if (!out) {
+      if (!header.empty()) header += '\t';
+      header += f.Name;
+    }
+    if (i < fieldCount) {
+      skip[static_cast<size_t>(i)] = out;
+      types[static_cast<size_t>(i)] = f.DataType;
+    }
+  }
+
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(recordCount) + 1);
+  lines.push_back(std::move(header));
+  const std::string statusText = MResources::LoadResStringG(203);
+  const std::vector<vb::Variant>& data = a.Data();
+  for (int32_t j = 0; j < recordCount; ++j) {
+    std::string line;
+    bool allEmpty = true;
+    bool first = true;
+    for (int32_t i = 0; i < fieldCount; ++i) {
+      if (skip[static_cast<size_t>(i)]) continue;
+      std::string value = FormatValue(data[static_cast<size_t>(j) * fieldCount + i], types[static_cast<size_t>(i)]);
+      if (!value.empty()) allEmpty = false;
+      if (!first) line += '\t';
+      first = false;
+      line += value;
+    }
+    if (allEmpty) line.insert(0, "\"\"");
+    lines.push_back(std::move(line));
+    RaiseStatus(statusText, j, recordCount);
+  }
+
+  std::string out;
+  size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  out.reserve(total);
+  const std::string joinText = MResources::LoadResStringG(200);
+  const int32_t upper = static_cast<int32_t>(lines.size()) - 1;
+  for (int32_t i = ExclamateHeader ? 1 : 0; i <= upper; ++i) {
+    out += lines[static_cast<size_t>(i)];
+    out += kCrLf;
+    RaiseStatus(joinText, i, upper);
+  }
+  RemoveNul(out);
+  return out;
+}
+
+std::string CGlobalImExport::PasteTogetherArrayOfStrings(const vb::Variant& StringArray, int32_t StartLine,
+                                                         bool SuppressDoubleCrLF) {
+  const std::string statusText = MResources::LoadResStringG(200);
+  if (!StringArray.IsArray() || StringArray.IsByteArray()) {
+    RaiseStatus(statusText, 1, 1);
+    return ValueText::TextOf(StringArray);
+  }
+  const vb::SafeArray& a = StringArray.AsArray();
+  if (a.Dimensions() != 1) return "";
+  std::string out;
+  const int32_t upper = a.UBound(1);
+  for (int32_t i = StartLine; i <= upper; ++i) {
+    out += ValueText::TextOf(a.At(i));
+    out += kCrLf;
+    RaiseStatus(statusText, i, upper);
+  }
+  if (SuppressDoubleCrLF) {
+    std::string joined;
+    joined.reserve(out.size());
+    size_t pos = 0;
+    while (true) {
+      size_t p = out.find("\r\n\r\n", pos);
+      if (p == std::string::npos) break;
+      joined.append(out, pos, p - pos);
+      joined += kCrLf;
+      pos = p + 4;
+    }
+    joined.append(out, pos, std::string::npos);
+    out = std::move(joined);
+  }
+  return out;
+}
+
+vb::Variant CGlobalImExport::DefinitionFromCSVToArray(std::string& DefinitionName, std::string& sCSV) {
+  RemoveNul(sCSV);
+  return DefinitionFromCSVToArray(std::string_view(DefinitionName), std::string_view(sCSV));
+}
+
+vb::Variant CGlobalImExport::DefinitionFromCSVToArray(std::string_view DefinitionName, std::string_view text) {
+  std::string cleaned;
+  if (text.find('\0') != std::string_view::npos) {
+    cleaned.assign(text);
+    RemoveNul(cleaned);
+    text = cleaned;
+  }
+  if (text.empty()) return {};
+  const std::vector<std::string_view> lines = SplitLines(text);
+  const std::string wanted = "<" + std::string(TrimBlanks(DefinitionName)) + ">";
+  const std::string statusText = MResources::LoadResStringG(201) + std::string(DefinitionName);
+  const int32_t last = static_cast<int32_t>(lines.size()) - 1;
+
+  std::vector<vb::Variant> records;
+  std::vector<std::string> header;
+  std::vector<std::string> fields;
+  bool open = false;
+  for (int32_t i = 0; i <= last; ++i) {
+    RaiseStatus(statusText, i, last);
+    std::string_view line = TrimBlanks(lines[static_cast<size_t>(i)]);
+    if (IsBlankLine(line)) continue;
+    if (IsTagLine(line)) {
+      open = EqualsNoCase(TrimTabs(line), wanted);
+      if (!open) continue;
+      header.assign(1, std::string());
+      if (i < last) {
+        std::string_view next = TrimBlanks(lines[static_cast<size_t>(i) + 1]);
+        if (IsBlankLine(next)) {
+          ++i;
+        } else if (!IsTagLine(next)) {
+          ParseFields(next, header);
+          ++i;
+        }
+      }
+      continue;
+    }
+    if (!open) continue;
+    ParseFields(line, fields);
+    const size_t n = std::min(fields.size(), header.size());
+    if (n == 0) continue;
+    vb::SafeArray rec({vb::Bound{0, 2}, vb::Bound{0, static_cast<int32_t>(n)}});
+    std::vector<vb::Variant>& d = rec.Data();
+    for (size_t c = 0; c < n; ++c) {
+      d[2 * c] = vb::Variant(header[c]);
+      d[2 * c + 1] = vb::Variant(std::move(fields[c]));
+    }
+    records.emplace_back(std::move(rec));
+  }
+  if (records.empty()) return vb::Null;
+  return vb::SafeArray::FromList(std::move(records));
+}
+
+int CGlobalImExport::ArrayDimensions(const vb::Variant& value) {
+  if (value.IsByteArray()) return 1;
+  if (!value.IsArray()) return 0;
+  return value.AsArray().Dimensions();
+}
+
+vb::Variant CGlobalImExport::ConvertArrayOfArraysTo2DArray(const vb::Variant& arr) {
+  if (!arr.IsArray() || arr.IsByteArray()) return {};
+  std::vector<const vb::SafeArray*> rows;
+  int32_t fieldCount = -1;
+  for (const vb::Variant& e : arr.AsArray().Data()) {
+    if (!e.IsArray() || e.IsByteArray() || e.AsArray().Dimensions() != 2 || e.AsArray().Bounds()[1].count < 1) continue;
+    const vb::SafeArray& t = e.AsArray();
+    if (fieldCount < 0) fieldCount = t.Bounds()[0].count;
+    if (t.Bounds()[0].count < fieldCount) continue;
+    rows.push_back(&t);
+  }
+  if (rows.empty()) return {};
+  vb::SafeArray out({vb::Bound{0, fieldCount}, vb::Bound{0, static_cast<int32_t>(rows.size())}});
+  for (size_t j = 0; j < rows.size(); ++j) {
+    const vb::SafeArray& t = *rows[j];
+    for (int32_t c = 0; c < fieldCount; ++c)
+      out.At(c, static_cast<int32_t>(j)) = t.At(t.LBound(1) + c, t.LBound(2));
+  }
+  return out;
+}
+
+int32_t CGlobalImExport::GetParameterIndex(const vb::Variant& v, std::string_view ParameterName) {
+  if (ArrayDimensions(v) != 2 || v.IsByteArray()) return 0;
+  const vb::SafeArray& a = v.AsArray();
+  const int32_t cols = a.Bounds()[1].count;
+  for (int32_t c = 0; c < cols; ++c)
+    if (EqualsNoCase(FieldName(a.At(a.LBound(1), a.LBound(2) + c)), ParameterName)) return c;
+  return cols;
+}
+
+bool CGlobalImExport::GetParameterValue(const vb::Variant& v, std::string_view ParameterName,
+                                        std::string& Parametervalue) {
+  if (ArrayDimensions(v) != 2 || v.IsByteArray()) return false;
+  const vb::SafeArray& a = v.AsArray();
+  if (a.Bounds()[0].count < 2) return false;
+  int32_t c = GetParameterIndex(v, ParameterName);
+  if (c >= a.Bounds()[1].count) return false;
+  Parametervalue = ValueText::TextOf(a.At(a.LBound(1) + 1, a.LBound(2) + c));
+  return true;
+}
+
+bool CGlobalImExport::GetTDBGridSelection(vb::Variant& arrids, const vb::Variant& tdb, std::string_view IdField) {
+  if (!tdb.IsObject() || tdb.IsNothing()) vb::Raise(vb::err::ObjectRequired);
+  vb::Variant sel = tdb.AsObject()->GetProperty("SelBookmarks");
+  if (!sel.IsObject() || sel.IsNothing()) vb::Raise(vb::err::ObjectRequired);
+  const int32_t count = ValueText::RoundToLong(NumberOf(vb::ValueOf(sel.AsObject()->GetProperty("Count"))));
+  if (count <= 0) return false;
+  vb::Variant name{std::string(IdField)};
+  vb::Variant column = tdb.AsObject()->GetProperty("Columns", std::span<const vb::Variant>(&name, 1));
+  if (!column.IsObject() || column.IsNothing()) vb::Raise(vb::err::ObjectRequired);
+  std::vector<vb::Variant> ids;
+  ids.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    vb::Variant index(i);
+    vb::Variant bookmark = sel.AsObject()->GetProperty("Item", std::span<const vb::Variant>(&index, 1));
+    ids.push_back(vb::ValueOf(column.AsObject()->Invoke("CellValue", std::span<vb::Variant>(&bookmark, 1))));
+  }
+  arrids = vb::SafeArray::FromList(std::move(ids));
+  return true;
+}
+
+int32_t CGlobalImExport::StatusMaxFromArrays(std::initializer_list<vb::Variant> values) {
+  int32_t sum = 0;
+  for (const vb::Variant& v : values) {
+    int d = ArrayDimensions(v);
+    if (v.IsByteArray()) sum += static_cast<int32_t>(v.AsBytes().size()) - 1;
+    else if (d == 1) sum += v.AsArray().UBound(1);
+    else if (d == 2) sum += v.AsArray().UBound(2);
+  }
+  return sum;
+}
