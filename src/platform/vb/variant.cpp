@@ -217,6 +217,65 @@ bool Variant::SameAs(const Variant& other) const {
       v_);
 }
 
+// ---- The language's "=" ----
+
+namespace {
+
+enum class Kind { Empty, Null, Number, String, Object, Array };
+
+Kind KindOf(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Empty: return Kind::Empty;
+    case VarType::Null: return Kind::Null;
+    case VarType::String: return Kind::String;
+    case VarType::Object: return Kind::Object;
+    default: return v.IsArray() ? Kind::Array : Kind::Number;
+  }
+}
+
+// Numbers compare exactly: integers and Currency as integers, the rest as long double (every
+// Long, Currency and Double is exact there).
+long double NumberOf(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Empty: return 0;
+    case VarType::Boolean: return v.AsBoolean() ? -1 : 0;
+    case VarType::Byte: return v.AsByte();
+    case VarType::Integer: return v.AsInteger();
+    case VarType::Long: return v.AsLong();
+    case VarType::Single: return v.AsSingle();
+    case VarType::Double: return v.AsDouble();
+    case VarType::Currency: return static_cast<long double>(v.AsCurrency().scaled) / Currency::kScale;
+    case VarType::Date: return v.AsDate().serial;
+    default: Raise(err::TypeMismatch);
+  }
+}
+
+}  // namespace
+
+bool operator==(const Variant& a, const Variant& b) {
+  Kind ka = KindOf(a);
+  Kind kb = KindOf(b);
+  if (ka == Kind::Null || kb == Kind::Null) return false;
+  if (ka == Kind::Array || kb == Kind::Array) Raise(err::TypeMismatch);
+  if (ka == Kind::Object || kb == Kind::Object) {
+    if (ka == Kind::Object && kb == Kind::Object) return a.AsObject() == b.AsObject();
+    const Variant& obj = ka == Kind::Object ? a : b;
+    const Variant& other = ka == Kind::Object ? b : a;
+    if (!obj.AsObject()) return false;
+    return ValueOf(obj) == other;
+  }
+  if (ka == Kind::Empty && kb == Kind::Empty) return true;
+  if (ka == Kind::String || kb == Kind::String) {
+    if (ka == Kind::String && kb == Kind::String) return a.AsString() == b.AsString();
+    // Empty equals ""; a number never equals a string.
+    if (ka == Kind::Empty) return b.AsString().empty();
+    if (kb == Kind::Empty) return a.AsString().empty();
+    return false;
+  }
+  if (a.Type() == VarType::Currency && b.Type() == VarType::Currency) return a.AsCurrency() == b.AsCurrency();
+  return NumberOf(a) == NumberOf(b);
+}
+
 // ---- Object ----
 
 Variant Object::GetProperty(std::string_view, std::span<const Variant>) { Raise(err::NoSuchMember); }

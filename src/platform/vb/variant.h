@@ -197,8 +197,10 @@ class Variant {
   Storage v_;
 };
 
-// The language's "=" on two values: numbers compare by value whatever their type, strings
-// binary, Empty equals 0 and "", a Null on either side never compares equal, objects by identity.
+// The language's "=" on two values: numbers compare by value whatever their type (Boolean as -1/0,
+// Date by its serial), strings binary, Empty equals 0, False and "", a number never equals a
+// string, a Null on either side never compares equal, two objects by identity, an object and a
+// value by the object's default member (Nothing equals no value). Arrays raise 13.
 bool operator==(const Variant& a, const Variant& b);
 
 // A dispatch-like object: members reached by name at run time (names compared without regard to
