@@ -1,0 +1,76 @@
+#include "platform/win/stored_text.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/win/codepage.h"
+
+namespace win {
+namespace {
+
+// The code page to convert with, or -1 when the text stays as it is.
+int CodePageFor(LCID lcid, NoCodePage rule) {
+  int codePage = StoredCodePage(lcid);
+  if (codePage != 0) return codePage;
+  return rule == NoCodePage::KeepText ? -1 : GetACP();
+}
+
+}  // namespace
+
+LCID LanguageColumnLocale(std::string_view columnName) {
+  if (columnName.size() < 2) return 0;
+  std::string_view s = columnName.substr(1);
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  double value = 0;
+  bool any = false;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    value = value * 10 + (s[i] - '0');
+    any = true;
+  }
+  if (i < s.size() && s[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, scale /= 10) {
+      value += (s[i] - '0') * scale;
+      any = true;
+    }
+  }
+  if (!any) return 0;
+  value = std::nearbyint(value);  // halves to the even number, as the default rounding mode does
+  if (value > static_cast<double>(UINT32_MAX)) return 0;
+  return static_cast<LCID>(value);
+}
+
+// No locale (a column name without a number) means no code page, not the user default.
+int StoredCodePage(LCID lcid) { return lcid == 0 ? 0 : DefaultAnsiCodePage(lcid); }
+
+std::string UnicodeToStored(std::string_view text, LCID lcid, NoCodePage rule) {
+  if (text.empty()) return {};
+  int codePage = CodePageFor(lcid, rule);
+  if (codePage < 0) return std::string(text);
+  return CodePageToUnicode(CodePageAcp, UnicodeToCodePage(codePage, text));
+}
+
+std::string StoredToUnicode(std::string_view stored, LCID lcid, NoCodePage rule) {
+  if (stored.empty()) return {};
+  int codePage = CodePageFor(lcid, rule);
+  if (codePage < 0) return std::string(stored);
+  return CodePageToUnicode(codePage, UnicodeToCodePage(CodePageAcp, stored));
+}
+
+std::string UnicodeToStoredForColumn(std::string_view text, std::string_view columnName, NoCodePage rule) {
+  return UnicodeToStored(text, LanguageColumnLocale(columnName), rule);
+}
+
+std::string StoredToUnicodeForColumn(std::string_view stored, std::string_view columnName, NoCodePage rule) {
+  return StoredToUnicode(stored, LanguageColumnLocale(columnName), rule);
+}
+
+std::string StoredTextForCharset(std::string_view stored, int charset) {
+  if (stored.empty()) return {};
+  int codePage = CodePageOfCharset(charset);
+  if (codePage == CodePageAcp || codePage == GetACP()) return std::string(stored);
+  return CodePageToUnicode(codePage, UnicodeToCodePage(CodePageAcp, stored));
+}
+
+}  // namespace win
