@@ -5,56 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/vb/conversions.h"
+
 namespace ValueText {
 
-double LeadingNumber(std::string_view text) {
-  std::string digits;
-  digits.reserve(text.size());
-  size_t i = 0;
-  auto skip = [&] {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-  };
-  skip();
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) digits += text[i++];
-  bool any = false;
-  bool dot = false;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    if (c >= '0' && c <= '9') {
-      digits += c;
-      any = true;
-    } else if (c == '.' && !dot) {
-      digits += c;
-      dot = true;
-    } else {
-      break;
-    }
-  }
-  if (!any) return 0;
-  // Optional exponent: E or D, sign, digits.
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-    size_t j = i + 1;
-    std::string exp = "e";
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exp += text[j++];
-    size_t start = j;
-    while (j < text.size() && text[j] >= '0' && text[j] <= '9') exp += text[j++];
-    if (j > start) digits += exp;
-  }
-  return std::strtod(digits.c_str(), nullptr);
-}
+double LeadingNumber(std::string_view text) { return vb::Val(text); }
 
 std::string NumberText(double value, int digits) {
-  if (value == 0) return " 0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", digits, value);
-  std::string s(buf);
-  // "%G" gives 0.5 and -0.5; the runtime drops the zero before the decimal sign.
-  if (s.starts_with("0.")) s.erase(0, 1);
-  else if (s.starts_with("-0.")) s.erase(1, 1);
-  // "1.5E+20" stays; the runtime writes exponents with at least two digits, as %G does.
-  if (s[0] != '-') s.insert(s.begin(), ' ');
-  return s;
+  return digits <= 7 ? vb::Str(vb::Variant(static_cast<float>(value))) : vb::Str(vb::Variant(value));
 }
 
 std::string TextOf(const vb::Variant& value) {
