@@ -1,0 +1,20 @@
+#pragma once
+// Helpers for the runtime tests: the error number a call raises.
+#include <gtest/gtest.h>
+
+#include "platform/vb/error.h"
+
+namespace vb::testing {
+
+// The number of the vb::Error that f raises, or 0 when it returns.
+template <class F>
+int32_t RaisedNumber(F&& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+}  // namespace vb::testing
