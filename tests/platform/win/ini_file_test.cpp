@@ -1,0 +1,157 @@
+#include "platform/win/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zv_ini_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(PathOf(name), std::ios::binary) << text;
+    return PathOf(name);
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(IniFileTest, ReadsWithProfileRules) {
+  std::string path = Write("a.ini",
+                           "; comment\n"
+                           "stray line before sections\n"
+                           "[frmTabGridIdx]\n"
+                           "  SaveOnExit =  True  \n"
+                           "Item(\"tdbI\").Splits(0).Columns(\"Name\").Width=1500\n"
+                           "Quoted=\"  padded  \"\n"
+                           "Single='x'\n"
+                           "Empty=\n"
+                           "no equals sign here\n"
+                           "Dup=first\n"
+                           "dup=second\n"
+                           "[FRMTABGRIDIDX]\n"
+                           "Later=ignored\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"frmtabgrididx", "saveonexit", "True"},
+      {"frmTabGridIdx", "item(\"TDBI\").splits(0).columns(\"name\").width", "1500"},
+      {"frmTabGridIdx", "Quoted", "  padded  "},
+      {"frmTabGridIdx", "Single", "x"},
+      {"frmTabGridIdx", "Empty", ""},
+      {"frmTabGridIdx", "DUP", "first"},
+      {"frmTabGridIdx", "Later", "<default>"},
+      {"frmTabGridIdx", "no equals sign here", "<default>"},
+      {"Missing", "SaveOnExit", "<default>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(win::GetPrivateProfileString(c.section, c.key, "<default>", path), c.expected) << c.key;
+  }
+  EXPECT_EQ(win::IniFile(path).SectionNames(), (std::vector<std::string>{"frmTabGridIdx"}));
+}
+
+TEST_F(IniFileTest, MissingOrUnreadableFileGivesDefaults) {
+  EXPECT_EQ(win::GetPrivateProfileString("S", "K", "d", PathOf("none.ini")), "d");
+  EXPECT_EQ(win::GetPrivateProfileInt("S", "K", 7, PathOf("none.ini")), 7);
+  // A folder in place of the file.
+  fs::create_directories(dir_ / "folder.ini");
+  EXPECT_EQ(win::GetPrivateProfileString("S", "K", "d", PathOf("folder.ini")), "d");
+  // Binary garbage is no crash.
+  std::string garbage("\0\xff[\x01=\n=x\n[", 12);
+  std::string path = Write("garbage.ini", garbage);
+  EXPECT_EQ(win::GetPrivateProfileString("S", "K", "d", path), "d");
+}
+
+TEST_F(IniFileTest, WriteReplacesInPlaceAndKeepsOtherLines) {
+  std::string path = Write("b.ini",
+                           "; keep me\r\n"
+                           "[One]\r\n"
+                           "Width=10\r\n"
+                           "Other=x\r\n"
+                           "\r\n"
+                           "[Two]\r\n"
+                           "garbage line\r\n");
+  ASSERT_TRUE(win::WritePrivateProfileString("one", "WIDTH", "20", path));
+  ASSERT_TRUE(win::WritePrivateProfileString("One", "New", "n", path));
+  ASSERT_TRUE(win::WritePrivateProfileString("Three", "K", "v", path));
+  EXPECT_EQ(Read(path),
+            "; keep me\r\n"
+            "[One]\r\n"
+            "Width=20\r\n"
+            "Other=x\r\n"
+            "New=n\r\n"
+            "\r\n"
+            "[Two]\r\n"
+            "garbage line\r\n"
+            "[Three]\r\n"
+            "K=v\r\n");
+}
+
+TEST_F(IniFileTest, WriteCreatesFileAndFolder) {
+  std::string path = (dir_ / "sub" / "ZVEditors.ini").string();
+  ASSERT_TRUE(win::WritePrivateProfileString("frmTabGridIdx", "SaveOnExit", "False", path));
+  EXPECT_EQ(Read(path), "[frmTabGridIdx]\nSaveOnExit=False\n");
+}
+
+TEST_F(IniFileTest, ValuesRoundTrip) {
+  std::string path = PathOf("c.ini");
+  const char* values[] = {"", "plain", "  leading", "trailing ", "\"quoted\"", "'single'", "a=b", "\"", "Ä ö ß"};
+  for (const char* v : values) {
+    ASSERT_TRUE(win::WritePrivateProfileString("S", "K", v, path)) << v;
+    EXPECT_EQ(win::GetPrivateProfileString("S", "K", "<none>", path), v);
+  }
+}
+
+TEST_F(IniFileTest, RefusesWhatCannotBeWritten) {
+  std::string path = Write("d.ini", "[S]\nK=old\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"S", "K", "two\nlines"}, {"S", "K", "cr\rhere"}, {"S", "a=b", "v"}, {"S", "", "v"},
+      {"S", "[K", "v"},         {"S", ";K", "v"},      {"S]", "K", "v"}, {"", "K", "v"},
+      {"S", " K", "v"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(win::WritePrivateProfileString(c.section, c.key, c.value, path)) << c.key << c.value;
+  }
+  EXPECT_EQ(Read(path), "[S]\nK=old\n");
+}
+
+TEST_F(IniFileTest, IntegersAndDeletion) {
+  std::string path = Write("e.ini", "[S]\nA=42abc\nB=-5\nC=abc\nD=x\n");
+  EXPECT_EQ(win::GetPrivateProfileInt("S", "A", 1, path), 42);
+  EXPECT_EQ(win::GetPrivateProfileInt("S", "B", 1, path), -5);
+  EXPECT_EQ(win::GetPrivateProfileInt("S", "C", 1, path), 0);
+  win::IniFile file(path);
+  EXPECT_TRUE(file.DeleteKey("s", "d"));
+  EXPECT_FALSE(file.DeleteKey("s", "d"));
+  EXPECT_EQ(file.KeyNames("S"), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_TRUE(file.DeleteSection("S"));
+  ASSERT_TRUE(file.Save());
+  EXPECT_EQ(Read(path), "");
+}
+
+}  // namespace
