@@ -33,6 +33,7 @@ template <class T>
 class Collection : public Object {
   struct Node {
     std::optional<std::string> key;
+    std::string folded;  // FoldCase(*key); the hash index points into it
     T item;
   };
   using List = std::list<Node>;
@@ -120,7 +121,7 @@ class Collection : public Object {
     std::string folded;
     if (key) {
       folded = FoldCase(*key);
-      if (byKey_.count(folded)) Raise(err::DuplicateKey);
+      if (byKey_.find(folded) != byKey_.end()) Raise(err::DuplicateKey);
     }
     typename List::iterator where = items_.end();
     int32_t pos = Count() + 1;  // position the new item gets
@@ -138,8 +139,8 @@ class Collection : public Object {
         if (pos) ++pos;
       }
     }
-    auto it = items_.insert(where, Node{std::move(key), std::move(item)});
-    if (it->key) byKey_.emplace(std::move(folded), it);
+    auto it = items_.insert(where, Node{std::move(key), std::move(folded), std::move(item)});
+    if (it->key) byKey_.emplace(std::string_view(it->folded), it);
     if (pos == 0) {
       cachePos_ = 0;
     } else if (cachePos_ >= pos) {
@@ -242,11 +243,11 @@ class Collection : public Object {
  private:
   void Append(const Node& n) {
     auto it = items_.insert(items_.end(), n);
-    if (it->key) byKey_.emplace(FoldCase(*it->key), it);
+    if (it->key) byKey_.emplace(std::string_view(it->folded), it);
   }
 
   void Erase(typename List::iterator it) {
-    if (it->key) byKey_.erase(FoldCase(*it->key));
+    if (it->key) byKey_.erase(std::string_view(it->folded));
     items_.erase(it);
   }
 
@@ -290,7 +291,8 @@ class Collection : public Object {
   }
 
   List items_;
-  std::unordered_map<std::string, typename List::iterator> byKey_;
+  // Keys are views of the nodes' folded keys (list nodes never move).
+  std::unordered_map<std::string_view, typename List::iterator> byKey_;
   mutable int32_t cachePos_ = 0;  // 0: no position remembered
   mutable typename List::iterator cacheIt_{};
 };

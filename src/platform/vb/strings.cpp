@@ -351,6 +351,13 @@ std::string UCase(std::string_view s) { return MapCase(s, CaseMap::Upper); }
 std::string LCase(std::string_view s) { return MapCase(s, CaseMap::Lower); }
 
 std::string FoldCase(std::string_view s) {
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(s);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
   std::string out;
   out.reserve(s.size());
   size_t i = 0;
