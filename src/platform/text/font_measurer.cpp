@@ -12,7 +12,6 @@
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <mutex>
 #include <unordered_map>
 
 #include "platform/text/measure.h"
@@ -97,9 +96,14 @@ std::string CacheKey(const FontSpec& font) {
   return key;
 }
 
+// Fontconfig's configuration lives until the library is unloaded, then it is released (a leak
+// checker would report it otherwise). Every measurer is made after this, so goes before it.
 void InitFontconfig() {
-  static std::once_flag once;
-  std::call_once(once, [] { FcInit(); });
+  struct Lifetime {
+    Lifetime() { FcInit(); }
+    ~Lifetime() { FcFini(); }
+  };
+  static Lifetime lifetime;
 }
 
 }  // namespace
