@@ -212,6 +212,7 @@ ColumnDef ColumnDef::Counter(std::string name) {
   d.name = std::move(name);
   d.type = JetType::Counter;
   d.size = 4;
+  d.required = true;
   d.allowZeroLength = false;
   return d;
 }
@@ -293,6 +294,7 @@ std::string ColumnDeclaration(const ColumnDef& def) {
   if (def.type == JetType::Counter) return q + " INTEGER PRIMARY KEY AUTOINCREMENT";
   std::string out = q + " " + DeclaredType(def.type, def.size);
   if (def.required) out += " NOT NULL";
+  if (def.noCase && IsTextType(def.type)) out += " COLLATE NOCASE";
   if (def.defaultValue) out += " DEFAULT " + *def.defaultValue;
   if (def.type == JetType::Text) out += " CHECK (length(" + q + ") <= " + std::to_string(def.size) + ")";
   if (IsTextType(def.type) && !def.allowZeroLength) out += " " + ZeroLengthCheck(q);
@@ -357,6 +359,12 @@ std::optional<ColumnDef> ReadColumn(sqlite3* db, std::string_view table, std::st
     if (!st.IsNull(3)) def.defaultValue = st.Text(3);
     def.allowZeroLength = false;
     if (IsTextType(def.type)) {
+      const char* collation = nullptr;
+      std::string schemaName(schema), tableName(table);
+      if (sqlite3_table_column_metadata(db, schemaName.c_str(), tableName.c_str(), name.c_str(), nullptr, &collation,
+                                        nullptr, nullptr, nullptr) == SQLITE_OK &&
+          collation)
+        def.noCase = EqualsNoCase(collation, "NOCASE");
       def.allowZeroLength = !ContainsNoCase(TableSql(db, schema, table), ZeroLengthCheck(QuoteIdent(name)));
       if (TableExists(db, schema, kColumnPropsTable)) {
         catalog_detail::Stmt p(db, "SELECT \"UnicodeCompression\" FROM " + QuoteIdent(schema) + "." +

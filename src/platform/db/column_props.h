@@ -12,7 +12,8 @@
 //   Required is NOT NULL, a text size n is CHECK (length(col) <= n) (code points), a text column
 //   that does not allow zero-length strings has CHECK (col <> ''). Unicode compression has no
 //   effect on storage; it, and AllowZeroLength, are also recorded in the table "ZVColumnProps" so
-//   that they read back as they were set.
+//   that they read back as they were set. A text column may compare without regard to case
+//   (COLLATE NOCASE, which the connection folds over all of Unicode); the collation is copied too.
 // - A column definition read back (ReadColumn) gives what was declared: type, size, required,
 //   allow-zero-length, default, Unicode compression.
 // - Identifiers are always quoted (QuoteIdent); a default is an SQL literal made by SqlLiteral.
@@ -67,6 +68,7 @@ struct ColumnDef {
   bool allowZeroLength = true;              // Text and Memo only
   std::optional<std::string> defaultValue;  // an SQL literal as written by SqlLiteral; none: Null
   bool unicodeCompression = false;          // Text and Memo only
+  bool noCase = false;                      // Text and Memo: COLLATE NOCASE (compare and index without case)
 
   static ColumnDef Counter(std::string name);
   static ColumnDef Of(std::string name, JetType type);
