@@ -29,6 +29,17 @@
 
 namespace vb {
 
+// The optional key argument of Collection::Add: a text, or none.
+struct CollectionKey {
+  std::optional<std::string> value;
+  CollectionKey() = default;
+  CollectionKey(std::nullopt_t) {}
+  CollectionKey(const char* key) : value(key) {}
+  CollectionKey(std::string key) : value(std::move(key)) {}
+  CollectionKey(std::string_view key) : value(std::string(key)) {}
+  CollectionKey(std::optional<std::string> key) : value(std::move(key)) {}
+};
+
 template <class T>
 class Collection : public Object {
   struct Node {
@@ -113,8 +124,8 @@ class Collection : public Object {
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
 
   // Adds at the end, or before / after the item at a position (a number) or with a key (a text).
-  void Add(T item, std::optional<std::string> key = std::nullopt, const Variant& before = {},
-           const Variant& after = {}) {
+  void Add(T item, CollectionKey keyArg = {}, const Variant& before = {}, const Variant& after = {}) {
+    std::optional<std::string>& key = keyArg.value;
     const bool hasBefore = !before.IsEmpty();
     const bool hasAfter = !after.IsEmpty();
     if (hasBefore && hasAfter) Raise(err::InvalidProcedureCall);

@@ -23,6 +23,7 @@ std::string ErrorDescription(int32_t number) {
     case 75: return "Path/File access error";
     case 76: return "Path not found";
     case 91: return "Object variable or With block variable not set";
+    case 93: return "Invalid pattern string";
     case 94: return "Invalid use of Null";
     case 424: return "Object required";
     case 429: return "ActiveX component can't create object";

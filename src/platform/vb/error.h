@@ -14,6 +14,7 @@ inline constexpr int32_t OutOfMemory = 7;
 inline constexpr int32_t SubscriptOutOfRange = 9;    // "Subscript out of range"
 inline constexpr int32_t DivisionByZero = 11;
 inline constexpr int32_t TypeMismatch = 13;          // "Type mismatch"
+inline constexpr int32_t InvalidPattern = 93;        // "Invalid pattern string"
 inline constexpr int32_t FileNotFound = 53;
 inline constexpr int32_t PathNotFound = 76;
 inline constexpr int32_t ObjectRequired = 424;       // "Object required"

@@ -468,8 +468,6 @@ struct LikeToken {
   }
 };
 
-constexpr int32_t kInvalidPattern = 93;
-
 std::vector<LikeToken> ParsePattern(const std::u32string& p, bool fold) {
   std::vector<LikeToken> tokens;
   auto f = [fold](char32_t c) { return fold ? Fold(c) : c; };
@@ -484,7 +482,7 @@ std::vector<LikeToken> ParsePattern(const std::u32string& p, bool fold) {
       t.kind = LikeToken::Digit;
     } else if (c == '[') {
       size_t close = p.find(U']', i + 1);
-      if (close == std::u32string::npos) Raise(kInvalidPattern, "Invalid pattern string");
+      if (close == std::u32string::npos) Raise(err::InvalidPattern);
       size_t j = i + 1;
       if (close == j) {  // "[]" matches the empty string: no token
         i = close;
@@ -499,7 +497,7 @@ std::vector<LikeToken> ParsePattern(const std::u32string& p, bool fold) {
         char32_t lo = p[j];
         if (j + 2 < close && p[j + 1] == '-') {
           char32_t hi = p[j + 2];
-          if (hi < lo) Raise(kInvalidPattern, "Invalid pattern string");
+          if (hi < lo) Raise(err::InvalidPattern);
           t.ranges.emplace_back(f(lo), f(hi));
           if (fold) t.ranges.emplace_back(lo, hi);
           j += 3;

@@ -47,6 +47,21 @@ TEST(Collection, KeepsOrderAndFindsKeysWithoutCase) {
   EXPECT_EQ(c.Item(1), "A");
 }
 
+TEST(Collection, TakesKeysInEveryTextForm) {
+  Collection<int> c;
+  const std::string s = "Str";
+  const std::string_view sv = "View";
+  c.Add(1, s);
+  c.Add(2, sv);
+  c.Add(3, std::optional<std::string>("Opt"));
+  c.Add(4, std::nullopt);
+  c.Add(5, {});
+  c.Add(6, "");  // the empty text is a key like any other
+  EXPECT_EQ(c.Item("str") + c.Item("VIEW") + c.Item("opt"), 6);
+  EXPECT_EQ(c.Item(""), 6);
+  EXPECT_EQ(c.Count(), 6);
+}
+
 TEST(Collection, KeysFoldAllOfUnicode) {
   Collection<int> c;
   c.Add(1, "ÄRGER");

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValCase{"&H1F", 31}, ValCase{"&hff", 255}, ValCase{"&HFFFF", -1}, ValCase{"&H8000", -32768},
         ValCase{"&H10000", 65536}, ValCase{"&HFFFFFFFF", -1}, ValCase{"&H0A", 10}, ValCase{"&H0G", 0},
         ValCase{"&HG0", 0}, ValCase{"&H", 0}, ValCase{"&O17", 15}, ValCase{"&O8", 0},
-        ValCase{"& H 1F", 31}, ValCase{"&X1", 0}));
+        ValCase{"& H 1F", 31}, ValCase{"&X1", 0}, ValCase{"&H00000407", 1031}));
 
 TEST(Val, RaisesOverflowBeyondItsRange) {
   EXPECT_EQ(RaisedNumber([] { Val("1E400"); }), err::Overflow);
@@ -301,6 +301,7 @@ TEST(Hex, WritesTheTwosComplementOfTheType) {
       {Variant(uint8_t{255}), "FF"}, {Variant(0), "0"},            {Variant(10.5), "A"},
       {Variant(11.5), "C"},      {Variant(), "0"},                 {Variant("255"), "FF"},
       {Variant(true), "FFFF"},   {Variant(0x7FFFFFFF), "7FFFFFFF"},
+      {Variant(static_cast<int32_t>(0xF0020409u)), "F0020409"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(Hex(c.value), c.expected) << c.expected;
 }

@@ -246,7 +246,8 @@ TEST(Like, MatchesPatterns) {
       {"üx", "?x", B, true},       {"IDXU12/0/1/1", "IDX[A-Z]*", B, true},
   };
   for (const auto& c : cases) EXPECT_EQ(Like(c.s, c.pattern, c.compare), c.expected) << c.s << " " << c.pattern;
-  EXPECT_EQ(RaisedNumber([] { Like("a", "[a"); }), 93);
+  EXPECT_EQ(RaisedNumber([] { Like("a", "[a"); }), err::InvalidPattern);
+  EXPECT_EQ(RaisedNumber([] { Like("b", "[z-a]"); }), err::InvalidPattern);
 }
 
 TEST(CodePoints, KeepEveryByteThroughARoundTrip) {
