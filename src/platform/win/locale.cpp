@@ -247,4 +247,12 @@ std::string GetLocaleInfo(LCID lcid, LocaleInfoType type) {
   return {};
 }
 
+vb::NumberFormat NumberFormatOfLocale(LCID lcid) {
+  vb::NumberFormat format;
+  if (!IsValidLocale(lcid)) return format;
+  format.decimalSeparator = ThroughAnsi(Separator(lcid, true));
+  format.thousandsSeparator = ThroughAnsi(Separator(lcid, false));
+  return format;
+}
+
 }  // namespace win

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vb/number_format.h"
+
 namespace win {
 
 using LCID = uint32_t;
@@ -74,5 +76,9 @@ int DefaultAnsiCodePage(LCID lcid);
 // GetLocaleInfoA: the answer, or the empty text when the locale is unknown. LocaleUserDefault
 // and LocaleSystemDefault stand for the user-interface language's locale.
 std::string GetLocaleInfo(LCID lcid, LocaleInfoType type);
+
+// The decimal and digit-grouping separators of a locale, in the system ANSI code page, to set
+// as the user's number format (vb::SetNumberFormat); the English format for an unknown ID.
+vb::NumberFormat NumberFormatOfLocale(LCID lcid);
 
 }  // namespace win

@@ -123,6 +123,10 @@ TEST_F(LocaleTest, SeparatorsOfTheUserAndOfALocale) {
   EXPECT_EQ(win::GetLocaleInfo(1031, LocaleInfoType::SThousand), ".");
   EXPECT_EQ(win::GetLocaleInfo(1033, LocaleInfoType::SDecimal), ".");
   EXPECT_EQ(win::GetLocaleInfo(1025, LocaleInfoType::SDecimal), ".");  // Latin digits' signs
+  vb::NumberFormat german = win::NumberFormatOfLocale(1031);
+  EXPECT_EQ(german.decimalSeparator, ",");
+  EXPECT_EQ(german.thousandsSeparator, ".");
+  EXPECT_EQ(win::NumberFormatOfLocale(9999).decimalSeparator, ".");
 }
 
 }  // namespace

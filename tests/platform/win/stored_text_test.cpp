@@ -46,9 +46,11 @@ TEST_F(StoredTextTest, RussianIsStoredAsItsCodePageBytesReadAs1252) {
   // Да is C4 E0 in code page 1251, which code page 1252 reads as Ä and à.
   EXPECT_EQ(UnicodeToStored("Да", 1049, NoCodePage::KeepText), "Äà");
   EXPECT_EQ(StoredToUnicode("Äà", 1049, NoCodePage::KeepText), "Да");
-  // German is stored as it is.
-  EXPECT_EQ(UnicodeToStored("Größe", 1031, NoCodePage::KeepText), "Größe");
-  EXPECT_EQ(StoredToUnicode("Größe", 1031, NoCodePage::UseSystem), "Größe");
+  // German is the system code page's own language: stored as it is, either way, either rule.
+  for (NoCodePage rule : kBothRules) {
+    EXPECT_EQ(UnicodeToStored("Größe", 1031, rule), "Größe");
+    EXPECT_EQ(StoredToUnicode("Größe", 1031, rule), "Größe");
+  }
 }
 
 TEST_F(StoredTextTest, EveryStoredByteSurvivesTheSystemCodePage) {
