@@ -233,21 +233,39 @@ Kind KindOf(const Variant& v) {
   }
 }
 
-// Numbers compare exactly: integers and Currency as integers, the rest as long double (every
-// Long, Currency and Double is exact there).
-long double NumberOf(const Variant& v) {
+// Whole numbers (Boolean, Byte, Integer, Long) and Currency compare exactly, as scaled integers;
+// once a Single, Double or Date takes part, both sides compare as Double, as the original does.
+bool IsFloating(const Variant& v) {
+  VarType t = v.Type();
+  return t == VarType::Single || t == VarType::Double || t == VarType::Date;
+}
+
+double DoubleOf(const Variant& v) {
   switch (v.Type()) {
-    case VarType::Empty: return 0;
-    case VarType::Boolean: return v.AsBoolean() ? -1 : 0;
-    case VarType::Byte: return v.AsByte();
-    case VarType::Integer: return v.AsInteger();
-    case VarType::Long: return v.AsLong();
     case VarType::Single: return v.AsSingle();
     case VarType::Double: return v.AsDouble();
-    case VarType::Currency: return static_cast<long double>(v.AsCurrency().scaled) / Currency::kScale;
     case VarType::Date: return v.AsDate().serial;
+    case VarType::Currency: return static_cast<double>(v.AsCurrency().scaled) / Currency::kScale;
+    default: break;
+  }
+  return 0;  // not reached for floating kinds
+}
+
+__int128 ScaledOf(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Empty: return 0;
+    case VarType::Boolean: return v.AsBoolean() ? -Currency::kScale : 0;
+    case VarType::Byte: return static_cast<__int128>(v.AsByte()) * Currency::kScale;
+    case VarType::Integer: return static_cast<__int128>(v.AsInteger()) * Currency::kScale;
+    case VarType::Long: return static_cast<__int128>(v.AsLong()) * Currency::kScale;
+    case VarType::Currency: return v.AsCurrency().scaled;
     default: Raise(err::TypeMismatch);
   }
+}
+
+double AsDoubleForCompare(const Variant& v) {
+  return IsFloating(v) || v.Type() == VarType::Currency ? DoubleOf(v)
+                                                         : static_cast<double>(ScaledOf(v) / Currency::kScale);
 }
 
 }  // namespace
@@ -272,8 +290,8 @@ bool operator==(const Variant& a, const Variant& b) {
     if (kb == Kind::Empty) return a.AsString().empty();
     return false;
   }
-  if (a.Type() == VarType::Currency && b.Type() == VarType::Currency) return a.AsCurrency() == b.AsCurrency();
-  return NumberOf(a) == NumberOf(b);
+  if (IsFloating(a) || IsFloating(b)) return AsDoubleForCompare(a) == AsDoubleForCompare(b);
+  return ScaledOf(a) == ScaledOf(b);
 }
 
 // ---- Object ----
