@@ -84,12 +84,6 @@ std::u32string Prepare(std::string_view s, CompareMethod compare) {
   return u;
 }
 
-// 0-based index of `find` in `s` at or after `from`, or npos.
-size_t FindFrom(const std::u32string& s, const std::u32string& find, size_t from) {
-  if (from > s.size()) return std::u32string::npos;
-  return s.find(find, from);
-}
-
 // Windows code page 1252, bytes 0x80-0x9F; the undefined five map to the C1 controls.
 constexpr std::array<char16_t, 32> kCp1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -241,14 +235,38 @@ int32_t InStr(std::string_view s, std::string_view find, CompareMethod compare) 
   return InStr(1, s, find, compare);
 }
 
+namespace {
+
+// InStr on bytes: no copy of the text, and only the part up to the match is walked.
+int32_t InStrBytes(int32_t start, std::string_view s, std::string_view find) {
+  size_t at = 0;
+  int32_t pos = 1;
+  char32_t cp;
+  while (pos < start && at < s.size()) {
+    at += Decode(s, at, cp);
+    ++pos;
+  }
+  if (pos < start || at >= s.size()) return 0;  // start lies past the last character
+  if (find.empty()) return start;
+  size_t p = s.find(find, at);
+  while (p != std::string_view::npos) {
+    while (at < p) {
+      at += Decode(s, at, cp);
+      ++pos;
+    }
+    if (at == p) return pos;
+    p = s.find(find, at);  // the match began inside a character: look on from the next one
+  }
+  return 0;
+}
+
+}  // namespace
+
 int32_t InStr(int32_t start, std::string_view s, std::string_view find, CompareMethod compare) {
   if (start < 1) Raise(err::InvalidProcedureCall);
   if (s.empty()) return 0;
-  std::u32string hay = Prepare(s, compare);
-  if (static_cast<size_t>(start) > hay.size()) return 0;
-  if (find.empty()) return start;
-  size_t p = FindFrom(hay, Prepare(find, compare), static_cast<size_t>(start - 1));
-  return p == std::u32string::npos ? 0 : static_cast<int32_t>(p + 1);
+  if (compare == CompareMethod::Text) return InStrBytes(start, FoldCase(s), FoldCase(find));
+  return InStrBytes(start, s, find);
 }
 
 int32_t InStrRev(std::string_view s, std::string_view find, int32_t start, CompareMethod compare) {

@@ -72,7 +72,9 @@ TEST(InStr, FindsCharacterPositions) {
       {2, "日本語日本", "日本", B, 4}, {1, "abc", "", B, 1},         {3, "abc", "", B, 3},
       {4, "abc", "", B, 0},            {1, "", "", B, 0},            {1, "", "a", B, 0},
       {5, "abc", "a", B, 0},           {1, "ΣΊΣΥΦΟΣ", "σος", T, 0},  {1, "ΣΊΣΥΦΟΣ", "φος", T, 5},
-      {1, "ab", "abc", B, 0},
+      {1, "ab", "abc", B, 0},          {1, "\xc3\xa4\xa4", "\xa4", B, 2},  // not inside "ä"
+      {1, "\xc3\xa4", "\xa4", B, 0},
+      {1, "x\xa4y", "\xa4", B, 2},
   };
   for (const InStrCase& c : cases) {
     EXPECT_EQ(InStr(c.start, c.s, c.find, c.compare), c.expected) << c.s << " / " << c.find;
