@@ -195,6 +195,41 @@ std::string DefaultFontString() {
   return buf;
 }
 
+namespace {
+void RequireLanguageColumnName(std::string_view name) {
+  if (!IsLanguageColumnName(name))
+    vb::Raise(vb::err::InvalidProcedureCall, "'" + std::string(name) + "' is no language column name.", "schema");
+}
+}  // namespace
+
+bool AddLanguageColumn(db::Catalog& catalog, std::string_view table, std::string_view newColumn,
+                       std::string_view templateColumn) {
+  RequireLanguageColumnName(newColumn);
+  RequireLanguageColumnName(templateColumn);
+  auto real = catalog.FindTable(table);
+  if (!real) return false;
+  catalog.AddColumnLike(*real, newColumn, templateColumn);
+  return true;
+}
+
+bool DropLanguageColumn(db::Catalog& catalog, std::string_view table, std::string_view column) {
+  RequireLanguageColumnName(column);
+  auto real = catalog.FindTable(table);
+  if (!real) return false;
+  catalog.DropColumn(*real, column);
+  return true;
+}
+
+bool RenameLanguageColumn(db::Catalog& catalog, std::string_view table, std::string_view column,
+                          std::string_view newName) {
+  RequireLanguageColumnName(column);
+  RequireLanguageColumnName(newName);
+  auto real = catalog.FindTable(table);
+  if (!real) return false;
+  catalog.RenameColumn(*real, column, newName);
+  return true;
+}
+
 void CreateProjectSchema(sqlite3* db, const std::vector<LanguageSpec>& languages, const ProjectOptions& options) {
   if (languages.empty()) vb::Raise(vb::err::InvalidProcedureCall, "A project needs at least one language.", "schema");
   for (size_t i = 0; i < languages.size(); ++i)

@@ -90,6 +90,16 @@ void CreateProjectSchema(sqlite3* db, const std::vector<LanguageSpec>& languages
 void CreateProjectFile(const std::string& path, const std::vector<LanguageSpec>& languages,
                        const ProjectOptions& options = {});
 void CreateProjectFile(const std::string& path, const std::vector<int32_t>& lcids, const ProjectOptions& options = {});
+// Language-column changes on one table, as the language maintenance makes them. The table is
+// found without regard to case; a table that does not exist is skipped (false). Column names
+// must be language column names ("L" and digits; 5 otherwise). Other failures raise (a missing
+// template or column 3265, a taken name 3191, a table in use 3211).
+bool AddLanguageColumn(db::Catalog& catalog, std::string_view table, std::string_view newColumn,
+                       std::string_view templateColumn);
+bool DropLanguageColumn(db::Catalog& catalog, std::string_view table, std::string_view column);
+bool RenameLanguageColumn(db::Catalog& catalog, std::string_view table, std::string_view column,
+                          std::string_view newName);
+
 // Creates the translator template: the configuration entry table and an empty TcfgLanguages with
 // its ToolBoxAccess column; the exported tables are copied into it later.
 void CreateTranslatorTemplate(const std::string& path);

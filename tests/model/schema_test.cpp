@@ -166,6 +166,27 @@ TEST(ProjectSchema, LanguageColumnNames) {
   }
 }
 
+TEST(ProjectSchema, LanguageColumnChangesSkipMissingTablesAndCheckNames) {
+  ProjectBuilder p({1031}, {.alarmTable = true});
+  db::Catalog cat(p.Raw());
+  EXPECT_TRUE(schema::AddLanguageColumn(cat, "TalaMessageoutput", "L1033", "L1031"));  // found without case
+  EXPECT_TRUE(cat.Column("TalaMessageOutput", "L1033").unicodeCompression);
+  EXPECT_TRUE(schema::AddLanguageColumn(cat, "TidxTextFlags", "L1033", "L1031"));
+  EXPECT_EQ(cat.Column("TidxTextFlags", "L1033").type, db::JetType::Long);
+  EXPECT_TRUE(schema::RenameLanguageColumn(cat, "TidxTextFlags", "L1033", "L1036"));
+  EXPECT_TRUE(schema::DropLanguageColumn(cat, "TidxTextFlags", "L1036"));
+  EXPECT_EQ(cat.Columns("TidxTextFlags").size(), 2u);
+  EXPECT_FALSE(schema::AddLanguageColumn(cat, "TidxNothing", "L1033", "L1031"));
+  EXPECT_FALSE(schema::DropLanguageColumn(cat, "TidxNothing", "L1033"));
+  EXPECT_FALSE(schema::RenameLanguageColumn(cat, "TidxNothing", "L1033", "L1034"));
+  // A dropped or renamed column that the table lacks is the caller's error; so is a bad name.
+  EXPECT_EQ(ErrorNumber([&] { schema::DropLanguageColumn(cat, "TidxTexts", "L1049"); }), db::jet_err::ItemNotFound);
+  EXPECT_EQ(ErrorNumber([&] { schema::AddLanguageColumn(cat, "TidxTexts", "L1033\" x", "L1031"); }),
+            vb::err::InvalidProcedureCall);
+  EXPECT_EQ(ErrorNumber([&] { schema::RenameLanguageColumn(cat, "TidxTexts", "L1031", "Name"); }),
+            vb::err::InvalidProcedureCall);
+}
+
 TEST(ProjectSchema, BadRequestsMakeNoFile) {
   ProjectBuilder p({1031});
   auto path = (p.Folder() / "new.zvs").string();
