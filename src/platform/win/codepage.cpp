@@ -1,6 +1,7 @@
 #include "platform/win/codepage.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
@@ -31,6 +32,16 @@ std::string IcuName(int codePage) { return "windows-" + std::to_string(codePage)
   vb::Raise(vb::err::InvalidProcedureCall, "Code page " + std::to_string(codePage) + " is not supported");
 }
 
+// Every byte sequence the code page does not define reads as U+FFFD (ICU would give U+001A for
+// some single bytes).
+void U_CALLCONV ReplaceUndefined(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                                 UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;
+  static const UChar replacement[] = {0xFFFD};
+  *err = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, replacement, 1, 0, err);
+}
+
 struct IcuConverterDeleter {
   void operator()(UConverter* c) const { ucnv_close(c); }
 };
@@ -42,6 +53,7 @@ IcuConverter OpenIcu(int codePage) {
   if (U_FAILURE(status) || !cnv) RaiseBadCodePage(codePage);
   ucnv_setFallback(cnv.get(), false);
   ucnv_setSubstChars(cnv.get(), "?", 1, &status);
+  ucnv_setToUCallBack(cnv.get(), ReplaceUndefined, nullptr, nullptr, nullptr, &status);
   return cnv;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <vector>
+
 #include "platform/vb/error.h"
 
 namespace {
@@ -123,8 +126,28 @@ TEST_F(CodePageTest, UnsupportedCodePageRaisesError5) {
 }
 
 TEST_F(CodePageTest, InvalidDoubleByteSequenceGivesReplacementCharacter) {
-  // 0x81 alone is a lead byte without its trail byte in code page 932.
+  // 0x81 alone is a lead byte without its trail byte in code page 932; 0xFD is no character of
+  // it; 0x81 0x20 is no valid pair.
   EXPECT_EQ(CodePageToUnicode(932, Bytes({'A', 0x81})), "A\xEF\xBF\xBD");
+  EXPECT_EQ(CodePageToUnicode(932, Bytes({0xFD, 'B'})), "\xEF\xBF\xBD" "B");
+  EXPECT_EQ(CodePageToUnicode(936, Bytes({0x81, 0x20, 'C'})).substr(0, 3), "\xEF\xBF\xBD");
+  // The yen sign and overline slots hold backslash and tilde, as Windows reads them.
+  EXPECT_EQ(CodePageToUnicode(932, "\\~"), "\\~");
+}
+
+TEST_F(CodePageTest, ThreadsConvertAtTheSameTime) {
+  const std::string japanese = "日本語テキスト";
+  const std::string bytes = UnicodeToCodePage(932, japanese);
+  auto work = [&] {
+    for (int i = 0; i < 2000; ++i) {
+      if (UnicodeToCodePage(932, japanese) != bytes || CodePageToUnicode(932, bytes) != japanese) return false;
+      if (CodePageToUnicode(1251, "\xC4\xE0") != "Да") return false;
+    }
+    return true;
+  };
+  std::vector<std::future<bool>> runs;
+  for (int t = 0; t < 4; ++t) runs.push_back(std::async(std::launch::async, work));
+  for (auto& run : runs) EXPECT_TRUE(run.get());
 }
 
 TEST_F(CodePageTest, CharacterSetsReadBytesInTheirCodePage) {
