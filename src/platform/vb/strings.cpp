@@ -179,7 +179,7 @@ std::string FromCodePoints(std::u32string_view s) {
   return out;
 }
 
-// ---- Lengths and pieces ----
+// ---- Lengths and substrings ----
 
 int32_t Len(std::string_view s) {
   int32_t n = 0;

@@ -22,7 +22,7 @@ TEST(Len, CountsCharactersNotBytes) {
   for (const auto& c : cases) EXPECT_EQ(Len(c.s), c.expected) << c.s;
 }
 
-TEST(Pieces, LeftRightMidCountCharacters) {
+TEST(Substrings, LeftRightMidCountCharacters) {
   const struct {
     std::string got;
     std::string expected;
@@ -36,7 +36,7 @@ TEST(Pieces, LeftRightMidCountCharacters) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
-TEST(Pieces, RefuseNegativeLengthsAndStartsBelowOne) {
+TEST(Substrings, RefuseNegativeLengthsAndStartsBelowOne) {
   const std::function<void()> calls[] = {
       [] { Mid("abc", 0); },      [] { Mid("abc", 0, 1); }, [] { Mid("abc", 1, -1); },
       [] { Left("abc", -1); },    [] { Right("abc", -1); }, [] { Space(-1); },
