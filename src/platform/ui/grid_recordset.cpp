@@ -1,0 +1,7 @@
+#include "platform/ui/grid_source.h"
+
+namespace ui {
+
+std::shared_ptr<GridRowSource> AdaptRecordset(const vb::ObjectPtr&) { return nullptr; }
+
+}  // namespace ui
