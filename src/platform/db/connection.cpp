@@ -1,0 +1,452 @@
+#include "platform/db/connection.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/db/recordset.h"
+#include "platform/db/sql_functions.h"
+
+namespace db {
+
+namespace {
+
+std::string TrimBlanks(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+bool KeyIs(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// "Key=Value;" pairs; a value may be enclosed in double or single quotes.
+std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::string_view s) {
+  std::vector<std::pair<std::string, std::string>> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t eq = s.find('=', i);
+    if (eq == std::string_view::npos) break;
+    std::string key = TrimBlanks(s.substr(i, eq - i));
+    size_t v = eq + 1;
+    while (v < s.size() && s[v] == ' ') ++v;
+    std::string value;
+    if (v < s.size() && (s[v] == '"' || s[v] == '\'')) {
+      char q = s[v];
+      size_t end = s.find(q, v + 1);
+      if (end == std::string_view::npos) end = s.size();
+      value = std::string(s.substr(v + 1, end - v - 1));
+      size_t semi = s.find(';', end);
+      i = semi == std::string_view::npos ? s.size() : semi + 1;
+    } else {
+      size_t semi = s.find(';', v);
+      if (semi == std::string_view::npos) semi = s.size();
+      value = TrimBlanks(s.substr(v, semi - v));
+      i = semi + 1;
+    }
+    if (!key.empty()) out.emplace_back(std::move(key), std::move(value));
+  }
+  return out;
+}
+
+[[noreturn]] void RaiseOpen(const std::string& path, const std::string& what) {
+  throw DbError(hr::E_Fail, what + " '" + path + "'.");
+}
+
+}  // namespace
+
+StatementLease& StatementLease::operator=(StatementLease&& other) noexcept {
+  if (this != &other) {
+    if (stmt_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+    stmt_ = other.stmt_;
+    other.stmt_ = nullptr;
+  }
+  return *this;
+}
+
+StatementLease::~StatementLease() {
+  if (stmt_) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+}
+
+std::shared_ptr<Connection> Connection::Create() { return std::shared_ptr<Connection>(new Connection()); }
+
+Connection::~Connection() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void Connection::SetConnectionString(std::string_view s) {
+  if (db_) RaiseAdo(ado_err::ObjectOpen);
+  connectionString_ = std::string(s);
+}
+
+void Connection::Open() { Open(std::string(connectionString_)); }
+
+void Connection::Open(std::string_view connectionString) {
+  if (db_) RaiseAdo(ado_err::ObjectOpen);
+  std::string source;
+  bool write = true;
+  for (auto& [key, value] : ParseConnectionString(connectionString)) {
+    if (KeyIs(key, "Data Source")) source = value;
+    if (KeyIs(key, "Mode")) {
+      std::string lower;
+      for (char c : value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      write = lower.find("write") != std::string::npos;
+    }
+  }
+  if (source.empty()) throw DbError(hr::E_Fail, "The connection string names no data source.");
+  std::error_code ec;
+  std::filesystem::path p(source);
+  std::string absolute = std::filesystem::absolute(p, ec).lexically_normal().string();
+  if (ec) absolute = source;
+  struct stat st {};
+  if (::stat(source.c_str(), &st) != 0) RaiseOpen(source, "Could not find file");
+  if (S_ISDIR(st.st_mode)) RaiseOpen(source, "Not a database file, but a folder:");
+  if (write && ::access(source.c_str(), W_OK) != 0) RaiseOpen(source, "The database file is read-only:");
+
+  sqlite3* db = nullptr;
+  int flags = (write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(source.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    RaiseOpen(source, "Cannot open the database file");
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busyTimeoutMs_);
+  if (write && sqlite3_db_readonly(db, "main") == 1) {
+    sqlite3_close_v2(db);
+    RaiseOpen(source, "The database file is read-only:");
+  }
+  // Reading the schema tells a database from any other file, and a locked one from a free one.
+  rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    int code = sqlite3_errcode(db);
+    sqlite3_close_v2(db);
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) RaiseOpen(source, "Unrecognized database format");
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+      RaiseOpen(source, "The database is locked by another user or program:");
+    RaiseOpen(source, "Cannot open the database file");
+  }
+  if (write) {
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  }
+  RegisterSqlFunctions(db);
+  db_ = db;
+  connectionString_ = std::string(connectionString);
+  dataSource_ = source;
+  dataSourcePath_ = absolute;
+  readOnly_ = !write;
+  transactionLevel_ = 0;
+}
+
+void Connection::Close() {
+  if (!db_) return;
+  PruneRecordsets();
+  auto open = OpenRecordsets();
+  for (auto& rs : open) {
+    try {
+      if (rs->EditMode() != adEditNone) rs->CancelUpdate();
+      rs->Close();
+    } catch (...) {
+    }
+  }
+  recordsets_.clear();
+  if (transactionLevel_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  transactionLevel_ = 0;
+  ClearStatementCache();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+vb::Variant Connection::Properties(std::string_view name) const {
+  if (KeyIs(name, "Data Source")) return vb::Variant(dataSource_);
+  if (KeyIs(name, "Data Source Name")) return vb::Variant(dataSourcePath_);
+  RaiseAdo(ado_err::ItemNotFound);
+}
+
+void Connection::SetBusyTimeout(int milliseconds) {
+  busyTimeoutMs_ = milliseconds;
+  if (db_) sqlite3_busy_timeout(db_, milliseconds);
+}
+
+void Connection::RequireOpen() const {
+  if (!db_) RaiseAdo(ado_err::ObjectClosed);
+}
+
+StatementLease Connection::Prepare(const std::string& sql) {
+  RequireOpen();
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return StatementLease(it->second);
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                              nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    int code = sqlite3_extended_errcode(db_);
+    std::string msg = sqlite3_errmsg(db_);
+    if (msg.rfind("no such table", 0) == 0) throw DbError(hr::NoTable, msg, {}, code);
+    throw DbError(hr::ErrorsInCommand, msg, {}, code);
+  }
+  statements_.emplace(sql, stmt);
+  return StatementLease(stmt);
+}
+
+void Connection::ClearStatementCache() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  statements_.clear();
+}
+
+uint64_t Connection::ChangeStamp() const {
+  if (!db_) return 0;
+  unsigned int version = 0;
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  return (static_cast<uint64_t>(sqlite3_total_changes64(db_)) << 20) ^ version;
+}
+
+int64_t Connection::Execute(std::string_view sql, std::initializer_list<vb::Variant> params) {
+  return Execute(sql, std::span<const vb::Variant>(params.begin(), params.size()));
+}
+
+int64_t Connection::Execute(std::string_view sql, std::span<const vb::Variant> params) {
+  RequireOpen();
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  std::string text(sql);
+  int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &stmt, &tail);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    int code = sqlite3_extended_errcode(db_);
+    std::string msg = sqlite3_errmsg(db_);
+    if (msg.rfind("no such table", 0) == 0) throw DbError(hr::NoTable, msg, {}, code);
+    throw DbError(hr::ErrorsInCommand, msg, {}, code);
+  }
+  if (!stmt) return 0;
+  for (size_t i = 0; i < params.size(); ++i) BindVariant(stmt, static_cast<int>(i + 1), params[i]);
+  int64_t before = sqlite3_total_changes64(db_);
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    sqlite3_finalize(stmt);
+    RaiseSqlite(db_, rc);
+  }
+  sqlite3_finalize(stmt);
+  (void)before;
+  return sqlite3_changes64(db_);
+}
+
+vb::Variant Connection::ExecuteScalar(std::string_view sql, std::span<const vb::Variant> params) {
+  RequireOpen();
+  sqlite3_stmt* stmt = nullptr;
+  std::string text(sql);
+  int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    throw DbError(hr::ErrorsInCommand, sqlite3_errmsg(db_), {}, sqlite3_extended_errcode(db_));
+  }
+  for (size_t i = 0; i < params.size(); ++i) BindVariant(stmt, static_cast<int>(i + 1), params[i]);
+  vb::Variant result;
+  rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    result = ColumnVariant(stmt, 0);
+  } else if (rc != SQLITE_DONE) {
+    sqlite3_finalize(stmt);
+    RaiseSqlite(db_, rc);
+  }
+  sqlite3_finalize(stmt);
+  return result;
+}
+
+int32_t Connection::BeginTrans() {
+  RequireOpen();
+  std::string sql = transactionLevel_ == 0 ? "BEGIN" : "SAVEPOINT zv_level" + std::to_string(transactionLevel_ + 1);
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(db_, rc, "BeginTrans");
+  return ++transactionLevel_;
+}
+
+void Connection::CommitTrans() {
+  RequireOpen();
+  if (transactionLevel_ == 0) RaiseAdo(hr::NoTransaction);
+  std::string sql = transactionLevel_ == 1 ? "COMMIT" : "RELEASE zv_level" + std::to_string(transactionLevel_);
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(db_, rc, "CommitTrans");
+  --transactionLevel_;
+}
+
+void Connection::RollbackTrans() {
+  RequireOpen();
+  if (transactionLevel_ == 0) RaiseAdo(hr::NoTransaction);
+  int rc;
+  if (transactionLevel_ == 1) {
+    rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  } else {
+    std::string name = "zv_level" + std::to_string(transactionLevel_);
+    std::string sql = "ROLLBACK TO " + name + "; RELEASE " + name;
+    rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK && sqlite3_get_autocommit(db_) == 0) RaiseSqlite(db_, rc, "RollbackTrans");
+  --transactionLevel_;
+  if (sqlite3_get_autocommit(db_)) transactionLevel_ = 0;
+}
+
+void Connection::PruneRecordsets() const {
+  std::erase_if(recordsets_, [](const std::weak_ptr<Recordset>& w) { return w.expired(); });
+}
+
+void Connection::RegisterRecordset(const std::shared_ptr<Recordset>& rs) {
+  PruneRecordsets();
+  for (auto& w : recordsets_)
+    if (w.lock() == rs) return;
+  recordsets_.push_back(rs);
+}
+
+void Connection::UnregisterRecordset(const Recordset* rs) {
+  std::erase_if(recordsets_, [rs](const std::weak_ptr<Recordset>& w) {
+    auto p = w.lock();
+    return !p || p.get() == rs;
+  });
+}
+
+std::vector<std::shared_ptr<Recordset>> Connection::OpenRecordsets() const {
+  std::vector<std::shared_ptr<Recordset>> out;
+  for (auto& w : recordsets_)
+    if (auto p = w.lock(); p && p->State() == adStateOpen) out.push_back(p);
+  return out;
+}
+
+bool Connection::IsTableInUse(std::string_view table) const {
+  for (auto& rs : OpenRecordsets())
+    for (auto& t : rs->BaseTables())
+      if (TextEqual(t, table)) return true;
+  return false;
+}
+
+vb::Variant Connection::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
+  if (KeyIs(name, "ConnectionString")) return vb::Variant(connectionString_);
+  if (KeyIs(name, "State")) return vb::Variant(State());
+  if (KeyIs(name, "Properties") && args.size() == 1) return Properties(args[0].AsString());
+  return vb::Object::GetProperty(name, args);
+}
+
+void Connection::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
+  if (KeyIs(name, "ConnectionString")) return SetConnectionString(value.AsString());
+  vb::Object::LetProperty(name, value, args);
+}
+
+vb::Variant Connection::Invoke(std::string_view name, std::span<vb::Variant> args) {
+  if (KeyIs(name, "Open")) {
+    if (args.empty()) Open();
+    else Open(args[0].AsString());
+    return {};
+  }
+  if (KeyIs(name, "Close")) return Close(), vb::Variant();
+  if (KeyIs(name, "Execute") && !args.empty()) {
+    std::vector<vb::Variant> params(args.begin() + 1, args.end());
+    return vb::Variant(static_cast<double>(Execute(args[0].AsString(), params)));
+  }
+  if (KeyIs(name, "BeginTrans")) return vb::Variant(BeginTrans());
+  if (KeyIs(name, "CommitTrans")) return CommitTrans(), vb::Variant();
+  if (KeyIs(name, "RollbackTrans")) return RollbackTrans(), vb::Variant();
+  return vb::Object::Invoke(name, args);
+}
+
+void BindVariant(sqlite3_stmt* stmt, int index, const vb::Variant& v) {
+  switch (v.Type()) {
+    case vb::VarType::Empty:
+    case vb::VarType::Null:
+      sqlite3_bind_null(stmt, index);
+      break;
+    case vb::VarType::Boolean:
+      sqlite3_bind_int(stmt, index, v.AsBoolean() ? -1 : 0);
+      break;
+    case vb::VarType::Byte:
+      sqlite3_bind_int(stmt, index, v.AsByte());
+      break;
+    case vb::VarType::Integer:
+      sqlite3_bind_int(stmt, index, v.AsInteger());
+      break;
+    case vb::VarType::Long:
+      sqlite3_bind_int(stmt, index, v.AsLong());
+      break;
+    case vb::VarType::Single:
+      sqlite3_bind_double(stmt, index, v.AsSingle());
+      break;
+    case vb::VarType::Double: {
+      double d = v.AsDouble();
+      if (std::floor(d) == d && std::fabs(d) < 9.0e15) sqlite3_bind_int64(stmt, index, static_cast<int64_t>(d));
+      else sqlite3_bind_double(stmt, index, d);
+      break;
+    }
+    case vb::VarType::Currency:
+      sqlite3_bind_double(stmt, index, v.AsCurrency().ToDouble());
+      break;
+    case vb::VarType::Date:
+      sqlite3_bind_double(stmt, index, v.AsDate().serial);
+      break;
+    case vb::VarType::String: {
+      const auto& s = v.AsString();
+      sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case vb::VarType::Object: {
+      if (v.IsNothing()) {
+        sqlite3_bind_null(stmt, index);
+      } else {
+        BindVariant(stmt, index, vb::ValueOf(v));
+      }
+      break;
+    }
+    default:
+      if (v.IsByteArray()) {
+        const auto& b = v.AsBytes();
+        sqlite3_bind_blob(stmt, index, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+      } else {
+        throw vb::Error(vb::err::TypeMismatch);
+      }
+  }
+}
+
+vb::Variant ColumnVariant(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+      return vb::Variant(vb::Null);
+    case SQLITE_INTEGER: {
+      int64_t i = sqlite3_column_int64(stmt, column);
+      if (i >= INT32_MIN && i <= INT32_MAX) return vb::Variant(static_cast<int32_t>(i));
+      return vb::Variant(static_cast<double>(i));
+    }
+    case SQLITE_FLOAT:
+      return vb::Variant(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB: {
+      auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, column));
+      int n = sqlite3_column_bytes(stmt, column);
+      return vb::Variant(vb::ByteArray(p, p + n));
+    }
+    default: {
+      auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      int n = sqlite3_column_bytes(stmt, column);
+      return vb::Variant(std::string(p ? p : "", n));
+    }
+  }
+}
+
+}  // namespace db
