@@ -1,0 +1,78 @@
+#include "model/cdouble_names.h"
+
+#include <cmath>
+
+#include "frame/mresources.h"
+#include "platform/db/recordset.h"
+#include "platform/vb/conversions.h"
+#include "platform/vb/strings.h"
+
+void CDoubleNames::Names(db::Recordset& rs) {
+  names_.clear();
+  try {
+    int32_t count = rs.RecordCount();
+    if (count <= 0) return;
+    rs.MoveFirst();
+    while (!rs.Eof()) {
+      try {
+        vb::Variant v = rs.Fields("Name")->Value();
+        if (v.IsString()) AddName(v.AsString());
+      } catch (const vb::Error&) {
+        // An unreadable name is passed over.
+      }
+      rs.MoveNext();
+    }
+    rs.MoveFirst();
+  } catch (const vb::Error&) {
+    // A failing move ends the loading; what was read stays.
+  }
+}
+
+void CDoubleNames::DeleteName(std::string_view name) {
+  if (names_.erase(vb::FoldCase(name)) == 0) vb::Raise(vb::err::InvalidProcedureCall);
+}
+
+bool CDoubleNames::AddName(std::string_view name) { return names_.insert(vb::FoldCase(name)).second; }
+
+bool CDoubleNames::ChangeName(std::string_view oldName, std::string_view newName) {
+  if (oldName == newName) return true;
+  if (!AddName(newName)) return false;
+  names_.erase(vb::FoldCase(oldName));
+  return true;
+}
+
+bool CDoubleNames::TestName(std::string_view name) const { return names_.find(vb::FoldCase(name)) == names_.end(); }
+
+std::string CDoubleNames::GetIndexedTemplateName(std::string_view fixedNamePart, bool withBrackets) const {
+  std::string fixed(fixedNamePart);
+  if (TestName(fixed)) return fixed;
+  for (int32_t n = 1;; ++n) {
+    if (n > 32767) vb::Raise(vb::err::Overflow);
+    std::string candidate = withBrackets ? fixed + "(" + std::to_string(n) + ")" : fixed + std::to_string(n);
+    if (TestName(candidate)) return candidate;
+  }
+}
+
+std::string CDoubleNames::CopyName(std::string_view orgName) const {
+  const std::string copyOf = MResources::LoadResStringR(20);
+  const std::string copyOpen = MResources::LoadResStringR(21);
+  const std::string copyClose = MResources::LoadResStringR(22);
+  std::string base(orgName);
+  if (!copyOf.empty() && orgName.substr(0, copyOf.size()) == copyOf) {
+    base = std::string(orgName.substr(copyOf.size()));
+  } else if (!copyOpen.empty() && orgName.substr(0, copyOpen.size()) == copyOpen) {
+    std::string_view rest = orgName.substr(copyOpen.size());
+    double number = vb::RoundHalfEven(vb::Val(rest));
+    std::string n = vb::CStr(vb::Variant(number));
+    size_t cut = static_cast<size_t>(vb::Len(copyOpen) + vb::Len(n) + vb::Len(copyClose));
+    base = vb::Mid(orgName, static_cast<int32_t>(cut) + 1);
+  }
+  // An empty base would make the copy nameless; keep at least the prefix.
+  if (!base.empty() && TestName(base)) return base;
+  if (TestName(copyOf + base)) return copyOf + base;
+  for (int64_t k = 2; k <= INT32_MAX; ++k) {
+    std::string candidate = copyOpen + std::to_string(k) + copyClose + base;
+    if (TestName(candidate)) return candidate;
+  }
+  vb::Raise(vb::err::Overflow);
+}

@@ -1,0 +1,91 @@
+#include "model/cdouble_names.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/mresources.h"
+
+namespace {
+
+class UniqueNames : public ::testing::Test {
+ protected:
+  void SetUp() override { MResources::InitResources(1033); }
+  void TearDown() override { MResources::Reset(); }
+  CDoubleNames names;
+};
+
+TEST_F(UniqueNames, MembershipWithoutRegardToCase) {
+  EXPECT_TRUE(names.AddName("Motor"));
+  EXPECT_FALSE(names.AddName("motor"));
+  EXPECT_EQ(names.Count(), 1);
+  EXPECT_FALSE(names.TestName("MOTOR"));
+  EXPECT_TRUE(names.TestName("Motor "));  // nothing is trimmed
+  EXPECT_TRUE(names.AddName("Straße"));
+  EXPECT_FALSE(names.TestName("STRASSE") && names.TestName("straße"));
+  names.DeleteName("MOTOR");
+  EXPECT_TRUE(names.TestName("Motor"));
+  EXPECT_THROW(names.DeleteName("Motor"), vb::Error);
+}
+
+TEST_F(UniqueNames, ChangeName) {
+  names.AddName("A");
+  names.AddName("B");
+  names.AddName("a2");
+  struct Case {
+    const char* from;
+    const char* to;
+    bool result;
+  } cases[] = {
+      {"A", "A", true},   // identical: nothing changes
+      {"a2", "A2", false},  // a change of letter case alone is refused
+      {"A", "B", false},  // taken
+      {"X", "C", true},   // a missing old name is passed over
+  };
+  for (const Case& c : cases) EXPECT_EQ(names.ChangeName(c.from, c.to), c.result) << c.from << "->" << c.to;
+  EXPECT_FALSE(names.TestName("A"));
+  EXPECT_FALSE(names.TestName("C"));
+  EXPECT_TRUE(names.ChangeName("A", "D"));
+  EXPECT_TRUE(names.TestName("A"));
+}
+
+TEST_F(UniqueNames, IndexedTemplateNames) {
+  EXPECT_EQ(names.GetIndexedTemplateName("Gruppe"), "Gruppe");
+  names.AddName("Gruppe");
+  EXPECT_EQ(names.GetIndexedTemplateName("Gruppe"), "Gruppe1");
+  EXPECT_EQ(names.GetIndexedTemplateName("Gruppe", true), "Gruppe(1)");
+  names.AddName("Gruppe(1)");
+  EXPECT_EQ(names.GetIndexedTemplateName("Gruppe", true), "Gruppe(2)");
+}
+
+TEST_F(UniqueNames, CopyNames) {
+  struct Case {
+    std::vector<const char*> taken;
+    const char* org;
+    const char* copy;
+  } cases[] = {
+      {{}, "Motor", "Motor"},
+      {{"Motor"}, "Motor", "CopyOfMotor"},
+      {{"Motor", "CopyOfMotor"}, "Motor", "Copy(2)OfMotor"},
+      {{"Motor", "CopyOfMotor", "Copy(2)OfMotor"}, "Motor", "Copy(3)OfMotor"},
+      {{"Motor"}, "Copy(2)OfMotor", "CopyOfMotor"},
+      {{}, "CopyOfMotor", "Motor"},
+      {{"OfMotor"}, "Copy(007)OfMotor", "CopyOfOfMotor"},  // cuts as many characters as "Copy(7)Of"
+      {{"KopieVonMotor"}, "KopieVonMotor", "CopyOfKopieVonMotor"},  // German words mean nothing here
+      {{}, "CopyOf", "CopyOf"},  // never an empty name
+  };
+  for (const Case& c : cases) {
+    CDoubleNames set;
+    for (const char* t : c.taken) set.AddName(t);
+    EXPECT_EQ(set.CopyName(c.org), c.copy) << c.org;
+  }
+}
+
+TEST_F(UniqueNames, GermanCopyWords) {
+  MResources::Reset();
+  MResources::InitResources(1031);
+  names.AddName("Motor");
+  EXPECT_EQ(names.CopyName("KopieVonMotor"), "KopieVonMotor");
+  names.AddName("KopieVonMotor");
+  EXPECT_EQ(names.CopyName("KopieVonMotor"), "Kopie(2)VonMotor");
+}
+
+}  // namespace
