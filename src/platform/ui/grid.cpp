@@ -420,6 +420,10 @@ vb::Variant Columns::Invoke(std::string_view name, std::span<vb::Variant> args) 
 }
 
 #define SPLIT (grid_->splits_[static_cast<size_t>(index_)])
+ColumnPtr Split::ColumnAtPosition(int position) const {
+  if (position < 0 || position >= static_cast<int>(SPLIT.order.size())) vb::Raise(vb::err::SubscriptOutOfRange);
+  return std::make_shared<ui::Column>(grid_, SPLIT.order[static_cast<size_t>(position)], index_);
+}
 int16_t Split::ScrollBars() const { return SPLIT.scrollBars; }
 void Split::SetScrollBars(int16_t v) {
   if (v < 0 || v > 4) InvalidValue();

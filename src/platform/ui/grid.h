@@ -272,6 +272,8 @@ class Split : public vb::Object {
   int Index() const { return index_; }
   std::shared_ptr<ui::Columns> Columns() const { return std::make_shared<ui::Columns>(grid_, index_); }
   ColumnPtr Column(const vb::Variant& indexOrName) const { return Columns()->Item(indexOrName); }
+  // The column shown at a display position (9 outside 0..Count-1).
+  ColumnPtr ColumnAtPosition(int position) const;
 
   int16_t ScrollBars() const;
   void SetScrollBars(int16_t v);

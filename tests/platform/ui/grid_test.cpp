@@ -548,7 +548,10 @@ TEST_F(GridFixture, DoubleClickAndButtonClickFireInOrder) {
   EXPECT_EQ(log, (Log{"RowColChange 2 3", "ButtonClick 3"}));
   log.clear();
   grid->ClickHeader(2, 1);
-  EXPECT_EQ(grid->Splits(1)->SelStartCol(), grid->Splits(1)->Column(2)->Order());
+  auto split1 = grid->Splits(1);
+  EXPECT_EQ(split1->SelStartCol(), split1->Column(2)->Order());
+  EXPECT_EQ(split1->ColumnAtPosition(split1->SelStartCol())->DataField(), "Description");
+  EXPECT_EQ(grid->Splits(0)->SelStartCol(), -1);
   EXPECT_EQ(grid->Row(), 2) << "a header click does not move the current cell";
 }
 
