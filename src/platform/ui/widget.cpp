@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 namespace ui {
 
@@ -32,7 +33,15 @@ int32_t RoundLong(double d) {
   return static_cast<int32_t>(r);
 }
 
+thread_local std::unordered_map<win::HWND, Widget*> g_widgets;
+thread_local int64_t g_zCounter = 0;
+
 }  // namespace
+
+Widget* Widget::FromHandle(win::HWND hwnd) {
+  auto it = g_widgets.find(hwnd);
+  return it == g_widgets.end() ? nullptr : it->second;
+}
 
 double ToDouble(const vb::Variant& v) {
   vb::Variant x = v.IsObject() ? vb::ValueOf(v) : v;
@@ -111,9 +120,13 @@ Widget::Widget(std::string typeName, std::string name, std::string windowClass)
   win::SetWindowOwnerHandler(hwnd_, [this](win::HWND, uint32_t msg, int32_t wParam, int32_t lParam) {
     return OnWindowMessage(msg, wParam, lParam);
   });
+  g_widgets[hwnd_] = this;
+  zIndex_ = ++g_zCounter;
 }
 
 Widget::~Widget() {
+  auto it = g_widgets.find(hwnd_);
+  if (it != g_widgets.end() && it->second == this) g_widgets.erase(it);
   for (auto& c : children_) c->parent_ = nullptr;
   if (win::IsWindow(hwnd_)) {
     // Children keep their own windows (they may outlive this widget through a shared pointer).
@@ -166,6 +179,37 @@ void Widget::SyncWindowRect() {
   };
   int32_t l = px(left_), t = px(top_);
   win::SetWindowRectSilently(hwnd_, win::RECT{l, t, l + px(width_), t + px(height_)});
+}
+
+void Widget::ZOrder(int position) {
+  if (position == 0) {
+    zIndex_ = ++g_zCounter;
+  } else {
+    int64_t least = zIndex_;
+    if (parent_)
+      for (auto& c : parent_->children_) least = std::min(least, c->zIndex_);
+    zIndex_ = least - 1;
+  }
+}
+
+void Widget::UserClick() {
+  if (IsShown() && IsUsable()) OnUserClick();
+}
+
+void Widget::UserDblClick() {
+  if (IsShown() && IsUsable()) DblClick.Raise();
+}
+
+void Widget::UserMouseDown(int16_t button, int16_t shift, float x, float y) {
+  if (IsShown() && IsUsable()) MouseDown.Raise(button, shift, x, y);
+}
+
+void Widget::UserMouseMove(int16_t button, int16_t shift, float x, float y) {
+  if (IsShown() && IsUsable()) MouseMove.Raise(button, shift, x, y);
+}
+
+void Widget::UserMouseUp(int16_t button, int16_t shift, float x, float y) {
+  if (IsShown() && IsUsable()) MouseUp.Raise(button, shift, x, y);
 }
 
 Widget* Widget::TopLevel() {
@@ -227,6 +271,8 @@ vb::Variant Widget::GetProperty(std::string_view name, std::span<const vb::Varia
   if (SameName(name, "TabStop")) return tabStop_;
   if (SameName(name, "ToolTipText")) return toolTip_;
   if (SameName(name, "hWnd")) return hwnd_;
+  if (SameName(name, "HelpContextID")) return helpContext_;
+  if (SameName(name, "Font")) return vb::Variant(std::static_pointer_cast<vb::Object>(font_));
   if (SameName(name, "Parent") || SameName(name, "Container")) {
     if (!parent_) return vb::Variant(vb::Nothing);
     return vb::Variant(std::static_pointer_cast<vb::Object>(parent_->shared_from_this()));
@@ -251,6 +297,8 @@ void Widget::LetProperty(std::string_view name, const vb::Variant& value, std::s
   if (SameName(name, "TabIndex")) return SetTabIndex(ToLong(value));
   if (SameName(name, "TabStop")) return SetTabStop(ToBool(value));
   if (SameName(name, "ToolTipText")) return SetToolTipText(ToText(value));
+  if (SameName(name, "HelpContextID")) return SetHelpContextID(ToLong(value));
+  if (SameName(name, "Font")) return SetFont(FontFromVariant(value));
   if (SameName(name, "Name") || SameName(name, "hWnd") || SameName(name, "Index"))
     vb::Raise(383, "'" + std::string(name) + "' property is read-only");
   vb::Object::LetProperty(name, value, args);
@@ -270,7 +318,11 @@ vb::Variant Widget::Invoke(std::string_view name, std::span<vb::Variant> args) {
     Move(l, t, w, h);
     return {};
   }
-  if (SameName(name, "Refresh") || SameName(name, "ZOrder")) return {};
+  if (SameName(name, "ZOrder")) {
+    ZOrder(args.empty() ? 0 : ToLong(args[0]));
+    return {};
+  }
+  if (SameName(name, "Refresh")) return {};
   return vb::Object::Invoke(name, args);
 }
 

@@ -16,7 +16,11 @@
 //   GotFocus.
 // - Children are owned by their parent and kept in the order they were added; a child of a control
 //   array carries its Index (0 and up; -1 for a plain control) and Control(name, index) finds it.
-// - Destroying a widget destroys its window.
+// - Destroying a widget destroys its window. FromHandle finds the live widget of a window.
+// - Every widget has a font object (Font: the object, shared; assigning a font copies the values),
+//   a help context, a z-order (ZOrder(0) brings it in front of its siblings, 1 sends it behind)
+//   and the input events; the User... calls (UserClick, UserMouseDown, ...) are what a person
+//   does and raise the events only while the widget is shown and usable.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "platform/ui/event.h"
+#include "platform/ui/font.h"
 #include "platform/vb/variant.h"
 #include "platform/win/window.h"
 
@@ -82,7 +87,19 @@ class Widget : public vb::Object {
   const std::string& ToolTipText() const { return toolTip_; }
   void SetToolTipText(std::string v) { toolTip_ = std::move(v); }
 
+  const FontPtr& GetFont() const { return font_; }
+  void SetFont(const Font& font) { font_->Set(font); }
+  int32_t HelpContextID() const { return helpContext_; }
+  void SetHelpContextID(int32_t v) { helpContext_ = v; }
+  // 0 brings the widget in front of its siblings, 1 behind them.
+  void ZOrder(int position = 0);
+  // Larger is further in front.
+  int64_t ZIndex() const { return zIndex_; }
+  // Whether Tab can move the focus here (false for labels, frames, timers, ...).
+  virtual bool CanTakeFocus() const { return true; }
+
   win::HWND hWnd() const { return hwnd_; }
+  static Widget* FromHandle(win::HWND hwnd);
   Widget* Parent() const { return parent_; }
   // The form (or user control) the widget lies on, or nullptr.
   Widget* TopLevel();
@@ -110,8 +127,16 @@ class Widget : public vb::Object {
     return w;
   }
 
+  // A person's input: raised only while the widget is shown and usable.
+  void UserClick();
+  void UserDblClick();
+  void UserMouseDown(int16_t button, int16_t shift, float x, float y);
+  void UserMouseMove(int16_t button, int16_t shift, float x, float y);
+  void UserMouseUp(int16_t button, int16_t shift, float x, float y);
+
   // Member access by name: Name, Index, Visible, Enabled, Left, Top, Width, Height, Tag, TabIndex,
-  // TabStop, ToolTipText, hWnd, Parent, Container; methods SetFocus, Move, Refresh, ZOrder.
+  // TabStop, ToolTipText, HelpContextID, Font, hWnd, Parent, Container; methods SetFocus, Move,
+  // Refresh, ZOrder.
   vb::Variant GetProperty(std::string_view name, std::span<const vb::Variant> args = {}) override;
   void LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args = {}) override;
   vb::Variant Invoke(std::string_view name, std::span<vb::Variant> args = {}) override;
@@ -122,12 +147,35 @@ class Widget : public vb::Object {
   // The widget's own line without indentation ("TextBox txtName "abc"", ...).
   virtual std::string Describe() const;
 
+  // Click of the widget (what the person's click or, for buttons, boxes and lists, the code's change
+  // of the value raises; see the widget).
+  Event<> Click;
+  Event<> DblClick;
+  // Key code and shift state (1 Shift, 2 Ctrl, 4 Alt), both by reference as the original passes
+  // them; a handler may set the key code to 0.
+  Event<int16_t&, int16_t&> KeyDown;
+  Event<int16_t&, int16_t&> KeyUp;
+  Event<int16_t&> KeyPress;
+  // Button (1 left, 2 right, 4 middle), shift, x and y in twips within the widget.
+  Event<int16_t, int16_t, float, float> MouseDown;
+  Event<int16_t, int16_t, float, float> MouseMove;
+  Event<int16_t, int16_t, float, float> MouseUp;
   Event<> GotFocus;
   Event<> LostFocus;
   // Geometry changed (by code or by the window).
   Event<> Resized;
 
  protected:
+  // The key events as the form's key routing raises them; a widget with events of its own (the
+  // grid) overrides these to raise those.
+ public:
+  virtual void RaiseKeyDown(int16_t& keyCode, int16_t& shift) { KeyDown.Raise(keyCode, shift); }
+  virtual void RaiseKeyUp(int16_t& keyCode, int16_t& shift) { KeyUp.Raise(keyCode, shift); }
+  virtual void RaiseKeyPress(int16_t& keyAscii) { KeyPress.Raise(keyAscii); }
+
+ protected:
+  // What a click does besides raising Click (a check box toggles, an option button is chosen).
+  virtual void OnUserClick() { Click.Raise(); }
   // Called after the geometry changed, before Resized is raised.
   virtual void OnGeometryChanged() {}
   // Messages that reach the end of the window's procedure chain; return non-zero to skip the
@@ -150,6 +198,9 @@ class Widget : public vb::Object {
   int32_t tabIndex_ = 0;
   bool tabStop_ = true;
   std::string toolTip_;
+  FontPtr font_ = std::make_shared<FontObject>();
+  int32_t helpContext_ = 0;
+  int64_t zIndex_ = 0;
   win::HWND hwnd_ = 0;
   Widget* parent_ = nullptr;
   std::vector<std::shared_ptr<Widget>> children_;
