@@ -181,6 +181,19 @@ TEST_F(ConfigAccessTest, AWriteTheFileRefusesIsReported) {
   }
 }
 
+TEST_F(ConfigAccessTest, AWriteToALockedDatabaseIsReported) {
+  ConfigAccess config;
+  int32_t h = config.Open(project_);
+  sqlite3* other = nullptr;
+  sqlite3_open(project_.c_str(), &other);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_THROW(config.StoreEntry(h, "S", "K", "v"), vb::Error);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  config.StoreEntry(h, "S", "K", "v");
+  EXPECT_TRUE(config.ReadEntry(h, "S", "K", "").SameAs("v"));
+}
+
 TEST_F(ConfigAccessTest, LateBoundCalls) {
   auto config = std::make_shared<ConfigAccess>();
   vb::Object& object = *config;

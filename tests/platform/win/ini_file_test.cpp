@@ -78,7 +78,8 @@ TEST_F(IniFileTest, MissingOrUnreadableFileGivesDefaults) {
   fs::create_directories(dir_ / "folder.ini");
   EXPECT_EQ(win::GetPrivateProfileString("S", "K", "d", PathOf("folder.ini")), "d");
   // Binary garbage is no crash.
-  std::string garbage("\0\xff[\x01=\n=x\n[", 12);
+  const char raw[] = "\0\xff[\x01=\n=x\n[";
+  std::string garbage(raw, sizeof raw - 1);
   std::string path = Write("garbage.ini", garbage);
   EXPECT_EQ(win::GetPrivateProfileString("S", "K", "d", path), "d");
 }

@@ -31,7 +31,7 @@ TEST_F(SystemTest, MousePointerIsOneStateForTheProcess) {
 
 TEST_F(SystemTest, ModuleFileName) {
   std::string name = win::GetModuleFileName(reinterpret_cast<const void*>(&win::Beep));
-  EXPECT_NE(name.find("test_win"), std::string::npos) << name;
+  EXPECT_EQ(name, std::filesystem::canonical("/proc/self/exe").string());  // the test program holds it
   win::SetModuleFileNameOverride("/opt/lib/ZVIndextextEditor.dll");
   EXPECT_EQ(win::GetModuleFileName(nullptr), "/opt/lib/ZVIndextextEditor.dll");
   win::SetModuleFileNameOverride(std::nullopt);
