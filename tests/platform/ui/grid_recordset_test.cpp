@@ -1,0 +1,124 @@
+// The grid bound to real recordsets on a temporary database file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/grid.h"
+
+namespace ui {
+namespace {
+
+using vb::Variant;
+
+struct GridOnDatabase : ::testing::Test {
+  std::filesystem::path dir;
+  db::ConnectionPtr cn;
+  db::RecordsetPtr rs;
+  GridPtr grid = std::make_shared<Grid>("tdbI");
+
+  void SetUp() override {
+    static int counter = 0;
+    dir = std::filesystem::temp_directory_path() /
+          ("zvgrid_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string file = (dir / "project.zvs").string();
+    sqlite3* created = nullptr;
+    sqlite3_open_v2(file.c_str(), &created, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(created, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    sqlite3_close(created);
+    cn = db::Connection::Create();
+    cn->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";Mode=Read|Write|Share Deny None;");
+    cn->Execute("CREATE TABLE \"TidxTexts\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"ParentID\" LONG, "
+                "\"Name\" TEXT(50), \"L1031\" TEXT(255))");
+    cn->Execute("CREATE UNIQUE INDEX \"NameIdx\" ON \"TidxTexts\" (\"Name\")");
+    for (auto [parent, name, text] : {std::tuple{0, "Alpha", "eins"}, {0, "Beta", "zwei"}, {1, "Gamma", "drei"},
+                                      {0, "Delta", "vier"}})
+      cn->Execute("INSERT INTO \"TidxTexts\" (\"ParentID\", \"Name\", \"L1031\") VALUES (?, ?, ?)",
+                  {Variant(parent), Variant(name), Variant(text)});
+    rs = db::Recordset::Create();
+    rs->Open("SELECT * FROM TidxTexts WHERE ParentID = 0", cn, db::adOpenKeyset, db::adLockOptimistic);
+    for (int i = 0; i < rs->Fields().Count(); ++i) grid->Columns()->Add(i)->SetDataField(rs->Fields(i)->Name());
+    grid->SetDataSource(rs);
+  }
+  void TearDown() override {
+    grid.reset();
+    if (rs->State() == db::adStateOpen) {
+      if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
+      rs->Close();
+    }
+    cn->Close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string StoredText(const std::string& name) {
+    std::vector<Variant> params{Variant(name)};
+    return ToText(cn->ExecuteScalar("SELECT \"L1031\" FROM \"TidxTexts\" WHERE \"Name\" = ?", params));
+  }
+};
+
+TEST_F(GridOnDatabase, TheGridShowsTheQueryRowsAndSharesTheRecordsetCursor) {
+  ASSERT_EQ(grid->RowCount(), 3);
+  EXPECT_EQ(grid->Column(Variant("Name"))->CellText(grid->RowBookmark(2)), "Delta");
+  grid->SetRow(1);
+  EXPECT_EQ(ToText(rs->Value("Name")), "Beta");
+  rs->MoveLast();
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Column(Variant("L1031"))->Text(), "vier");
+
+  // Unlinked, the recordset can walk the rows without moving the grid.
+  grid->Close(false);
+  rs->MoveFirst();
+  EXPECT_EQ(grid->Row(), 2);
+  grid->ReBind();
+  EXPECT_EQ(grid->Row(), 0);
+
+  rs->SetFilter(Variant("Name = 'Beta'"));
+  grid->ReBind();
+  EXPECT_EQ(grid->RowCount(), 1) << "the grid shows the rows under the recordset's filter";
+}
+
+TEST_F(GridOnDatabase, EditsReachTheDatabaseWhenTheGridWritesTheRow) {
+  auto s = grid->AfterColUpdate.Add([&](int16_t) { grid->Update(); });
+  ASSERT_TRUE(grid->EnterText(1, 3, "zwo"));
+  EXPECT_EQ(StoredText("Beta"), "zwo");
+  EXPECT_EQ(rs->EditMode(), db::adEditNone);
+  s.Reset();
+
+  grid->EnterText(0, 3, "one");
+  EXPECT_EQ(StoredText("Alpha"), "eins") << "not written before the row is left";
+  grid->SetRow(2);
+  EXPECT_EQ(StoredText("Alpha"), "one");
+}
+
+TEST_F(GridOnDatabase, ADuplicateNameRaisesTheDataErrorAndCanBeCancelled) {
+  std::vector<int> errors;
+  auto s = grid->Error.Add([&](int16_t number, int16_t& response) {
+    errors.push_back(number);
+    response = 0;
+  });
+  grid->EnterText(0, 2, "Delta");
+  EXPECT_FALSE(grid->ClickCell(1, 2));
+  EXPECT_EQ(errors, std::vector<int>{kGridDataAccessError});
+  EXPECT_EQ(grid->LastMessage(), "") << "a response of 0 keeps the grid's own message back";
+  ASSERT_FALSE(grid->DataSourceErrors().empty());
+  EXPECT_EQ(grid->DataSourceErrors()[0].Number, -2147467259);
+  EXPECT_NE(rs->EditMode(), db::adEditNone) << "the failed write stays pending in the recordset";
+
+  // What the editor's data-error handling does: drop the grid's edit, cancel, re-read.
+  grid->SetDataChanged(false);
+  grid->SetEditActive(false);
+  rs->CancelUpdate();
+  grid->Refresh();
+  EXPECT_EQ(grid->Column(Variant("Name"))->Text(), "Alpha");
+  EXPECT_TRUE(grid->ClickCell(1, 2));
+  EXPECT_EQ(ToText(cn->ExecuteScalar("SELECT COUNT(*) FROM \"TidxTexts\" WHERE \"Name\" = 'Delta'")), "1");
+}
+
+}  // namespace
+}  // namespace ui
