@@ -78,9 +78,13 @@ vb::Variant TypedValue(const std::string& text) {
   return vb::Variant(text);
 }
 
+// The values the installation always has: the installation folder and the folder of the help
+// files, both the installed share folder.
 bool IsInstallPath(int32_t root, std::string_view keyPath, std::string_view valueName) {
-  return root == HKEY_LOCAL_MACHINE && EqualsNoCase(TrimKey(keyPath), "SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0") &&
-         EqualsNoCase(valueName, "Path");
+  if (root != HKEY_LOCAL_MACHINE) return false;
+  std::string key = TrimKey(keyPath);
+  return (EqualsNoCase(key, "SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0") && EqualsNoCase(valueName, "Path")) ||
+         (EqualsNoCase(key, "SOFTWARE\\Harvendi GmbH") && EqualsNoCase(valueName, "Common"));
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 // - Value types: "dword:" and eight hex digits, or a decimal whole number in the Long range, read
 //   as a Long; a value in double quotes as the String inside them; anything else as a String.
 // - A missing or unreadable file, a missing key or value gives the caller's default, never an
-//   error. The one built-in value: "Path" of HKEY_LOCAL_MACHINE\SOFTWARE\Harvendi GmbH\Zentavo\4.0
-//   (the installation folder) is the installed share folder when the file does not set it.
+//   error. Two values are built in, both the installed share folder when the file does not set
+//   them: "Path" of HKEY_LOCAL_MACHINE\SOFTWARE\Harvendi GmbH\Zentavo\4.0 (the installation
+//   folder) and "Common" of HKEY_LOCAL_MACHINE\SOFTWARE\Harvendi GmbH (the folder of the help
+//   files, share/helpfiles).
 // - RegWriteValue is for the host and for tests (the component only reads): it writes the value
 //   as text into the file, creating it when needed.
 #include <cstdint>

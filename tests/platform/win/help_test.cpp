@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win/registry.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,6 +66,18 @@ TEST_F(HelpTest, OpeningIsRecordedAndCloseAllClosesEverything) {
   EXPECT_EQ(log[1].page, "");
   EXPECT_EQ(log[2].page, (folder_ / "index.html").string());
   EXPECT_EQ(log[3].command, win::HH_CLOSE_ALL);
+}
+
+}  // namespace
+
+namespace {
+
+// The help pages installed with the editor cover every context the editor opens.
+TEST(InstalledHelp, EveryContextHasAPage) {
+  std::string chm = win::InstalledShareDir() + "\\helpfiles\\Indextextsystem.chm";
+  for (int32_t context : {10001, 10027, 10035, 10037, 10038, 10044, 10047}) {
+    EXPECT_NE(win::ResolveHelpPage(chm, context), "") << context;
+  }
 }
 
 }  // namespace

@@ -73,11 +73,13 @@ TEST_F(RegistryTest, MissingOrMalformedFileGivesDefaults) {
   // Malformed content.
   Write("LCID=1033\n[unclosed\n==\n\xff\xfe");
   EXPECT_TRUE(win::RegReadValue(win::HKEY_LOCAL_MACHINE, kVersionKey, "LCID", int32_t{1031}).SameAs(int32_t{1031}));
-  EXPECT_TRUE(win::RegReadValue(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Harvendi GmbH", "Common").IsEmpty());
+  EXPECT_TRUE(win::RegReadValue(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Harvendi GmbH", "Other").IsEmpty());
 }
 
-TEST_F(RegistryTest, InstallPathDefaultsToShareFolder) {
+TEST_F(RegistryTest, InstallAndHelpFoldersDefaultToShareFolder) {
   EXPECT_TRUE(win::RegReadValue(win::HKEY_LOCAL_MACHINE, kVersionKey, "Path", "").SameAs(win::InstalledShareDir()));
+  EXPECT_TRUE(win::RegReadValue(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Harvendi GmbH", "Common", "")
+                  .SameAs(win::InstalledShareDir()));
   EXPECT_FALSE(win::InstalledShareDir().empty());
   // Only that one value of that one key.
   EXPECT_TRUE(win::RegReadValue(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Harvendi GmbH\\Zentavo\\5.0", "Path", "")
