@@ -1,0 +1,443 @@
+#include "commands/cdb_proc.h"
+
+#include <cmath>
+
+#include "commands/field_values.h"
+#include "commands/value_text.h"
+#include "platform/db/catalog.h"
+#include "platform/vb/conversions.h"
+
+namespace {
+
+using ValueText::Lower;
+using ValueText::TextOf;
+using ValueText::TrimBlanks;
+
+constexpr int32_t kNoCommandText = static_cast<int32_t>(0x80040E0Cu);
+constexpr int32_t kOutOfStackSpace = 28;
+
+
+
+
+std::vector<std::string> SplitPipes(std::string_view line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (true) {
+    size_t p = line.find('|', start);
+    if (p == std::string_view::npos) {
+      fields.emplace_back(line.substr(start));
+      return fields;
+    }
+    fields.emplace_back(line.substr(start, p - start));
+    start = p + 1;
+  }
+}
+
+// A whole number in decimal text, blanks around it allowed.
+bool ParseSlot(std::string_view text, int32_t& slot) {
+  std::string_view t = TrimBlanks(text);
+  size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  if (i == t.size()) return false;
+  int64_t n = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    n = n * 10 + (t[i] - '0');
+    if (n > 2147483648LL) return false;
+  }
+  if (negative) n = -n;
+  if (n > 2147483647LL) return false;
+  slot = static_cast<int32_t>(n);
+  return true;
+}
+
+std::string DoubleQuotes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  for (char c : s) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+
+
+std::string BaseProperty(db::Field& field, const char* name) {
+  try {
+    return TextOf(field.Properties(name));
+  } catch (const vb::Error&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Parameters
+
+const vb::Variant* ScriptParameters::Find(std::string_view name) const {
+  auto it = values_.find(Lower(name));
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+vb::Variant ScriptParameters::Get(std::string_view name) const {
+  const vb::Variant* v = Find(name);
+  return v ? *v : vb::Variant();
+}
+
+void ScriptParameters::Set(std::string_view name, vb::Variant value) { values_[Lower(name)] = std::move(value); }
+
+bool ScriptParameters::Remove(std::string_view name) { return values_.erase(Lower(name)) > 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Life, runs and failure state
+
+CDBProc::CDBProc() { Init(true, 0, {}); }
+
+CDBProc::~CDBProc() {
+  Init(true, 0, {});
+  cnn.reset();
+}
+
+void CDBProc::Init(bool ResetStatusCounter, int32_t NewStatusCounterMax, std::string NewSuccessText) {
+  if (ResetStatusCounter) StatusCounter = 0;
+  StatusCounterMax = NewStatusCounterMax;
+  SuccessText = std::move(NewSuccessText);
+  Parameters = ScriptParameters();
+  CloseAllSlots();
+}
+
+void CDBProc::CloseAllSlots() {
+  auto slots = std::move(slots_);
+  slots_.clear();
+  for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+    try {
+      if (it->second && it->second->State() == db::adStateOpen) {
+        if (it->second->EditMode() != db::adEditNone) it->second->CancelUpdate();
+        it->second->Close();
+      }
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+std::vector<int32_t> CDBProc::SlotsInUse() const {
+  std::vector<int32_t> out;
+  for (const auto& s : slots_) out.push_back(s.first);
+  return out;
+}
+
+bool CDBProc::Fail(const vb::Error& e) {
+  ErrorNumber = e.Number();
+  ErrorText = e.Description();
+  return false;
+}
+
+bool CDBProc::FailZero() {
+  ErrorNumber = 0;
+  ErrorText.clear();
+  return false;
+}
+
+bool CDBProc::Command(const vb::Variant& cmd) {
+  if (cmd.IsNull()) return true;
+  ++nesting_;
+  bool ok = RunScript(cmd);
+  --nesting_;
+  return ok;
+}
+
+bool CDBProc::RunScript(const vb::Variant& cmd) {
+  bool began = false;
+  int32_t failedLine = 0;
+  std::string failedVerb;
+  bool failed = false;
+
+  if (nesting_ > kMaxNesting) {
+    Fail(vb::Error(kOutOfStackSpace, "Out of stack space"));
+    failed = true;
+  } else {
+    try {
+      if (!cnn) vb::Raise(vb::err::ObjectVariableNotSet);
+      cnn->BeginTrans();
+      began = true;
+    } catch (const vb::Error& e) {
+      Fail(e);
+      failed = true;
+    }
+  }
+
+  if (!failed) {
+    ++StatusCounter;
+    if (!cmd.IsArray() || cmd.IsByteArray() || cmd.AsArray().Dimensions() != 1) {
+      Fail(vb::Error(vb::err::TypeMismatch));
+      failed = true;
+    } else {
+      // The run works on its own copy: a handler may replace the parameter that held the script.
+      const vb::SafeArray script = cmd.AsArray();
+      for (int32_t i = script.LBound(1); i <= script.UBound(1) && !failed; ++i) {
+        std::vector<std::string> fields;
+        std::string verb;
+        bool outcome = Guarded([&] {
+          fields = SplitPipes(TextOf(script.At(i)));
+          return true;
+        });
+        if (outcome) {
+          if (fields.size() < 2) continue;
+          verb = Lower(TrimBlanks(fields[0]));
+          const auto& verbs = Verbs();
+          auto it = verbs.find(verb);
+          int32_t slot = 0;
+          if (it == verbs.end()) {
+            outcome = Fail(vb::Error(vb::err::InvalidProcedureCall, "Unknown script verb '" + verb + "'"));
+          } else if (verb == "event") {
+            outcome = Guarded([&] {
+              slot = ValueText::RoundToLong(vb::Val(TrimBlanks(fields[1])));
+              return true;
+            });
+          } else if (!ParseSlot(fields[1], slot)) {
+            outcome = Fail(vb::Error(vb::err::TypeMismatch, "Recordset number is not a whole number"));
+          }
+          if (outcome) outcome = (this->*(it->second))(slot, fields);
+        }
+        if (!outcome) {
+          failed = true;
+          failedLine = i;
+          failedVerb = verb;
+        }
+      }
+    }
+  }
+
+  if (!failed) {
+    if (!TrimBlanks(SuccessText).empty()) {
+      try {
+        SuccessText = SubstituteParameters(SuccessText);
+      } catch (const vb::Error&) {
+      }
+      std::string name = "SUCCESS";
+      int32_t number = StatusCounter;
+      vb::Variant none(vb::Nothing);
+      bool cancel = false;
+      if (Mission) Mission(name, number, none, cancel);
+    }
+    try {
+      cnn->CommitTrans();
+      return true;
+    } catch (const vb::Error& e) {
+      Fail(e);
+      failed = true;
+      failedLine = 0;
+      failedVerb.clear();
+    }
+  }
+
+  ErrorSourceFunction = "cmd" + failedVerb;
+  ErrorScriptLine = failedLine;
+  ErrorText.clear();
+  if (!errorScriptTextDone_) {
+    try {
+      ErrorScriptText = SubstituteParameters(ErrorScriptText);
+    } catch (const vb::Error&) {
+    }
+    errorScriptTextDone_ = true;
+  }
+  if (began) {
+    try {
+      cnn->RollbackTrans();
+    } catch (const vb::Error&) {
+    }
+  }
+  CloseAllSlots();
+  if (CommandError) CommandError();
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Substitution and values
+
+std::string CDBProc::ProjectName() const {
+  if (!cnn) return {};
+  try {
+    return TextOf(cnn->Properties("Data Source Name"));
+  } catch (const vb::Error&) {
+    return {};
+  }
+}
+
+std::string CDBProc::ParameterText(std::string_view key) const {
+  const vb::Variant* v = Parameters.Find(key);
+  return v ? TextOf(*v) : std::string();
+}
+
+namespace {
+constexpr std::string_view kProjectName = "<#ProjectName#>";
+
+size_t ReferenceEnd(std::string_view text, size_t at) {
+  size_t end = text.find_first_of(" '", at);
+  return end == std::string_view::npos ? text.size() : end;
+}
+}  // namespace
+
+std::string CDBProc::SubstituteParameters(std::string_view text) const {
+  if (text.find('@') == std::string_view::npos && text.find(kProjectName) == std::string_view::npos)
+    return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 16);
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '<' && text.substr(i, kProjectName.size()) == kProjectName) {
+      out += ProjectName();
+      i += kProjectName.size();
+    } else if (text[i] == '@') {
+      size_t end = ReferenceEnd(text, i);
+      out += ParameterText(text.substr(i, end - i));
+      i = end;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> CDBProc::SplitFieldList(std::string_view text) {
+  std::vector<std::string> out;
+  if (text.empty()) return out;
+  size_t start = 0;
+  while (true) {
+    size_t p = text.find(',', start);
+    std::string_view part = text.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start);
+    out.emplace_back(TrimBlanks(part));
+    if (p == std::string_view::npos) return out;
+    start = p + 1;
+  }
+}
+
+vb::Variant CDBProc::ElementValue(const std::string& element) const {
+  if (!element.empty() && element[0] == '@') return Parameters.Get(element);
+  return element;
+}
+
+void CDBProc::ConvertFieldValue(db::Recordset& rs, const std::vector<std::string>& names,
+                                std::vector<vb::Variant>& values) {
+  if (values.size() < names.size()) vb::Raise(vb::err::SubscriptOutOfRange);
+  for (size_t i = 0; i < names.size(); ++i)
+    values[i] = FieldValues::ConvertFieldValue(rs.Fields(names[i])->Type(), values[i]);
+}
+
+std::string CDBProc::Criterion(const std::string& field, const vb::Variant& typed) const {
+  if (typed.IsString()) return field + " = '" + DoubleQuotes(typed.AsString()) + "'";
+  if (typed.IsBoolean()) return field + " = " + (typed.AsBoolean() ? "-1" : "0");
+  if (typed.IsNull()) return field + " IS NULL";
+  return field + " = " + TextOf(typed);
+}
+
+bool CDBProc::AtNoRow(db::Recordset& rs) const { return rs.Bof() || rs.Eof(); }
+
+std::string CDBProc::ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view ColumnName) const {
+  return FieldValues::ConvertUnicode2Ansi(sUnicode, ColumnName);
+}
+
+std::string CDBProc::ConvertAnsi2Unicode(std::string_view sAnsi, std::string_view ColumnName) const {
+  return FieldValues::ConvertAnsi2Unicode(sAnsi, ColumnName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slots
+
+db::RecordsetPtr CDBProc::GetRecordset(int32_t slot, OpenMode mode, const std::string& a0, const std::string& a1) {
+  for (const auto& s : slots_)
+    if (s.first == slot) return s.second;
+  auto rs = db::Recordset::Create();
+  rs->SetCursorLocation(db::adUseServer);
+  if (mode == OpenMode::Statement) {
+    // a0 is the raw statement: references become bound values (see the header).
+    std::string sql;
+    std::vector<vb::Variant> bound;
+    bool inLiteral = false;
+    std::string_view text = a0;
+    size_t i = 0;
+    while (i < text.size()) {
+      char c = text[i];
+      if (c == '\'') {
+        inLiteral = !inLiteral;
+        sql += c;
+        ++i;
+      } else if (c == '<' && text.substr(i, kProjectName.size()) == kProjectName) {
+        if (inLiteral) {
+          sql += DoubleQuotes(ProjectName());
+        } else {
+          sql += '?';
+          bound.emplace_back(ProjectName());
+        }
+        i += kProjectName.size();
+      } else if (c == '@') {
+        size_t end = ReferenceEnd(text, i);
+        std::string_view key = text.substr(i, end - i);
+        if (inLiteral) {
+          sql += DoubleQuotes(ParameterText(key));
+        } else {
+          const vb::Variant* v = Parameters.Find(key);
+          vb::Variant value = v ? vb::ValueOf(*v) : vb::Variant();
+          if (value.IsArray() || value.IsObject()) vb::Raise(vb::err::TypeMismatch);
+          sql += '?';
+          bound.push_back(std::move(value));
+        }
+        i = end;
+      } else {
+        sql += c;
+        ++i;
+      }
+    }
+    rs->SetParameters(std::move(bound));
+    rs->Open(sql, cnn, db::adOpenStatic, db::adLockOptimistic, db::adCmdText);
+  } else if (mode == OpenMode::Table) {
+    rs->SetIndex(a1);
+    rs->Open(a0, cnn, db::adOpenKeyset, db::adLockOptimistic, db::adCmdTableDirect);
+  } else {
+    vb::Raise(vb::err::SubscriptOutOfRange);
+  }
+  slots_.emplace_back(slot, rs);
+  return rs;
+}
+
+db::RecordsetPtr CDBProc::OpenSlot(int32_t slot, bool needsIndex) {
+  for (const auto& s : slots_)
+    if (s.first == slot) return s.second;
+  if (needsIndex) vb::Raise(vb::err::SubscriptOutOfRange);
+  throw db::DbError(kNoCommandText, "Command text was not set for the command object.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field descriptors
+
+CDBFieldPtr CDBProc::FillFieldInfo(db::Field& field, int32_t index) {
+  auto d = std::make_shared<CDBField>();
+  d->ColumnName = BaseProperty(field, "BASECOLUMNNAME");
+  d->BaseTableName = BaseProperty(field, "BASETABLENAME");
+  const std::string name = field.Name();
+  d->Name = (!d->ColumnName.empty() && name == d->ColumnName) ? d->BaseTableName + "." + d->ColumnName : name;
+  vb::Variant autoValue = vb::ValueOf(field.Properties("ISAUTOINCREMENT"));
+  d->IsAutoValue = autoValue.IsBoolean() ? autoValue.AsBoolean() : vb::CBool(autoValue);
+  d->MaxLen = field.DefinedSize();
+  d->DataType = field.Type();
+  d->DBColIndex = index;
+  d->IsLanguageColumn = IsLanguageColumnOf(d->BaseTableName, d->ColumnName);
+  return d;
+}
+
+void CDBProc::BuildFieldInfos(db::Recordset& rs, CDBFields& collection) {
+  int32_t index = 0;
+  for (const db::FieldPtr& field : rs.Fields()) {
+    CDBFieldPtr d;
+    try {
+      d = FillFieldInfo(*field, index);
+    } catch (const vb::Error&) {
+      if (index == 0) throw;
+    }
+    if (d) collection.Add(d);
+    ++index;
+  }
+}

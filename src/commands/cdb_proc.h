@@ -1,0 +1,174 @@
+#pragma once
+// CDBProc: the interpreter of command scripts, the small line language in which all database work
+// of the studio's global commands is written.
+//
+// A script is Null (nothing to do) or an array of lines; a line is fields separated by "|":
+// verb (blanks ignored, any case), recordset slot number, then the verb's own fields. Lists inside
+// a field are separated by ",", each element trimmed of blanks. A line with fewer than two fields
+// is skipped.
+//
+// Rules this class guarantees:
+// - One run (Command) is one transaction on cnn: every line succeeds and it commits, or the first
+//   failing line stops the run, which rolls back, records ErrorSourceFunction ("cmd" + verb),
+//   ErrorScriptLine (from 0), keeps ErrorNumber, substitutes ErrorScriptText, closes and removes
+//   every slot, raises CommandError once and returns false. A verb's failure never escapes as an
+//   exception. Nested runs (verbs "command", "addsimpledataarray1") nest transactions, share
+//   parameters and slots, and a failed nested run fails the line that ran it. Nesting is bounded
+//   (kMaxNesting), so a script that runs itself fails instead of exhausting the stack.
+// - An unknown verb, a slot number that is not a whole number, and a script that is neither Null
+//   nor an array fail the run like a failing line (error 5, 13 and 13).
+// - Parameters: keys are the names with their "@", compared without regard to case. A reference
+//   "@name" in a substituted field runs up to the first blank or "'" (or the field's end); it is
+//   replaced by the parameter's text (absent: ""); an array or object there fails the verb (13).
+//   Inserted text is never scanned again, so substitution always ends.
+// - "sql" statements never receive parameter values as text: a reference outside a quoted SQL
+//   literal becomes a bound value, one inside a literal is inserted with its quotes doubled.
+//   Criteria that "find" and "generatetemplatename" build double the quotes of text values.
+// - Slots: opened by "sql" (static snapshot) or "sqlindex" (table direct with an index), kept
+//   from run to run until Init, a failed run or "destroyrs"; a later opening line for a slot in
+//   use does not run its statement.
+// - "updatewithdataarray" writes only the fields it can convert; a field whose type the
+//   definition text does not carry keeps its value.
+// - "addlanguage" checks both column names ("L" followed by digits) and adds the column to every
+//   text table and the language row in one nested transaction of its own: all or nothing.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <new>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "commands/cdb_field.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/vb/variant.h"
+
+// The script parameters: values by name, names compared without regard to case.
+class ScriptParameters {
+ public:
+  // nullptr when absent.
+  const vb::Variant* Find(std::string_view name) const;
+  vb::Variant Get(std::string_view name) const;
+  void Set(std::string_view name, vb::Variant value);
+  bool Remove(std::string_view name);
+  int32_t Count() const { return static_cast<int32_t>(values_.size()); }
+
+ private:
+  std::unordered_map<std::string, vb::Variant> values_;
+};
+
+class CDBProc {
+ public:
+  static constexpr int kMaxNesting = 64;
+
+  CDBProc();
+  ~CDBProc();
+  CDBProc(const CDBProc&) = delete;
+  CDBProc& operator=(const CDBProc&) = delete;
+
+  ScriptParameters Parameters;
+  db::ConnectionPtr cnn;
+  std::string ErrorText;
+  int32_t ErrorNumber = 0;
+  int32_t ErrorScriptLine = 0;
+  std::string ErrorScriptText;
+  std::string ErrorSourceFunction;
+  int32_t StatusCounter = 0;
+  int32_t StatusCounterMax = 0;
+  std::string SuccessText;
+
+  // Events: Mission(Name, Number, Parameters, cancel) and CommandError().
+  std::function<void(std::string& Name, int32_t& Number, vb::Variant& Parameters, bool& cancel)> Mission;
+  std::function<void()> CommandError;
+
+  void Init(bool ResetStatusCounter = false, int32_t NewStatusCounterMax = 0, std::string NewSuccessText = {});
+  bool Command(const vb::Variant& cmd);
+  vb::Variant GetParameterValue(std::string_view ParamName) const { return Parameters.Get(ParamName); }
+  void SetParameterValue(std::string_view ParamName, vb::Variant Value) { Parameters.Set(ParamName, std::move(Value)); }
+
+  std::string ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view ColumnName) const;
+  std::string ConvertAnsi2Unicode(std::string_view sAnsi, std::string_view ColumnName) const;
+
+  // Field descriptors of a recordset's fields, added in field order; names already present
+  // (without regard to case) are not added again.
+  static void BuildFieldInfos(db::Recordset& rs, CDBFields& collection);
+  static CDBFieldPtr FillFieldInfo(db::Field& field, int32_t index);
+
+  // The text with "<#ProjectName#>" and every parameter reference replaced.
+  std::string SubstituteParameters(std::string_view text) const;
+  // Splits at "," and trims blanks from each element; "" gives no element.
+  static std::vector<std::string> SplitFieldList(std::string_view text);
+
+  // Slot numbers in use, in the order they were opened (for tests and diagnostics).
+  std::vector<int32_t> SlotsInUse() const;
+
+ private:
+  using Fields = std::vector<std::string>;
+  using Handler = bool (CDBProc::*)(int32_t, const Fields&);
+  static const std::unordered_map<std::string, Handler>& Verbs();
+
+  bool RunScript(const vb::Variant& cmd);
+  bool Fail(const vb::Error& e);
+  bool FailZero();
+  template <class F>
+  bool Guarded(F&& body);
+
+  enum class OpenMode { None, Statement, Table };
+  db::RecordsetPtr GetRecordset(int32_t slot, OpenMode mode, const std::string& a0 = {}, const std::string& a1 = {});
+  db::RecordsetPtr OpenSlot(int32_t slot, bool needsIndex);
+  void CloseAllSlots();
+  std::string ProjectName() const;
+  std::string ParameterText(std::string_view key) const;
+  vb::Variant ElementValue(const std::string& element) const;
+  void ConvertFieldValue(db::Recordset& rs, const std::vector<std::string>& names, std::vector<vb::Variant>& values);
+  std::string Criterion(const std::string& field, const vb::Variant& typed) const;
+  bool AtNoRow(db::Recordset& rs) const;
+
+  bool cmdAddLanguage(int32_t slot, const Fields& f);
+  bool cmdAddNew(int32_t slot, const Fields& f);
+  bool cmdAddNewIfNotExist(int32_t slot, const Fields& f);
+  bool cmdAddNewIgnoreIfExist(int32_t slot, const Fields& f);
+  bool cmdAddSimpleDataArray1(int32_t slot, const Fields& f);
+  bool cmdCommand(int32_t slot, const Fields& f);
+  bool cmdDataShape(int32_t slot, const Fields& f);
+  bool cmdDestroyRS(int32_t slot, const Fields& f);
+  bool cmdEvent(int32_t slot, const Fields& f);
+  bool cmdFind(int32_t slot, const Fields& f);
+  bool cmdGenerateTemplateName(int32_t slot, const Fields& f);
+  bool cmdGenerateTemplateNameFromIndex(int32_t slot, const Fields& f);
+  bool cmdGetExtFieldInfo(int32_t slot, const Fields& f);
+  bool cmdGetFieldInfo(int32_t slot, const Fields& f);
+  bool cmdGetRecordset(int32_t slot, const Fields& f);
+  bool cmdGetRows(int32_t slot, const Fields& f);
+  bool cmdRead(int32_t slot, const Fields& f);
+  bool cmdSeek(int32_t slot, const Fields& f);
+  bool cmdSetErrorText(int32_t slot, const Fields& f);
+  bool cmdSQL(int32_t slot, const Fields& f);
+  bool cmdSQLIndex(int32_t slot, const Fields& f);
+  bool cmdStatus(int32_t slot, const Fields& f);
+  bool cmdUpdateWithDataArray(int32_t slot, const Fields& f);
+  bool cmdWrite(int32_t slot, const Fields& f);
+  // Search of the two add-if verbs: true when the search ran; `exists` tells whether the key is there.
+  bool SearchKey(int32_t slot, const Fields& f, bool& exists);
+
+  std::vector<std::pair<int32_t, db::RecordsetPtr>> slots_;
+  int nesting_ = 0;
+  bool errorScriptTextDone_ = false;
+};
+
+template <class F>
+inline bool CDBProc::Guarded(F&& body) {
+  try {
+    return body();
+  } catch (const vb::Error& e) {
+    return Fail(e);
+  } catch (const std::bad_alloc&) {
+    return Fail(vb::Error(vb::err::OutOfMemory));
+  } catch (const std::exception& e) {
+    return Fail(vb::Error(vb::err::InvalidProcedureCall, e.what()));
+  }
+}
