@@ -150,6 +150,7 @@ void Connection::Open(std::string_view connectionString) {
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   }
   RegisterSqlFunctions(db);
+  sqlite3_prepare_v3(db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion_, nullptr);
   db_ = db;
   connectionString_ = std::string(connectionString);
   dataSource_ = source;
@@ -173,6 +174,8 @@ void Connection::Close() {
   if (transactionLevel_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   transactionLevel_ = 0;
   ClearStatementCache();
+  sqlite3_finalize(dataVersion_);
+  dataVersion_ = nullptr;
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -215,11 +218,17 @@ void Connection::ClearStatementCache() {
   statements_.clear();
 }
 
+uint64_t Connection::LocalChangeStamp() const { return db_ ? static_cast<uint64_t>(sqlite3_total_changes64(db_)) : 0; }
+
 uint64_t Connection::ChangeStamp() const {
   if (!db_) return 0;
-  unsigned int version = 0;
-  sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
-  return (static_cast<uint64_t>(sqlite3_total_changes64(db_)) << 20) ^ version;
+  uint64_t local = static_cast<uint64_t>(sqlite3_total_changes64(db_));
+  // Inside our own transaction no other connection can write.
+  if (sqlite3_get_autocommit(db_) && dataVersion_) {
+    if (sqlite3_step(dataVersion_) == SQLITE_ROW) lastDataVersion_ = static_cast<uint64_t>(sqlite3_column_int64(dataVersion_, 0));
+    sqlite3_reset(dataVersion_);
+  }
+  return (local << 24) ^ lastDataVersion_;
 }
 
 int64_t Connection::Execute(std::string_view sql, std::initializer_list<vb::Variant> params) {

@@ -110,8 +110,10 @@ class Connection : public vb::Object {
   // Finalises the cached statements (before schema changes that need a table free of them).
   void ClearStatementCache();
   // Changes whenever this connection or another one changed the database file; recordsets use it
-  // to know when a fetched row may be stale.
+  // to know when rows they read before may be stale (asks SQLite, so call it once per row read).
   uint64_t ChangeStamp() const;
+  // Changes whenever this connection changed the database (cheap).
+  uint64_t LocalChangeStamp() const;
 
   // vb::Object: "ConnectionString", "State", "Properties"; "Open", "Close", "Execute", "BeginTrans",
   // "CommitTrans", "RollbackTrans".
@@ -138,6 +140,8 @@ class Connection : public vb::Object {
   int busyTimeoutMs_ = 3000;
   int32_t transactionLevel_ = 0;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  sqlite3_stmt* dataVersion_ = nullptr;
+  mutable uint64_t lastDataVersion_ = 0;
   mutable std::vector<std::weak_ptr<Recordset>> recordsets_;
 };
 

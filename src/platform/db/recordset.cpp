@@ -269,6 +269,7 @@ struct Recordset::Impl {
   }
 
   void SetRow(size_t p) {
+    rowValid = false;
     const auto& v = View();
     at = At::Row;
     pos = p;
@@ -277,6 +278,7 @@ struct Recordset::Impl {
     deleted = false;
   }
   void SetKey(int64_t k, size_t p = npos) {
+    rowValid = false;
     at = At::Row;
     key = k;
     pos = p;
@@ -284,10 +286,12 @@ struct Recordset::Impl {
     deleted = false;
   }
   void SetEof() {
+    rowValid = false;
     at = At::Eof;
     deleted = false;
   }
   void SetBof() {
+    rowValid = false;
     at = At::Bof;
     deleted = false;
   }
@@ -305,7 +309,7 @@ struct Recordset::Impl {
 
   const Row& Current(const ConnectionPtr& conn) {
     if (at != At::Row || deleted) RaiseAdo(ado_err::NoCurrentRecord);
-    uint64_t stamp = src->isTable ? conn->ChangeStamp() : 0;
+    uint64_t stamp = src->isTable ? conn->LocalChangeStamp() : 0;
     if (!rowValid || rowKey != key || rowStamp != stamp) {
       if (!src->Fetch(key, row)) {
         rowValid = false;
