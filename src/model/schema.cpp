@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/db/connection.h"
 #include "platform/studio/config_table.h"
 
 namespace schema {
@@ -132,6 +133,7 @@ std::unique_ptr<sqlite3, DbCloser> CreateFile(const std::string& path) {
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<sqlite3, DbCloser> db(raw);
   if (rc != SQLITE_OK) db::catalog_detail::RaiseSqlite(raw, "Cannot create '" + path + "'");
+  db::RegisterSqlFunctions(raw);
   return db;
 }
 

@@ -129,6 +129,8 @@ TEST(ProjectSchema, NameRulesAreEnforcedByTheFile) {
       {"same name, other case, same group", addText, {g, "START"}, false},
       {"same name in another group", addText, {p.RootGroup(), "Start"}, true},
       {"sibling group of another case", addGroup, {p.RootGroup(), "MOTORS"}, false},
+      {"umlauts of another case", addGroup, {g, "\xC3\x84rger"}, true},
+      {"the same umlauts in capitals", addGroup, {g, "\xC3\xA4RGER"}, false},
       {"case of its own name", "UPDATE TidxGroups SET Name = 'MOTORS' WHERE ID = ?1", {g}, true},
       {"description of 256", "UPDATE TidxTexts SET Description = ?1", {std::string(256, 'd')}, false},
       {"empty language text", "UPDATE TidxTexts SET L1031 = ''", {}, true},

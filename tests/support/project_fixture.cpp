@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/db/column_props.h"
+#include "platform/db/connection.h"
 #include "platform/studio/config_table.h"
 
 namespace fixture {
@@ -126,6 +127,7 @@ sqlite3* ProjectBuilder::Db() {
       throw std::runtime_error("fixture: cannot open " + path_ + ": " + msg);
     }
     sqlite3_busy_timeout(db_, 3000);
+    db::RegisterSqlFunctions(db_);  // the same text collation as the code under test
   }
   return db_;
 }

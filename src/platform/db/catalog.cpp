@@ -1,5 +1,7 @@
 #include "platform/db/catalog.h"
 
+#include "platform/db/connection.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -56,6 +58,7 @@ DbHandle OpenExisting(const std::string& path) {
   DbHandle db(raw);
   if (rc != SQLITE_OK) catalog_detail::RaiseSqlite(raw, "Cannot open '" + path + "'");
   sqlite3_busy_timeout(raw, 2000);
+  RegisterSqlFunctions(raw);
   Exec(raw, "SELECT count(*) FROM sqlite_master");  // fails for a file that is no database
   return db;
 }
@@ -287,6 +290,11 @@ void Catalog::DropIndex(std::string_view table, std::string_view index) {
   auto idx = FindIndex(real, index);
   if (!idx) RaiseNotFound(index);
   Atomically([&] { Exec(db_, "DROP INDEX " + QuoteIdent(schema_) + "." + QuoteIdent(idx->sqliteName)); });
+}
+
+Catalog CatalogOf(const Connection& connection) {
+  const Connection* cn = &connection;
+  return Catalog(connection.Handle(), [cn](std::string_view table) { return cn->IsTableInUse(table); });
 }
 
 bool CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table,

@@ -17,6 +17,8 @@
 // - RenameColumn to the column's own name changes nothing; a change of letter case alone is made.
 // - Index names are per table, as in Jet: the SQLite index behind index I of table T is named
 //   "T.I" (SqliteIndexName); FindIndex resolves a Jet index name to its SQLite name and columns.
+// - Every SQLite handle this file opens gets the layer's SQL functions and text collation, so an
+//   index on a NOCASE column is ordered the same way whichever handle writes it.
 // - Values are always bound and identifiers always quoted.
 #include <functional>
 #include <optional>
@@ -88,6 +90,10 @@ class Catalog {
   InUseTest inUse_;
   std::string schema_;
 };
+
+// The catalogue of a connection's database: its changes refuse to run while one of the
+// connection's open recordsets uses the table.
+Catalog CatalogOf(const Connection& connection);
 
 // Copies table `table` with its rows, column definitions and indexes from the database file
 // `sourcePath` into the existing file `targetPath`. A table of that name in the target is kept

@@ -1,5 +1,8 @@
 #include "platform/db/catalog.h"
 
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -315,6 +318,22 @@ TEST_F(CatalogChange, AChangeJoinsTheCallersTransaction) {
   t.Run("ROLLBACK");
   EXPECT_EQ(Names(cat.Columns("TidxTexts")), (std::vector<std::string>{"ID", "ParentID", "L1031", "Flags"}));
   EXPECT_EQ(t.Int("SELECT count(*) FROM ZVColumnProps WHERE ColumnName = 'L1033'"), 0);
+}
+
+TEST(Catalog, OfAConnectionRefusesTablesItsRecordsetsHoldOpen) {
+  TempDb t;
+  Catalog(t.db()).CreateTable("TidxFonts", {ColumnDef::Counter("ID"), ColumnDef::Text("Name", 20)});
+  t.CloseHandle();
+  auto cn = Connection::Create();
+  cn->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + t.path() + ";Mode=Read|Write|Share Deny None;");
+  auto rs = Recordset::Create();
+  rs->Open("TidxFonts", cn, adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+  auto cat = CatalogOf(*cn);
+  EXPECT_EQ(ErrorNumber([&] { cat.AddColumn("tidxfonts", ColumnDef::Text("L1031", 10)); }), jet_err::TableInUse);
+  rs->Close();
+  cat.AddColumn("tidxfonts", ColumnDef::Text("L1031", 10));
+  EXPECT_TRUE(cat.FindColumn("TidxFonts", "L1031"));
+  cn->Close();
 }
 
 // Two files: a source with a table of rows and indexes, and a target.

@@ -1,0 +1,129 @@
+#include "platform/db/data_environment.h"
+
+#include <gtest/gtest.h>
+
+#include "support/project_fixture.h"
+
+namespace db {
+namespace {
+
+template <class F>
+int32_t ErrorNumber(F&& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+class DataEnvironmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    alarms = p.Group("Alarms");
+    motors = p.Group("Motors", alarms);
+    p.Text(alarms, "Start", {{1031, "Start"}});
+    p.Text(0, "TopText");
+    int32_t f = p.Font("Standard");
+    p.FontClass("Buttons", {{1031, f}});
+    p.FontClass("Labels");
+    p.Close();
+    de->Open(p.ConnectionString());
+  }
+  void TearDown() override { de->Close(); }
+
+  fixture::ProjectBuilder p{{1031, 1033}};
+  DataEnvironmentPtr de = DataEnvironment::Create();
+  int32_t alarms = 0;
+  int32_t motors = 0;
+};
+
+TEST_F(DataEnvironmentTest, EveryCommandHasItsRecordsetClosedUntilRun) {
+  EXPECT_EQ(de->Connection()->ConnectionString(), p.ConnectionString());
+  ASSERT_EQ(DataEnvironment::Commands().size(), 14u);
+  for (auto& c : DataEnvironment::Commands()) {
+    auto rs = de->Recordset("rs" + c.name);
+    ASSERT_TRUE(rs) << c.name;
+    EXPECT_EQ(rs->State(), adStateClosed) << c.name;
+    EXPECT_EQ(rs->Source(), c.source) << c.name;
+  }
+  EXPECT_EQ(de->Recordset("RSIDXTEXTS"), de->rsIdxTexts());
+  EXPECT_EQ(ErrorNumber([&] { de->Recordset("rsNothing"); }), ado_err::ItemNotFound);
+  EXPECT_EQ(ErrorNumber([&] { de->Recordset("IdxTexts"); }), ado_err::ItemNotFound);
+  EXPECT_EQ(ErrorNumber([&] { de->Run("Nothing"); }), ado_err::ItemNotFound);
+}
+
+TEST_F(DataEnvironmentTest, RunningACommandOpensItsRecordsetAnew) {
+  auto rs = de->FontClasses();
+  EXPECT_EQ(rs, de->rsFontClasses());
+  EXPECT_EQ(rs->State(), adStateOpen);
+  EXPECT_EQ(rs->RecordCount(), 2);
+  rs->SetFilter(vb::Variant("Name = 'Labels'"));
+  EXPECT_EQ(rs->RecordCount(), 1);
+  // A row added elsewhere is there after the next run, and the filter is gone.
+  p.FontClass("Titles");
+  p.Close();
+  de->FontClasses();
+  EXPECT_EQ(rs->RecordCount(), 3);
+  // An edit left pending is dropped, not saved.
+  rs->MoveFirst();
+  rs->SetValue("Name", vb::Variant("Changed"));
+  de->FontClasses();
+  EXPECT_EQ(p.Scalar("SELECT count(*) FROM TidxFontClasses WHERE Name = 'Changed'").AsLong(), 0);
+}
+
+TEST_F(DataEnvironmentTest, SettingsACallerGivesStayWithTheRecordset) {
+  auto rs = de->rsGroupExists();
+  rs->SetIndex("ID");
+  de->GroupExists();
+  rs->Seek(vb::Variant(motors));
+  ASSERT_FALSE(rs->Eof());
+  EXPECT_EQ(rs->Value("Name").AsString(), "Motors");
+  rs->Close();
+  rs->Open();
+  EXPECT_EQ(rs->Index(), "ID");
+  // The texts of a group through the editor's own query.
+  auto texts = de->rstabIdxTexts();
+  texts->Open("SELECT * FROM TidxTexts WHERE ParentID = " + std::to_string(alarms));
+  EXPECT_EQ(texts->RecordCount(), 1);
+  de->tabIdxTexts();
+  EXPECT_EQ(texts->RecordCount(), 1);
+}
+
+TEST_F(DataEnvironmentTest, FixedQueriesAndParameters) {
+  EXPECT_EQ(de->tabIdxTexts()->RecordCount(), 1);  // the top level's texts until the editor chooses a group
+  EXPECT_EQ(de->tabIdxTexts()->Value("Name").AsString(), "TopText");
+  EXPECT_EQ(de->IsIn(vb::Variant(alarms))->RecordCount(), 1);
+  EXPECT_EQ(de->IsIn(vb::Variant(std::to_string(alarms)))->RecordCount(), 1);  // the group ID as text
+  EXPECT_EQ(de->IsIn(vb::Variant(motors))->RecordCount(), 0);
+  std::vector<vb::Variant> args{vb::Variant(p.RootGroup())};
+  auto byName = de->Invoke("isin", args);
+  EXPECT_EQ(std::dynamic_pointer_cast<Recordset>(byName.AsObject())->RecordCount(), 1);
+}
+
+TEST_F(DataEnvironmentTest, ObjectAccessByName) {
+  auto cn = de->GetProperty("connection");
+  EXPECT_EQ(cn.AsObject(), de->Connection());
+  auto rs = de->GetProperty("rsTLanguages");
+  EXPECT_EQ(rs.AsObject(), de->rsTLanguages());
+  EXPECT_EQ(de->TLanguages()->RecordCount(), 2);
+}
+
+TEST_F(DataEnvironmentTest, ATableTheProjectLacksIsAClearError) {
+  EXPECT_NE(ErrorNumber([&] { de->pdbStructs(); }), 0);
+  EXPECT_EQ(de->rspdbStructs()->State(), adStateClosed);
+}
+
+TEST_F(DataEnvironmentTest, CloseClosesEverythingAndMayRepeat) {
+  de->IdxTexts();
+  de->IdxGroups();
+  de->Close();
+  EXPECT_EQ(de->rsIdxTexts()->State(), adStateClosed);
+  EXPECT_EQ(de->rsIdxGroups()->State(), adStateClosed);
+  EXPECT_EQ(de->Connection()->State(), adStateClosed);
+  de->Close();
+  EXPECT_NE(ErrorNumber([&] { de->IdxTexts(); }), 0);
+}
+
+}  // namespace
+}  // namespace db
