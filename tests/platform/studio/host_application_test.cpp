@@ -1,0 +1,30 @@
+#include "platform/studio/host_application.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+int32_t ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+TEST(HostApplication, MainWindowIsReachedByTheMemberPath) {
+  auto app = std::make_shared<studio::HostApplication>(42);
+  vb::Object& object = *app;
+  vb::Variant window = object.GetProperty("mainwindow");
+  ASSERT_TRUE(window.IsObject());
+  EXPECT_TRUE(window.AsObject()->GetProperty("HWND").SameAs(int32_t{42}));
+  app->SetMainWindow(7);
+  EXPECT_TRUE(window.AsObject()->GetProperty("hwnd").SameAs(int32_t{7}));
+  EXPECT_EQ(ErrorOf([&] { object.GetProperty("hwnd"); }), vb::err::NoSuchMember);
+  EXPECT_EQ(ErrorOf([&] { window.AsObject()->GetProperty("Caption"); }), vb::err::NoSuchMember);
+}
+
+}  // namespace
