@@ -1,0 +1,160 @@
+#include "platform/ui/tool_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/status_bar.h"
+
+namespace {
+
+using namespace ui;
+
+// A bar laid out like the editor's: a docked main band and popup bands.
+class ToolBarTest : public ::testing::Test {
+ protected:
+  win::WindowsScope windows;
+  std::shared_ptr<ToolBar> abr = std::make_shared<ToolBar>("abr");
+
+  void SetUp() override {
+    auto main = abr->AddBand("mnuMain", ddBTMenuBar);
+    main->Tools().Add("mnuIndextexts", "&Indextext");
+    auto text = abr->AddBand("mnuIndextext");
+    text->Tools().Add("mnuIndextextDescriptor", "Indextext", ddTTSeparator);
+    for (auto [name, category] : {std::pair{"mnuIndextextNew", "New"}, {"mnuIndextextEdit", "Edit"},
+                                  {"mnuIndextextCopy", "Copy"}, {"mnuIndextextDelete", "Delete"}})
+      text->Tools().Add(name, name)->SetCategory(category);
+    auto helper = abr->AddBand("mnuShowEditorHelper");
+    helper->Tools().Add("mnuShowEditorSep", "", ddTTSeparator);
+    helper->Tools().Add("mnuShowEditor", "Editor anzeigen");
+  }
+};
+
+TEST_F(ToolBarTest, BandOpenCanBeCancelledAndBandCloseFollows) {
+  std::vector<std::string> log;
+  // As the editor does: a band opens only when it holds a usable tool.
+  abr->BandOpen.Connect([&](const BandPtr& band, bool& cancel) {
+    cancel = !band->HasUsableTools();
+    log.push_back("open " + band->Name() + (cancel ? " refused" : ""));
+  });
+  abr->BandClose.Connect([&](const BandPtr& band) { log.push_back("close " + band->Name()); });
+  for (auto& t : abr->Bands("mnuIndextext")->Tools().All()) t->SetVisible(false);
+  EXPECT_FALSE(abr->UserOpenBand("mnuIndextext"));
+  abr->Bands("mnuIndextext")->Tools().Item("mnuIndextextNew")->SetVisible(true);
+  EXPECT_TRUE(abr->UserOpenBand("MNUINDEXTEXT"));
+  EXPECT_TRUE(abr->PopupBand("mnuShowEditorHelper"));  // closes the open one first
+  abr->UserCloseBand();
+  EXPECT_EQ(log, (std::vector<std::string>{"open mnuIndextext refused", "open mnuIndextext", "close mnuIndextext",
+                                           "open mnuShowEditorHelper", "close mnuShowEditorHelper"}));
+  EXPECT_EQ(abr->LastPopup(), "mnuShowEditorHelper");
+}
+
+TEST_F(ToolBarTest, APersonReachesOnlyVisibleEnabledToolsOfAnOpenBand) {
+  std::vector<std::string> clicked;
+  abr->ToolClick.Connect([&](const ToolPtr& t) { clicked.push_back(t->Name()); });
+  auto band = abr->Bands("mnuIndextext");
+  abr->UserClickTool("mnuIndextext", "mnuIndextextNew");  // band closed
+  abr->UserOpenBand("mnuIndextext");
+  band->Tools().Item("mnuIndextextEdit")->SetEnabled(false);
+  abr->UserClickTool("mnuIndextext", "mnuIndextextEdit");      // disabled
+  abr->UserClickTool("mnuIndextext", "mnuIndextextDescriptor");  // a title entry
+  abr->UserClickTool("mnuIndextext", "mnuIndextextCopy");
+  EXPECT_EQ(abr->OpenBand(), nullptr);  // the click closed the popup
+  abr->UserClickTool("mnuMain", "mnuIndextexts");  // the docked band is always there
+  EXPECT_EQ(clicked, (std::vector<std::string>{"mnuIndextextCopy", "mnuIndextexts"}));
+}
+
+TEST_F(ToolBarTest, ShortcutsShowWithTheLocalisedKeyNames) {
+  auto band = abr->Bands("mnuIndextext");
+  band->Tools().Item("mnuIndextextNew")->SetShortCuts({"Control+F8"});
+  band->Tools().Item("mnuIndextextDelete")->SetShortCuts({"Control+Delete"});
+  band->Tools().Item("mnuIndextextCopy")->SetShortCuts({""});
+  abr->SetLocalizationText(43, "Strg+");
+  abr->SetLocalizationText(44, "Umsch+");
+  EXPECT_EQ(abr->ShortcutText(*band->Tools().Item("mnuIndextextNew")), "Strg+F8");
+  EXPECT_EQ(abr->ShortcutText(*band->Tools().Item("mnuIndextextCopy")), "");
+  band->Tools().Item("mnuIndextextEdit")->SetChecked(true);
+  band->Tools().Item("mnuIndextextCopy")->SetEnabled(false);
+  std::string text = abr->Render();
+  EXPECT_NE(text.find("Band mnuIndextext popup\n"), std::string::npos);
+  EXPECT_NE(text.find("    [ ] mnuIndextextNew \"mnuIndextextNew\" Strg+F8\n"), std::string::npos);
+  EXPECT_NE(text.find("    [x] mnuIndextextEdit \"mnuIndextextEdit\"\n"), std::string::npos);
+  EXPECT_NE(text.find("    [ ] mnuIndextextCopy \"mnuIndextextCopy\" disabled\n"), std::string::npos);
+  EXPECT_NE(text.find("    ---- mnuIndextextDescriptor\n"), std::string::npos);
+}
+
+TEST_F(ToolBarTest, ToolsAreInsertedSharedAndRemovedByNameOrIndex) {
+  auto helper = abr->Bands("mnuShowEditorHelper");
+  auto& tools = abr->Bands("mnuIndextext")->Tools();
+  tools.Insert(tools.Count(), helper->Tools().Item("mnuShowEditorSep"));
+  tools.Insert(tools.Count(), helper->Tools().Item("mnuShowEditor"));
+  EXPECT_EQ(tools.Item(tools.Count() - 1)->Name(), "mnuShowEditor");
+  // The same tool in both bands: its states are shared.
+  helper->Tools().Item("mnuShowEditor")->SetEnabled(false);
+  EXPECT_FALSE(tools.Item("mnuShowEditor")->Enabled());
+  EXPECT_THROW(tools.Insert(0, helper->Tools().Item("mnuShowEditor")), vb::Error);
+  EXPECT_THROW(tools.Insert(tools.Count() + 1, std::make_shared<Tool>("x")), vb::Error);
+  tools.Remove("mnuShowEditorSep");
+  tools.Remove(tools.Count() - 1);
+  EXPECT_EQ(tools.Find("mnuShowEditor"), nullptr);
+  EXPECT_EQ(helper->Tools().Count(), 2);
+  EXPECT_THROW(tools.Remove("mnuShowEditor"), vb::Error);
+  EXPECT_THROW(abr->Bands("mnuNoSuch"), vb::Error);
+  EXPECT_EQ(abr->FindBand("mnuNoSuch"), nullptr);
+}
+
+TEST_F(ToolBarTest, ClientAreaLiesBelowTheDockedBandAndResizeReportsIt) {
+  abr->Bands("mnuMain")->SetHeight(300);
+  std::vector<std::vector<int32_t>> seen;
+  abr->BarResize.Connect([&](int32_t l, int32_t t, int32_t w, int32_t h) { seen.push_back({l, t, w, h}); });
+  abr->Move(0, 0, 9000, 6300);
+  abr->Move(0, 0, 9000, 6300);
+  abr->SetHeight(200);  // lower than the band: no negative height
+  win::MoveWindow(abr->hWnd(), 0, 0, 600, 420);  // the window changed from outside
+  EXPECT_EQ(seen, (std::vector<std::vector<int32_t>>{{0, 300, 9000, 6000}, {0, 300, 9000, 0}, {0, 300, 9000, 6000}}));
+  abr->RecalcLayout();
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(abr->GetProperty("ClientAreaHeight").AsLong(), 6000);
+}
+
+TEST(StatusBarTest, PanelsCountFromOneAndRenderTheirTexts) {
+  win::WindowsScope windows;
+  StatusBar sb("sb", 5);
+  sb.SetHeight(285);
+  sb.Panels(1)->SetText("Func: Statistik");
+  for (int i = 2; i <= 5; ++i) sb.Panels(i)->SetText(std::to_string(i * 10));
+  sb.Panels(5)->SetWidth(9000.0f / 4);
+  EXPECT_FLOAT_EQ(sb.Panels(5)->Width(), 2250.0f);
+  EXPECT_EQ(sb.Describe(), "StatusBar sb height 285 | Func: Statistik | 20 | 30 | 40 | 50 |");
+  for (int bad : {0, 6}) {
+    try {
+      sb.Panels(bad);
+      FAIL() << bad;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.Number(), 35600);
+    }
+  }
+  vb::Variant args[] = {vb::Variant(int16_t{1})};
+  EXPECT_EQ(vb::ValueOf(sb.GetProperty("Panels", args)).AsString(), "Func: Statistik");
+  EXPECT_THROW(sb.Panels(2)->SetWidth(-1), vb::Error);
+}
+
+TEST(ButtonBarTest, ButtonsByKeyOrIndexAndOnlyUsableOnesClick) {
+  win::WindowsScope windows;
+  ButtonBar tbr("tbrIdxTextCol");
+  for (auto [key, tip] : {std::pair{"btnAdd", "Variable hinzufügen"}, {"btnDel", "Variable entfernen"},
+                          {"btnUp", "Variable nach oben"}, {"btnDn", "Variable nach unten"}})
+    tbr.AddButton(key, {}, tip);
+  std::vector<std::string> keys;
+  tbr.ButtonClick.Connect([&](const BarButtonPtr& b) { keys.push_back(b->Key()); });
+  tbr.UserClickButton("BTNUP");
+  tbr.Button(2)->SetEnabled(false);
+  tbr.UserClickButton("btnDel");
+  EXPECT_EQ(keys, (std::vector<std::string>{"btnUp"}));
+  EXPECT_EQ(tbr.Button("btnDn")->ToolTipText(), "Variable nach unten");
+  EXPECT_THROW(tbr.Button("btnNone"), vb::Error);
+  EXPECT_THROW(tbr.AddButton("btnadd"), vb::Error);
+}
+
+}  // namespace
