@@ -120,5 +120,39 @@ TEST_F(GridOnDatabase, ADuplicateNameRaisesTheDataErrorAndCanBeCancelled) {
   EXPECT_EQ(ToText(cn->ExecuteScalar("SELECT COUNT(*) FROM \"TidxTexts\" WHERE \"Name\" = 'Delta'")), "1");
 }
 
+// The fill of an edited value into the selected rows works on the recordset while the grid is
+// unlinked, then links it again and restores selection and current cell.
+TEST_F(GridOnDatabase, AFillUnderTheUnlinkedGridLeavesItAloneUntilReBind) {
+  grid->SetMultiSelect(1);
+  grid->ClickRecordSelector(2);
+  grid->ClickRecordSelector(0);
+  grid->SetCol(3);
+  std::vector<Variant> marks;
+  for (int i = 0; i < grid->SelBookmarks()->Count(); ++i) marks.push_back(grid->SelBookmarks()->Item(i));
+  Variant current = grid->Bookmark();
+  std::vector<std::string> changes;
+  auto s = grid->RowColChange.Add([&](const Variant&, int16_t) { changes.push_back("RowColChange"); });
+
+  grid->Close(false);
+  for (auto& bm : marks) {
+    rs->SetBookmark(bm);
+    rs->SetValue("L1031", Variant("filled"));
+    rs->Update();
+  }
+  EXPECT_EQ(grid->Column(Variant("L1031"))->Text(), "eins") << "the unlinked grid still shows what it fetched";
+  EXPECT_TRUE(grid->Bookmark() == current);
+  EXPECT_TRUE(changes.empty());
+
+  rs->MoveFirst();
+  grid->ReBind();
+  EXPECT_EQ(grid->SelBookmarks()->Count(), 0) << "ReBind clears the selection";
+  for (auto& bm : marks) grid->SelBookmarks()->Add(bm);
+  grid->SetBookmark(current);
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_EQ(grid->Column(Variant("L1031"))->CellText(grid->RowBookmark(2)), "filled");
+  EXPECT_EQ(grid->Column(Variant("L1031"))->CellText(grid->RowBookmark(1)), "zwei");
+  EXPECT_EQ(StoredText("Delta"), "filled");
+}
+
 }  // namespace
 }  // namespace ui

@@ -240,6 +240,15 @@ TEST_F(GridFixture, TheLinkedGridFollowsTheRecordsetAndCloseUnlinksIt) {
   EXPECT_TRUE(g->Bookmark().IsNull());
   EXPECT_TRUE(g->AtEOF());
   EXPECT_EQ(g->Row(), -1);
+
+  // The data environment re-opens its recordset as a new object: ReBind finds it by name.
+  env->texts = std::make_shared<MemoryRowSource>(std::vector<std::string>{"ID", "Name"});
+  env->texts->AddRow({Variant(9), Variant("Only")});
+  g->Refresh();
+  EXPECT_EQ(g->RowCount(), 4);
+  g->ReBind();
+  ASSERT_EQ(g->RowCount(), 1);
+  EXPECT_EQ(g->Column(0)->CellText(g->RowBookmark(0)), "Only");
 }
 
 TEST_F(GridFixture, RefreshReadsTheRowsAgainAndAClosedRecordsetShowsNoRows) {
