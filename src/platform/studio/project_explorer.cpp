@@ -90,7 +90,10 @@ int32_t ProjectExplorer::InitImageList(const std::string& Name) {
     failImage_.clear();
     vb::Raise(481, "Invalid picture", "ProjectExplorer");
   }
-  auto picture = win::Clipboard::GetPicture(win::CF_BITMAP);
+  std::optional<win::Picture> picture;
+  for (int32_t format : {win::CF_BITMAP, win::CF_METAFILEPICT, win::CF_ENHMETAFILE}) {
+    if (!picture) picture = win::Clipboard::GetPicture(format);
+  }
   if (!picture) vb::Raise(481, "Invalid picture", "ProjectExplorer");
   if (images_.find(Name) == images_.end()) imageOrder_.push_back(Name);
   images_[Name] = *picture;

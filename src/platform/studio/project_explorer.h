@@ -14,8 +14,8 @@
 //   connected add-in with the node's text, key and tag (SelectNode answered by a click). Clicks
 //   nested inside a click are answered up to a depth of 8, then only the selection changes.
 // - DeleteNode removes the node with everything below it; a selection inside it becomes none.
-// - InitImageList registers the picture now on the clipboard (CF_BITMAP or CF_DIB) under the name,
-//   replacing an earlier one; no picture on the clipboard raises 481 (invalid picture).
+// - InitImageList registers the picture now on the clipboard (in a bitmap or metafile format) under
+//   the name, replacing an earlier one; no picture on the clipboard raises 481 (invalid picture).
 // - SendMessage records every message; a message handler (the host) may answer it, else Empty.
 // - User actions: ClickNode selects (and so clicks); ExpandNode expands a node that has children
 //   or the has-children mark and calls NodeExpand; the key calls pass KeyCode and Shift back.

@@ -240,6 +240,8 @@ TEST_F(ProjectExplorerTest, PicturesComeFromTheClipboard) {
     EXPECT_EQ(e.Number(), 481);
   }
   ASSERT_EQ(explorer_->InitImageList("icoFont"), 0);  // fails once only
+  win::Clipboard::Clear();
+  win::Clipboard::SetPicture(win::Picture{16, 16, std::vector<uint32_t>(256, 3), "second"}, win::CF_ENHMETAFILE);
   ASSERT_EQ(explorer_->InitImageList("Default"), 0);  // replaces
   EXPECT_EQ(explorer_->ImageNames(), (std::vector<std::string>{"Default", "icoFont"}));
   EXPECT_EQ(explorer_->Image("Default")->name, "second");
