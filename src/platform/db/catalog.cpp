@@ -48,8 +48,9 @@ struct DbCloser {
 };
 using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 
-// Opens an existing database file for reading and writing; raises when it is missing or no database.
-DbHandle OpenExisting(const std::string& path) {
+// Opens an existing database file for reading and writing; raises when it is missing, no database
+// or (when it is to be written) read-only.
+DbHandle OpenExisting(const std::string& path, bool write = true) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
     vb::Raise(kCouldNotFindFile, "Could not find file '" + path + "'.", "db");
@@ -60,6 +61,8 @@ DbHandle OpenExisting(const std::string& path) {
   sqlite3_busy_timeout(raw, 2000);
   RegisterSqlFunctions(raw);
   Exec(raw, "SELECT count(*) FROM sqlite_master");  // fails for a file that is no database
+  if (write && sqlite3_db_readonly(raw, "main") == 1)
+    vb::Raise(kGenericError, "The database file '" + path + "' is read-only.", "db");
   return db;
 }
 
@@ -302,7 +305,7 @@ bool CopyTable(const std::string& sourcePath, const std::string& targetPath, std
   std::error_code ec;
   if (std::filesystem::equivalent(sourcePath, targetPath, ec))
     vb::Raise(vb::err::InvalidProcedureCall, "A table cannot be copied into its own database file.", "db");
-  OpenExisting(sourcePath);  // a missing or broken source is the caller's error, as the target is
+  OpenExisting(sourcePath, false);  // a missing or broken source is the caller's error, as the target is
   DbHandle target = OpenExisting(targetPath);
   sqlite3* db = target.get();
   Catalog tgt(db);

@@ -296,8 +296,13 @@ std::string ColumnDeclaration(const ColumnDef& def) {
   if (def.required) out += " NOT NULL";
   if (def.noCase && IsTextType(def.type)) out += " COLLATE NOCASE";
   if (def.defaultValue) out += " DEFAULT " + *def.defaultValue;
-  if (def.type == JetType::Text) out += " CHECK (length(" + q + ") <= " + std::to_string(def.size) + ")";
-  if (IsTextType(def.type) && !def.allowZeroLength) out += " " + ZeroLengthCheck(q);
+  // Named constraints, so that a refused value tells which rule it broke.
+  if (def.type == JetType::Text) {
+    auto n = std::to_string(def.size);
+    out += " CONSTRAINT " + QuoteIdent("length <= " + n) + " CHECK (length(" + q + ") <= " + n + ")";
+  }
+  if (IsTextType(def.type) && !def.allowZeroLength)
+    out += " CONSTRAINT " + QuoteIdent("text <> ''") + " " + ZeroLengthCheck(q);
   return out;
 }
 

@@ -9,8 +9,9 @@
 //   affinity and SQLite would turn a stored "1.50" into the number 1.5. "MEMO" and "COUNTER" are
 //   still read as Memo and Counter.
 // - The properties SQLite lacks are kept in the declaration, so SQLite itself enforces them:
-//   Required is NOT NULL, a text size n is CHECK (length(col) <= n) (code points), a text column
-//   that does not allow zero-length strings has CHECK (col <> ''). Unicode compression has no
+//   Required is NOT NULL, a text size n is CHECK (length(col) <= n) (code points) named
+//   "length <= n", a text column that does not allow zero-length strings has CHECK (col <> '')
+//   named "text <> ''"; SQLite's message names the rule that was broken. Unicode compression has no
 //   effect on storage; it, and AllowZeroLength, are also recorded in the table "ZVColumnProps" so
 //   that they read back as they were set. A text column may compare without regard to case
 //   (COLLATE NOCASE, which the connection folds over all of Unicode); the collation is copied too.

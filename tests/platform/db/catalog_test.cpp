@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -411,6 +412,11 @@ TEST_F(TableCopy, KeepModesAndFailures) {
   EXPECT_EQ(ErrorNumber([&] { CopyTable(src.path(), (dst.folder() / "missing.zvs").string(), "TidxTexts", true, true,
                                         false); }),
             3024);
+  std::filesystem::permissions(dst.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  if (access(dst.path().c_str(), W_OK) != 0) {  // (root may write anyway)
+    EXPECT_NE(ErrorNumber([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, false); }), 0);
+  }
+  std::filesystem::permissions(dst.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   std::ofstream((dst.folder() / "junk.zvs").string()) << "this is no database, just some text to fill a page";
   EXPECT_NE(ErrorNumber([&] { CopyTable((dst.folder() / "junk.zvs").string(), dst.path(), "TidxTexts", true, true,
                                         false); }),

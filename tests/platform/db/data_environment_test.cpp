@@ -101,6 +101,31 @@ TEST_F(DataEnvironmentTest, FixedQueriesAndParameters) {
   EXPECT_EQ(std::dynamic_pointer_cast<Recordset>(byName.AsObject())->RecordCount(), 1);
 }
 
+TEST_F(DataEnvironmentTest, TheSchemasRulesReachTheRecordsetAsClearErrors) {
+  auto rs = de->FontClasses();
+  struct Case {
+    const char* what;
+    vb::Variant name;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"empty name", vb::Variant(""), "3315"},
+      {"no name", vb::Variant(vb::Null), "3314"},
+      {"name of another case", vb::Variant("BUTTONS"), "3022"},
+  };
+  for (auto& c : cases) {
+    std::string state;
+    try {
+      rs->AddNew(std::vector<std::string>{"Name"}, std::vector<vb::Variant>{c.name});
+    } catch (const DbError& e) {
+      state = e.State();
+    }
+    EXPECT_EQ(state, c.state) << c.what;
+    if (rs->EditMode() != adEditNone) rs->CancelUpdate();
+  }
+  EXPECT_EQ(p.Count("TidxFontClasses"), 2);
+}
+
 TEST_F(DataEnvironmentTest, ObjectAccessByName) {
   auto cn = de->GetProperty("connection");
   EXPECT_EQ(cn.AsObject(), de->Connection());
