@@ -72,7 +72,7 @@ IniFile::Line IniFile::Parse(std::string text) {
   return line;
 }
 
-IniFile::IniFile(std::string path) : path_(std::move(path)) {
+IniFile::IniFile(std::string path) : path_(ToNativePath(path)) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path_, ec)) return;
   std::ifstream in(path_, std::ios::binary);

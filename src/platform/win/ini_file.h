@@ -15,6 +15,8 @@
 //   pair of quotes) is written inside double quotes, so every value round-trips.
 // - A write that cannot be represented (a line break in a name or value, "=" in a key, "]" in a
 //   section, an empty name) is refused: false, nothing changes. A failed file write is false too.
+// - A path written the original way ("folder\ZVEditors.ini") names the file with slashes when it
+//   does not name a file as it stands (ToNativePath).
 // - Line ends of an existing file are kept (CR LF or LF); a new file gets LF. Text is UTF-8; a
 //   leading byte-order mark is kept.
 #include <cstdint>

@@ -115,6 +115,14 @@ TEST_F(IniFileTest, WriteCreatesFileAndFolder) {
   EXPECT_EQ(Read(path), "[frmTabGridIdx]\nSaveOnExit=False\n");
 }
 
+TEST_F(IniFileTest, BackslashedPathsNameTheFile) {
+  std::string path = PathOf("ZVEditors.ini");
+  std::string backslashed = dir_.string() + "\\ZVEditors.ini";
+  ASSERT_TRUE(win::WritePrivateProfileString("S", "K", "v", backslashed));
+  EXPECT_EQ(Read(path), "[S]\nK=v\n");
+  EXPECT_EQ(win::GetPrivateProfileString("S", "K", "", backslashed), "v");
+}
+
 TEST_F(IniFileTest, ValuesRoundTrip) {
   std::string path = PathOf("c.ini");
   const char* values[] = {"", "plain", "  leading", "trailing ", "\"quoted\"", "'single'", "a=b", "\"", "Ä ö ß"};
