@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/db/connection.h"
+#include "platform/vb/conversions.h"
 
 namespace db {
 
@@ -76,7 +77,11 @@ void ValFunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
       return;
     default: {
       const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-      sqlite3_result_double(ctx, SqlVal(t ? std::string_view(t, sqlite3_value_bytes(argv[0])) : std::string_view()));
+      try {
+        sqlite3_result_double(ctx, SqlVal(t ? std::string_view(t, sqlite3_value_bytes(argv[0])) : std::string_view()));
+      } catch (const vb::Error& e) {
+        sqlite3_result_error(ctx, e.Description().c_str(), -1);
+      }
     }
   }
 }
@@ -145,58 +150,7 @@ std::string FoldText(std::string_view s) {
 
 bool LikeMatch(std::string_view pattern, std::string_view value) { return LikeAt(pattern, 0, value, 0); }
 
-double SqlVal(std::string_view s) {
-  size_t i = 0;
-  auto skip = [&] {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-  };
-  skip();
-  if (i + 1 < s.size() && s[i] == '&' && (s[i + 1] == 'H' || s[i + 1] == 'h' || s[i + 1] == 'O' || s[i + 1] == 'o')) {
-    int base = (s[i + 1] == 'H' || s[i + 1] == 'h') ? 16 : 8;
-    i += 2;
-    uint64_t v = 0;
-    int digits = 0;
-    for (; i < s.size(); ++i) {
-      char c = s[i];
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
-      if (d >= base) break;
-      v = v * base + d;
-      ++digits;
-    }
-    if (v <= 0xFFFF) return static_cast<double>(static_cast<int16_t>(static_cast<uint16_t>(v)));
-    return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(v)));
-  }
-  std::string number;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
-  bool digits = false, point = false;
-  for (; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    if (c >= '0' && c <= '9') {
-      number += c;
-      digits = true;
-    } else if (c == '.' && !point) {
-      number += c;
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!digits) return 0;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    std::string exp = "e";
-    size_t k = i + 1;
-    if (k < s.size() && (s[k] == '+' || s[k] == '-')) exp += s[k++];
-    bool expDigits = false;
-    while (k < s.size() && s[k] >= '0' && s[k] <= '9') {
-      exp += s[k++];
-      expDigits = true;
-    }
-    if (expDigits) number += exp;
-  }
-  return std::strtod(number.c_str(), nullptr);
-}
+double SqlVal(std::string_view s) { return vb::Val(s); }
 
 void RegisterSqlFunctions(sqlite3* db) {
   sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, Collate, nullptr);

@@ -7,8 +7,8 @@
 //   handle this layer opens.
 // - LikeMatch is the criteria LIKE: "*" and "%" match any run of characters, "?" and "_" one
 //   character, compared without regard to case.
-// - SqlVal is the language's Val on text (blanks skipped, "&H"/"&O", exponent E or D, stops at the
-//   first character that cannot continue the number, 0 when there is none).
+// - SqlVal (the SQL function Val) is the language's vb::Val on text (blanks skipped, "&H"/"&O",
+//   exponent E or D, stops at the first character that cannot continue the number, 0 when none).
 #include <string_view>
 
 struct sqlite3;
