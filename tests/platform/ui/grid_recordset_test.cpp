@@ -120,6 +120,25 @@ TEST_F(GridOnDatabase, ADuplicateNameRaisesTheDataErrorAndCanBeCancelled) {
   EXPECT_EQ(ToText(cn->ExecuteScalar("SELECT COUNT(*) FROM \"TidxTexts\" WHERE \"Name\" = 'Delta'")), "1");
 }
 
+TEST_F(GridOnDatabase, MovingPastEitherEndLeavesNoCurrentRowAndMovingBackReturns) {
+  std::vector<bool> lastWasNull;
+  auto s = grid->RowColChange.Add([&](const Variant& last, int16_t) { lastWasNull.push_back(last.IsNull()); });
+  grid->MoveLast();
+  grid->MoveNext();
+  EXPECT_TRUE(grid->AtEOF());
+  EXPECT_TRUE(rs->Eof());
+  EXPECT_TRUE(grid->Bookmark().IsNull());
+  grid->MoveLast();
+  EXPECT_EQ(grid->Row(), 2);
+  grid->MoveFirst();
+  grid->MovePrevious();
+  EXPECT_TRUE(grid->AtBOF());
+  EXPECT_FALSE(grid->AtEOF());
+  grid->MoveNext();
+  EXPECT_EQ(grid->Row(), 0) << "from before the first row the next row is the first";
+  EXPECT_EQ(lastWasNull, (std::vector<bool>{false, false, true, false, false, true}));
+}
+
 // The fill of an edited value into the selected rows works on the recordset while the grid is
 // unlinked, then links it again and restores selection and current cell.
 TEST_F(GridOnDatabase, AFillUnderTheUnlinkedGridLeavesItAloneUntilReBind) {
