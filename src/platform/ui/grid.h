@@ -26,11 +26,13 @@
 //   current row is the recordset's cursor from then on, so code that moves the recordset moves the
 //   grid. Close(repaint) unlinks it: the grid keeps its rows (clears them when repaint is True)
 //   and its own current row, and moving the recordset no longer moves it; ReBind links again.
-//   Refresh fetches the rows again and keeps the current row when it still exists.
+//   Refresh fetches the rows again and keeps the current row when it still exists. ReBind drops
+//   an unwritten edit and the selection: callers write the row first (Update).
+// - While unlinked the grid writes nothing: Update raises 6160.
 // - Row is the index of the current row in the fetched rows (every row counts as shown; -1 when
 //   none), Bookmark its bookmark (Null when none), Col the current column index (-1 when none).
-// - Moving the current cell through the grid (a user action, or setting Row, Col, Bookmark, Split
-//   or a Move method by code) first ends a cell edit (as Enter does) and, when the row changes
+// - Moving the current cell through the grid (a user action, or setting Row, Col or Bookmark or a
+//   Move method by code) first ends a cell edit (as Enter does) and, when the row changes
 //   and the row holds changes, writes the row; when either is refused the move does not happen.
 //   Then RowColChange(last bookmark, last column) fires. Moves of the recordset underneath do not
 //   fire it.
@@ -38,7 +40,8 @@
 // Editing
 // - A cell edit starts when the user types into a cell that is not locked: BeforeColEdit(col,
 //   first character, cancel) fires first; a set cancel leaves the cell as it was and drops the
-//   keys. The typed text replaces the cell's text. While the edit is active EditActive is True,
+//   keys. The typed text replaces the cell's text. F2 and SelectText start an edit with the key 0.
+//   TypeText moves to the cell as code does (no mouse events). While the edit is active EditActive is True,
 //   Text and the column's Value give the edit buffer, SelStart/SelLength its selection (code
 //   points). Outside an edit the whole text of the current cell counts as selected.
 // - Enter (or leaving the cell) ends the edit: when the text changed, BeforeColUpdate(col, old
@@ -65,7 +68,8 @@
 //   (a bookmark already there is not added twice), Remove(i) removes the i-th (from 0).
 // - A click on a record selector: MultiSelect 0 selects nothing, 1 toggles the row, 2 selects the
 //   row alone (Ctrl toggles it). A click on a data cell keeps the selection in mode 1 and clears it
-//   in mode 2. A click on a column header selects that column in its split.
+//   in mode 2. A click on a column header selects that column in its split (and no other); a click
+//   on a data cell clears the column selection. SelectRows sets the selection without events.
 //
 // Mouse, hit tests and events of a click
 // - Coordinates are twips within the grid: a header band of kHeaderHeight, then RowHeight per row;
@@ -73,8 +77,11 @@
 //   PointAt(x, y): 0 outside, 4 a record selector, 6 a column header, 9 the data area.
 //   RowContaining(y) is -1 outside the rows; ColContaining(x) and SplitContaining(x, y) -1 outside.
 // - ClickAt fires MouseMove, MouseDown, then does what the click does (moves the current cell,
-//   selects), then MouseUp and Click. DoubleClick fires those, then DblClick and MouseUp again.
-//   A click on a cell button (ClickButton) moves to the cell, then fires ButtonClick(col).
+//   selects), then MouseUp and, for the left button, Click. DoubleClick fires those, then DblClick
+//   and MouseUp again. ClickButton moves to the cell, then fires ButtonClick(col) when the column
+//   shows a button, locked or not (the handler decides).
+// - BeginCellDrag fires DragCell(split, bookmark, col); a handler's OLEDrag fires
+//   OLEStartDrag(data, effects) at once; CompleteDrag(effect) fires OLECompleteDrag(effect).
 // - PressKey fires KeyDown(key code, shift) by reference; when the handler leaves the key code
 //   non-zero the grid acts on it (arrows, Home/End, Ctrl+Home/End, Page Up/Down, Enter, Escape,
 //   F2); then KeyUp fires with the key code and shift as pressed.
