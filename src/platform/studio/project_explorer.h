@@ -18,7 +18,8 @@
 //   the name, replacing an earlier one; no picture on the clipboard raises 481 (invalid picture).
 // - SendMessage records every message; a message handler (the host) may answer it, else Empty.
 // - User actions: ClickNode selects (and so clicks); ExpandNode expands a node that has children
-//   or the has-children mark and calls NodeExpand; the key calls pass KeyCode and Shift back.
+//   or the has-children mark and calls NodeExpand; the key calls pass KeyCode and Shift back;
+//   MouseUpOnNode is a whole press: NodeMouseDown, then NodeMouseUp.
 //   Changing a node through SetNodeInfo raises no event.
 // - Render gives the tree as text, one node a line, two blanks of indent per level:
 //   a ">" for the selected node (else a blank), "[-]" expanded with children, "[+]" with children or
