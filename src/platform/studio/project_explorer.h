@@ -70,6 +70,7 @@ class ProjectExplorer : public ZV4AddIn {
   // The add-in whose events this explorer raises (held weakly: the add-in holds the explorer).
   void SetExtensibility(const CZV4ExtensibilityPtr& addIn) { addIn_ = addIn; }
   // Connects the add-in and calls its Initialize with this explorer as ZV4AddIn; returns its Long.
+  // The explorer must be held by a shared_ptr (it hands itself out).
   int32_t ConnectAddIn(const CZV4ExtensibilityPtr& addIn, const std::string& projectName,
                        const std::string& vbProjectName, const vb::ObjectPtr& hostApplication);
   // Calls Terminate on the connected add-in (0 without one) and forgets it.
