@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/keys.h"
 #include "platform/ui/widget.h"
 
 namespace ui {
@@ -49,33 +50,6 @@ inline constexpr int16_t vbNormal = 0;
 inline constexpr int16_t vbMinimized = 1;
 inline constexpr int16_t vbMaximized = 2;
 
-// Key codes used by the system's handlers.
-namespace key {
-inline constexpr int16_t Back = 8;
-inline constexpr int16_t Tab = 9;
-inline constexpr int16_t Return = 13;
-inline constexpr int16_t Shift = 16;
-inline constexpr int16_t Control = 17;
-inline constexpr int16_t Escape = 27;
-inline constexpr int16_t Space = 32;
-inline constexpr int16_t PageUp = 33;
-inline constexpr int16_t PageDown = 34;
-inline constexpr int16_t End = 35;
-inline constexpr int16_t Home = 36;
-inline constexpr int16_t Left = 37;
-inline constexpr int16_t Up = 38;
-inline constexpr int16_t Right = 39;
-inline constexpr int16_t Down = 40;
-inline constexpr int16_t Insert = 45;
-inline constexpr int16_t Delete = 46;
-inline constexpr int16_t F1 = 112;
-inline constexpr int16_t F6 = 117;
-inline constexpr int16_t F8 = 119;
-inline constexpr int16_t F9 = 120;
-inline constexpr int16_t ShiftMask = 1;
-inline constexpr int16_t CtrlMask = 2;
-inline constexpr int16_t AltMask = 4;
-}  // namespace key
 
 // All controls below a container, as the original's Controls collection: Item(name) searches every
 // level (730 when missing), Item(index) counts from 0 in creation order, depth first; Count; Add
