@@ -536,7 +536,16 @@ vb::Variant SelBookmarks::Invoke(std::string_view name, std::span<vb::Variant> a
 Grid::Grid(std::string name, int splits) : Widget("TDBGrid", std::move(name)), font_(std::make_shared<FontObject>()) {
   if (splits < 1) splits = 1;
   splits_.resize(static_cast<size_t>(splits));
-  for (auto& s : splits_) s.style = std::make_shared<Style>();
+  for (size_t i = 0; i < splits_.size(); ++i) {
+    auto& s = splits_[i];
+    s.style = std::make_shared<Style>();
+    // As designed: a fixed left split of the name column with record selectors, the rest scrolling.
+    bool first = i == 0 && splits_.size() > 1;
+    s.recordSelectors = i == 0;
+    s.sizeMode = first ? 1 : 0;
+    s.size = first ? 3240.0f : 1.0f;
+    s.scrollBars = first ? 0 : 3;
+  }
   Move(0, 0, 9000, 4500);
 }
 

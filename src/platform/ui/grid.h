@@ -17,6 +17,8 @@
 //   shifts the columns between one place; a position outside 0..Count-1 raises 380.
 // - Split Size with SizeMode 1 (exact) is the split's width in twips; SizeMode 0 shares the width
 //   left by exact splits in proportion to Size; SizeMode 2 is a number of visible columns.
+//   A new grid has split 0 exact (3240 twips, record selectors, no scroll bars) and the other
+//   splits scalable (no record selectors, both scroll bars).
 //   LeftCol is the index of the column shown first (columns before it in display order are
 //   scrolled out); until it is set it is the first visible column in display order. SelStartCol/SelEndCol are display positions of the selected columns, -1 none.
 //

@@ -515,8 +515,19 @@ TEST_F(GridFixture, SelectedBookmarksKeepTheirSelectionOrder) {
   EXPECT_EQ(grid->SelBookmarks()->Count(), 0);
 }
 
+TEST(GridDesign, ANewGridHasAFixedLeftSplitWithRecordSelectors) {
+  Grid g("tdbF");
+  EXPECT_EQ(g.SplitCount(), 2);
+  EXPECT_EQ(g.Splits(0)->SizeMode(), 1);
+  EXPECT_TRUE(g.Splits(0)->RecordSelectors());
+  EXPECT_FALSE(g.Splits(1)->RecordSelectors());
+  EXPECT_EQ(g.SplitContaining(g.Splits(0)->Size() - 1, 10), 0);
+  EXPECT_EQ(g.SplitContaining(g.Splits(0)->Size(), 10), 1);
+}
+
 TEST_F(GridFixture, HitTestsFollowSplitsSelectorsHeaderAndRows) {
   // Width 6000: split 0 is 1240 exact (240 selectors + Name 1000), split 1 the rest.
+  grid->Splits(1)->SetRecordSelectors(true);
   struct Case {
     float x, y;
     int16_t at;
