@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/db/connection.h"
+#include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
 
@@ -137,6 +138,29 @@ TEST_F(GridOnDatabase, MovingPastEitherEndLeavesNoCurrentRowAndMovingBackReturns
   grid->MoveNext();
   EXPECT_EQ(grid->Row(), 0) << "from before the first row the next row is the first";
   EXPECT_EQ(lastWasNull, (std::vector<bool>{false, false, true, false, false, true}));
+}
+
+// Bound as the editor binds it: the data environment as data source and a command as data member.
+TEST_F(GridOnDatabase, TheDataEnvironmentsCommandRecordsetIsFoundByDataMember) {
+  auto env = db::DataEnvironment::Create();
+  env->Open(cn->ConnectionString());
+  auto texts = env->tabIdxTexts();
+  auto g = std::make_shared<Grid>("tdbI");
+  g->Columns()->Add(0)->SetDataField("Name");
+  g->SetDataSource(env);
+  g->SetDataMember("tabIdxTexts");
+  ASSERT_EQ(g->RowCount(), 3);
+
+  // The editor re-opens the texts of another group and re-binds.
+  texts->Close();
+  EXPECT_TRUE(g->Bookmark().IsNull());
+  EXPECT_NO_THROW(g->RenderText());
+  texts->Open("SELECT * FROM TidxTexts WHERE ParentID = 1");
+  g->ReBind();
+  ASSERT_EQ(g->RowCount(), 1);
+  EXPECT_EQ(g->Column(0)->Text(), "Gamma");
+  g.reset();
+  env->Close();
 }
 
 // The fill of an edited value into the selected rows works on the recordset while the grid is
