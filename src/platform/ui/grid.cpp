@@ -818,6 +818,8 @@ bool Grid::MoveTo(const vb::Variant& bookmark, int col, bool offEnd, bool offSta
   bool off = offEnd || offStart;
   bool rowChanges = off ? !last.IsNull() || (offEnd ? !AtEOF() : !AtBOF()) : !SameBookmark(bookmark, last);
   if (!rowChanges && col == col_) return true;
+  // Rows of a recordset closed underneath are shown until the next ReBind, but cannot be entered.
+  if (rowChanges && linked_ && source_ && !source_->IsOpen()) return false;
   if (editing_ && !EndEdit(true)) return false;
   if (rowChanges && dataChanged_ && !WriteRowByGrid()) return false;
   if (rowChanges) {

@@ -30,7 +30,8 @@
 //   and its own current row, and moving the recordset no longer moves it; ReBind links again.
 //   Refresh fetches the rows again and keeps the current row when it still exists. ReBind drops
 //   an unwritten edit and the selection: callers write the row first (Update).
-// - While unlinked the grid writes nothing: Update raises 6160.
+// - While unlinked the grid writes nothing: Update raises 6160. When the linked recordset is
+//   closed the grid has no current row and refuses moves to the rows it still shows.
 // - Row is the index of the current row in the fetched rows (every row counts as shown; -1 when
 //   none), Bookmark its bookmark (Null when none), Col the current column index (-1 when none).
 // - Moving the current cell through the grid (a user action, or setting Row, Col or Bookmark or a

@@ -155,6 +155,7 @@ TEST_F(GridOnDatabase, TheDataEnvironmentsCommandRecordsetIsFoundByDataMember) {
   texts->Close();
   EXPECT_TRUE(g->Bookmark().IsNull());
   EXPECT_NO_THROW(g->RenderText());
+  EXPECT_FALSE(g->ClickCell(1, 0)) << "a row of a closed recordset cannot be entered";
   texts->Open("SELECT * FROM TidxTexts WHERE ParentID = 1");
   g->ReBind();
   ASSERT_EQ(g->RowCount(), 1);
