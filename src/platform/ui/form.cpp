@@ -207,6 +207,11 @@ bool Form::Unload(int16_t unloadMode) {
   FormUnload.Raise(cancel);
   if (cancel != 0) return false;
   Widget::SetVisible(false);
+  // The controls go with the load: a timer somebody still holds stops.
+  std::vector<std::shared_ptr<Widget>> all;
+  Flatten(*this, all);
+  for (auto& w : all)
+    if (auto* t = dynamic_cast<Timer*>(w.get())) t->SetEnabled(false);
   while (!Children().empty()) RemoveChild(Children().back().get());
   loaded_ = false;
   return true;

@@ -6,7 +6,8 @@
 //   first load; CreateControls (a derived form's design) builds the controls, then FormLoad is
 //   raised. Unload raises QueryUnload(cancel, mode) and then FormUnload(cancel); either may cancel
 //   (non-zero), and then the form stays as it was. Otherwise the form is hidden and its controls are
-//   removed; the form object, its members and its window stay, and the next use loads it anew.
+//   removed (a timer among them stops); the form object, its members and its window stay, and the
+//   next use loads it anew.
 //   Terminate is raised when the form object is destroyed.
 // - Show(vbModeless) makes the form visible and active. Show(vbModal, owner) raises 400 for a
 //   form that is visible already; otherwise it shows the form and runs it through the modal

@@ -149,6 +149,7 @@ void ListView::UserClickItem(const ListItemPtr& item) {
 
 vb::Variant ListView::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
   if (SameName(name, "Checkboxes")) return checkboxes_;
+  if (SameName(name, "View")) return view_;
   if (SameName(name, "SelectedItem")) {
     auto s = SelectedItem();
     return s ? vb::Variant(std::static_pointer_cast<vb::Object>(s)) : vb::Variant(vb::Nothing);
@@ -163,6 +164,7 @@ vb::Variant ListView::GetProperty(std::string_view name, std::span<const vb::Var
 
 void ListView::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
   if (SameName(name, "Checkboxes")) return SetCheckboxes(ToBool(value));
+  if (SameName(name, "View")) return SetView(static_cast<int16_t>(ToLong(value)));
   Widget::LetProperty(name, value, args);
 }
 

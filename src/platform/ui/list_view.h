@@ -78,6 +78,9 @@ class ListView : public Widget {
 
   bool Checkboxes() const { return checkboxes_; }
   void SetCheckboxes(bool v) { checkboxes_ = v; }
+  // 0 icons, 1 small icons, 2 list, 3 report.
+  int16_t View() const { return view_; }
+  void SetView(int16_t v) { view_ = v; }
 
   // Adds at the end (index 0) or before position `index` (from 1).
   ListItemPtr AddItem(std::string key, std::string text, int32_t index = 0);
@@ -115,6 +118,7 @@ class ListView : public Widget {
   std::vector<ListItemPtr> items_;
   std::vector<ColumnHeader> columns_;
   bool checkboxes_ = false;
+  int16_t view_ = 3;
 };
 
 }  // namespace ui

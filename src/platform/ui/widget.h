@@ -106,6 +106,8 @@ class Widget : public vb::Object {
 
   void SetFocus();
   bool HasFocus() const;
+  // Repaints at once (nothing to do headless; kept for the callers that ask for it).
+  void Refresh() {}
 
   // Children.
   template <class T, class... A>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/controls.h"
+#include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
 
 namespace {
@@ -275,6 +276,46 @@ TEST_F(FormTest, RenderShowsTheFormAndItsControls) {
             "    TextBox TxtName \"motor\"\n"
             "  CommandButton cmdOk [OK] default\n"
             "  CommandButton cmdCancel [Abbrechen] cancel\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A status window built like the progress window: it closes itself when its timer fires.
+class StatusWindow : public ui::Form {
+ public:
+  StatusWindow() : Form("FOPStatus") {}
+  std::shared_ptr<ui::Timer> tmr;
+
+ protected:
+  void CreateControls() override {
+    tmr = Add<ui::Timer>("tmr");
+    tmr->Tick.Connect([this] {
+      Hide();
+      Unload();
+    });
+  }
+};
+
+TEST(FormTimerTest, ATimerFiresFromTheLoopAndStopsWithTheUnload) {
+  win::WindowsScope windows;
+  win::MessageLoopScope loop;
+  auto f = std::make_shared<StatusWindow>();
+  f->Show();
+  f->tmr->SetInterval(2000);
+  win::RunFor(1999);
+  EXPECT_TRUE(f->IsLoaded());
+  win::RunFor(1);
+  EXPECT_FALSE(f->IsLoaded());
+  // The old timer is still held here, but it went with the unload.
+  auto old = f->tmr;
+  f->Show();
+  EXPECT_NE(f->tmr, old);
+  EXPECT_FALSE(old->Enabled());
+  win::RunFor(5000);
+  EXPECT_TRUE(f->IsLoaded());
+  EXPECT_TRUE(f->Visible());
 }
 
 }  // namespace
