@@ -1,0 +1,50 @@
+#include "frame/cwindow.h"
+
+#include <array>
+#include <string_view>
+
+#include "editor/frmtabgrid.h"
+#include "editor/uc.h"
+#include "frame/cinstance.h"
+#include "frame/editor_services.h"
+#include "platform/ui/grid.h"
+#include "platform/vb/strings.h"
+
+namespace {
+// Fields of the index-text grid that hold no language text.
+constexpr std::array<std::string_view, 5> kNonLanguageFields = {"ID", "ParentID", "ParamNames", "Name", "Description"};
+
+bool IsLanguageField(std::string_view field) {
+  for (auto f : kNonLanguageFields)
+    if (vb::TextEquals(f, field)) return false;
+  return true;
+}
+}  // namespace
+
+void CWindow::FormActivate() {
+  ++activations_;
+  auto form = frm.lock();
+  if (!form) return;
+  std::shared_ptr<CInstance> inst = form->Editinst;
+  if (!inst || !inst->tdbI) return;
+  EditorServices::Current().RequeryTextGrid(*inst);
+  inst->tdbI->ReBind();
+  int col = inst->tdbI->Col();
+  if (col < 0) return;
+  std::string field = inst->tdbI->Column(vb::Variant(static_cast<int32_t>(col)))->DataField();
+  if (!IsLanguageField(field)) {
+    EditorServices::RestoreKeyboardLayout(0);
+  } else {
+    EditorServices::RestoreKeyboardLayout(EditorServices::Current().LanguageKeyboardLayout(*inst, field));
+  }
+}
+
+void CWindow::FormDeactivate() {
+  ++deactivations_;
+  EditorServices::RestoreKeyboardLayout(0);
+  auto form = frm.lock();
+  if (!form || !form->Editinst || !form->Editinst->EditControl) return;
+  form->Editinst->EditControl->VerifyAdds();
+}
+
+void CWindow::IntercomReceive(int32_t&, int32_t&) {}
