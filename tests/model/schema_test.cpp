@@ -257,6 +257,17 @@ TEST(ProjectFixture, BuildsLinkedProjectsAndReturnsTheirIds) {
             "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + p.Path() + ";Mode=Read|Write|Share Deny None;");
 }
 
+TEST(ProjectFixture, BatchWritesManyRowsInOneTransaction) {
+  ProjectBuilder p({1031});
+  {
+    ProjectBuilder::Batch batch(p);
+    for (int i = 0; i < 2000; ++i) p.Text(p.RootGroup(), "T" + std::to_string(i), {{1031, "x"}});
+    EXPECT_EQ(sqlite3_get_autocommit(p.Raw()), 0);
+  }
+  EXPECT_NE(sqlite3_get_autocommit(p.Raw()), 0);
+  EXPECT_EQ(p.Count("TidxTexts"), 2000);
+}
+
 TEST(ProjectFixture, OutOfStepLanguagesAndCleanUp) {
   std::filesystem::path folder;
   {

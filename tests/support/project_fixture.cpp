@@ -128,6 +128,7 @@ sqlite3* ProjectBuilder::Db() {
     }
     sqlite3_busy_timeout(db_, 3000);
     db::RegisterSqlFunctions(db_);  // the same text collation as the code under test
+    Run(db_, "PRAGMA synchronous = OFF", {});
   }
   return db_;
 }
@@ -135,6 +136,16 @@ sqlite3* ProjectBuilder::Db() {
 void ProjectBuilder::Close() {
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+ProjectBuilder& ProjectBuilder::Begin() {
+  Run(Db(), "BEGIN", {});
+  return *this;
+}
+
+ProjectBuilder& ProjectBuilder::Commit() {
+  if (db_ && !sqlite3_get_autocommit(db_)) Run(db_, "COMMIT", {});
+  return *this;
 }
 
 int32_t ProjectBuilder::Insert(const std::string& table,

@@ -23,6 +23,8 @@
 //   text is the test's business. A language not named for a text leaves its column Null.
 // - Group 0 as a parent means "the top level"; RootGroup() is the root user text group, the default
 //   parent of Group().
+// - The builder's own writes skip the disk flush (a test file need not survive a power cut); the
+//   code under test opens the file with its own settings.
 // - Raw() gives the SQLite handle for checks the builder does not offer; Scalar/Count read values.
 #include <cstdint>
 #include <filesystem>
@@ -130,6 +132,27 @@ class ProjectBuilder {
   // The first column of the first row (Empty without a row).
   vb::Variant Scalar(const std::string& sql, const std::vector<vb::Variant>& params = {});
   int64_t Count(const std::string& table);
+
+  // Many rows at once (a benchmark's 100,000 texts): writes between Begin and Commit are one
+  // transaction. Batch does both for a scope.
+  ProjectBuilder& Begin();
+  ProjectBuilder& Commit();
+  class Batch {
+   public:
+    explicit Batch(ProjectBuilder& p) : p_(p) { p_.Begin(); }
+    ~Batch() {
+      try {
+        p_.Commit();
+      } catch (...) {
+        // a failed commit shows in the test's own checks
+      }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    ProjectBuilder& p_;
+  };
 
   sqlite3* Raw() { return Db(); }
   // Closes the builder's handle (it reopens on the next call); the file stays.

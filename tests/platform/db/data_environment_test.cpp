@@ -139,6 +139,15 @@ TEST_F(DataEnvironmentTest, ATableTheProjectLacksIsAClearError) {
   EXPECT_EQ(de->rspdbStructs()->State(), adStateClosed);
 }
 
+TEST_F(DataEnvironmentTest, OpenTwiceOrOnAMissingFileFails) {
+  EXPECT_EQ(ErrorNumber([&] { de->Open(p.ConnectionString()); }), ado_err::ObjectOpen);
+  auto other = DataEnvironment::Create();
+  auto missing = fixture::ProjectBuilder::ConnectionStringFor((p.Folder() / "missing.zvs").string());
+  EXPECT_NE(ErrorNumber([&] { other->Open(missing); }), 0);
+  EXPECT_FALSE(other->IsOpen());
+  EXPECT_NE(ErrorNumber([&] { other->IdxTexts(); }), 0);
+}
+
 TEST_F(DataEnvironmentTest, CloseClosesEverythingAndMayRepeat) {
   de->IdxTexts();
   de->IdxGroups();
