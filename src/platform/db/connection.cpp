@@ -220,15 +220,19 @@ void Connection::ClearStatementCache() {
 
 uint64_t Connection::LocalChangeStamp() const { return db_ ? static_cast<uint64_t>(sqlite3_total_changes64(db_)) : 0; }
 
-uint64_t Connection::ChangeStamp() const {
+uint64_t Connection::DataVersion() const {
   if (!db_) return 0;
-  uint64_t local = static_cast<uint64_t>(sqlite3_total_changes64(db_));
   // Inside our own transaction no other connection can write.
   if (sqlite3_get_autocommit(db_) && dataVersion_) {
     if (sqlite3_step(dataVersion_) == SQLITE_ROW) lastDataVersion_ = static_cast<uint64_t>(sqlite3_column_int64(dataVersion_, 0));
     sqlite3_reset(dataVersion_);
   }
-  return (local << 24) ^ lastDataVersion_;
+  return lastDataVersion_;
+}
+
+uint64_t Connection::ChangeStamp() const {
+  if (!db_) return 0;
+  return (LocalChangeStamp() << 24) ^ DataVersion();
 }
 
 int64_t Connection::Execute(std::string_view sql, std::initializer_list<vb::Variant> params) {

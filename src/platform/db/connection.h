@@ -114,6 +114,8 @@ class Connection : public vb::Object {
   uint64_t ChangeStamp() const;
   // Changes whenever this connection changed the database (cheap).
   uint64_t LocalChangeStamp() const;
+  // Changes whenever another connection committed a change (asks SQLite outside a transaction).
+  uint64_t DataVersion() const;
 
   // vb::Object: "ConnectionString", "State", "Properties"; "Open", "Close", "Execute", "BeginTrans",
   // "CommitTrans", "RollbackTrans".

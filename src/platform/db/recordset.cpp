@@ -190,7 +190,7 @@ struct Recordset::Impl {
   uint64_t posMapVersion = 0;
   bool posMapFiltered = false;
 
-  Row row;
+  RowPtr row;
   bool rowValid = false;
   int64_t rowKey = 0;
   uint64_t rowStamp = 0;
@@ -297,6 +297,7 @@ struct Recordset::Impl {
   }
 
   void First() {
+    src->Revalidate();
     if (!filtered && !src->keysLoaded) {
       auto k = src->FirstKey();
       if (k) SetKey(*k, 0);
@@ -311,7 +312,8 @@ struct Recordset::Impl {
     if (at != At::Row || deleted) RaiseAdo(ado_err::NoCurrentRecord);
     uint64_t stamp = src->isTable ? conn->LocalChangeStamp() : 0;
     if (!rowValid || rowKey != key || rowStamp != stamp) {
-      if (!src->Fetch(key, row)) {
+      row = src->Fetch(key);
+      if (!row) {
         rowValid = false;
         RaiseAdo(hr::DeletedRow, "The current row has been deleted.");
       }
@@ -319,7 +321,7 @@ struct Recordset::Impl {
       rowKey = key;
       rowStamp = stamp;
     }
-    return row;
+    return *row;
   }
 
   int32_t Lookup(std::string_view name) const {
@@ -865,6 +867,10 @@ vb::Variant Recordset::FieldValue(int32_t index) const {
   auto& i = *impl_;
   if (i.mode == adEditAdd) return i.changed[index] ? i.edit[index] : vb::Variant(vb::Null);
   if (i.mode == adEditInProgress && i.changed[index]) return i.edit[index];
+  // In a table the row ID column holds the key itself: no need to read the row.
+  if (i.src->isTable && i.at == Impl::At::Row && !i.deleted && i.src->columns[index].primaryKey &&
+      i.key >= INT32_MIN && i.key <= INT32_MAX)
+    return vb::Variant(static_cast<int32_t>(i.key));
   return i.Current(connection_)[index];
 }
 
@@ -962,10 +968,19 @@ void Recordset::Update() {
   for (size_t k = 0; k < i.changed.size(); ++k)
     if (i.changed[k]) {
       cols.push_back(static_cast<int>(k));
-      vals.push_back(i.edit[k]);
+      vals.push_back(std::move(i.edit[k]));
     }
+  auto restore = [&] {
+    for (size_t k = 0; k < cols.size(); ++k) i.edit[cols[k]] = std::move(vals[k]);
+  };
   if (i.mode == adEditAdd) {
-    int64_t key = i.src->Insert(cols, vals);
+    int64_t key;
+    try {
+      key = i.src->Insert(cols, vals);
+    } catch (...) {
+      restore();
+      throw;
+    }
     size_t p = npos;
     if (i.filtered) {
       i.filterKeys.push_back(key);
@@ -981,7 +996,12 @@ void Recordset::Update() {
       i.posVersion = i.ViewVersion();
     }
   } else {
-    i.src->UpdateRow(i.key, cols, vals);
+    try {
+      i.src->UpdateRow(i.key, cols, vals);
+    } catch (...) {
+      restore();
+      throw;
+    }
     i.mode = adEditNone;
   }
   i.rowValid = false;

@@ -197,8 +197,12 @@ void RowSource::EraseKey(int64_t key) {
 void RowSource::FetchMany(const int64_t* k, size_t count, const std::function<void(size_t, Row*)>& each) {
   Row row;
   for (size_t i = 0; i < count; ++i) {
-    if (Fetch(k[i], row)) each(i, &row);
-    else each(i, nullptr);
+    if (auto r = Fetch(k[i])) {
+      row = *r;
+      each(i, &row);
+    } else {
+      each(i, nullptr);
+    }
   }
 }
 
@@ -211,9 +215,9 @@ std::optional<int64_t> RowSource::FirstMatch(const Criteria& criteria) {
 }
 
 vb::Variant RowSource::Underlying(int64_t key, int column) {
-  Row row;
-  if (!Fetch(key, row)) RaiseAdo(hr::DeletedRow, "The row has been deleted.");
-  return row[column];
+  auto row = Fetch(key);
+  if (!row) RaiseAdo(hr::DeletedRow, "The row has been deleted.");
+  return (*row)[column];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -303,29 +307,26 @@ void TableSource::ReadRow(sqlite3_stmt* stmt, int offset, Row& out) const {
   for (size_t i = 0; i < columns.size(); ++i) out[i] = ReadColumn(stmt, static_cast<int>(i) + offset, columns[i]);
 }
 
-void TableSource::CheckCache() {
-  uint64_t stamp = conn->ChangeStamp();
-  if (stamp != cacheStamp_ || cache_.size() >= kCacheRows) {
+void TableSource::CheckCache(bool others) {
+  uint64_t local = conn->LocalChangeStamp();
+  uint64_t data = others ? conn->DataVersion() : cacheData_;
+  if (local != cacheLocal_ || data != cacheData_ || cache_.size() >= kCacheRows) {
     cache_.clear();
-    cacheStamp_ = stamp;
+    cacheLocal_ = local;
+    cacheData_ = data;
   }
 }
 
-void TableSource::Cache(int64_t key, const Row& row) {
-  if (cache_.size() < kCacheRows) cache_[key] = row;
-}
-
-bool TableSource::Fetch(int64_t key, Row& out) {
+RowPtr TableSource::Fetch(int64_t key) {
   CheckCache();
-  if (auto it = cache_.find(key); it != cache_.end()) {
-    out = it->second;
-    return true;
-  }
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   auto st = conn->Prepare("SELECT * FROM " + quoted_ + " WHERE rowid = ?1");
   sqlite3_bind_int64(st, 1, key);
-  if (!StepRow(conn->Handle(), st)) return false;
-  ReadRow(st, 0, out);
-  return true;
+  if (!StepRow(conn->Handle(), st)) return nullptr;
+  auto row = std::make_shared<Row>();
+  ReadRow(st, 0, *row);
+  if (cache_.size() < kCacheRows) cache_.emplace(key, row);
+  return row;
 }
 
 void TableSource::FetchMany(const int64_t* k, size_t count, const std::function<void(size_t, Row*)>& each) {
@@ -351,8 +352,11 @@ void TableSource::FetchMany(const int64_t* k, size_t count, const std::function<
 }
 
 int64_t TableSource::Insert(const std::vector<int>& cols, const Row& values) {
-  std::string sql;
-  if (cols.empty()) {
+  std::string signature;
+  for (int c : cols) signature += std::to_string(c) + ",";
+  std::string& sql = insertSql_[signature];
+  if (!sql.empty()) {
+  } else if (cols.empty()) {
     sql = "INSERT INTO " + quoted_ + " DEFAULT VALUES";
   } else {
     std::string names, marks;
@@ -402,13 +406,13 @@ void TableSource::Match(const Criteria& criteria, std::vector<int64_t>& out) {
   for (size_t i = 0; i < binds.size(); ++i) BindVariant(st, static_cast<int>(i + 1), binds[i]);
   CheckCache();
   sqlite3* db = conn->Handle();
-  Row row;
   while (StepRow(db, st)) {
     int64_t key = sqlite3_column_int64(st, 0);
     out.push_back(key);
     if (cache_.size() < kCacheRows) {
-      ReadRow(st, 1, row);
-      cache_[key] = row;
+      auto row = std::make_shared<Row>();
+      ReadRow(st, 1, *row);
+      cache_[key] = std::move(row);
     }
   }
 }
@@ -478,8 +482,8 @@ std::optional<int64_t> TableSource::Seek(const std::vector<vb::Variant>& values,
   int64_t key = sqlite3_column_int64(st, 0);
   CheckCache();
   if (cache_.size() < kCacheRows) {
-    Row row;
-    ReadRow(st, 1, row);
+    auto row = std::make_shared<Row>();
+    ReadRow(st, 1, *row);
     cache_[key] = std::move(row);
   }
   return key;
@@ -569,8 +573,8 @@ SnapshotSource::SnapshotSource(ConnectionPtr c, const std::string& sql, const st
       }
       typed = true;
     }
-    Row row(n);
-    for (int i = 0; i < n; ++i) row[i] = ReadColumn(stmt, i + offset, columns[i]);
+    auto row = std::make_shared<Row>(n);
+    for (int i = 0; i < n; ++i) (*row)[i] = ReadColumn(stmt, i + offset, columns[i]);
     rows_.push_back(std::move(row));
     if (withRowid) {
       if (sqlite3_column_type(stmt, 0) == SQLITE_INTEGER) rowids_.push_back(sqlite3_column_int64(stmt, 0));
@@ -595,10 +599,9 @@ std::optional<int64_t> SnapshotSource::FirstKey() {
   return keys.empty() ? std::nullopt : std::optional<int64_t>(keys.front());
 }
 
-bool SnapshotSource::Fetch(int64_t key, Row& out) {
-  if (key < 0 || key >= static_cast<int64_t>(rows_.size()) || deleted_[key]) return false;
-  out = rows_[key];
-  return true;
+RowPtr SnapshotSource::Fetch(int64_t key) {
+  if (key < 0 || key >= static_cast<int64_t>(rows_.size()) || deleted_[key]) return nullptr;
+  return rows_[key];
 }
 
 void SnapshotSource::FetchMany(const int64_t* k, size_t count, const std::function<void(size_t, Row*)>& each) {
@@ -607,7 +610,7 @@ void SnapshotSource::FetchMany(const int64_t* k, size_t count, const std::functi
     if (k[i] < 0 || k[i] >= static_cast<int64_t>(rows_.size()) || deleted_[k[i]]) {
       each(i, nullptr);
     } else {
-      copy = rows_[k[i]];
+      copy = *rows_[k[i]];
       each(i, &copy);
     }
   }
@@ -640,7 +643,7 @@ int64_t SnapshotSource::Insert(const std::vector<int>& cols, const Row& values) 
   StepDone(conn->Handle(), st);
   int64_t rowid = sqlite3_last_insert_rowid(conn->Handle());
   // Read the stored row back: defaults and the autonumber.
-  Row row(columns.size(), vb::Variant(vb::Null));
+  auto row = std::make_shared<Row>(columns.size(), vb::Variant(vb::Null));
   std::string select;
   std::vector<int> which;
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -653,7 +656,7 @@ int64_t SnapshotSource::Insert(const std::vector<int>& cols, const Row& values) 
     auto rd = conn->Prepare("SELECT " + select + " FROM " + QuoteName(baseTable_) + " WHERE rowid = ?1");
     sqlite3_bind_int64(rd, 1, rowid);
     if (StepRow(conn->Handle(), rd))
-      for (size_t j = 0; j < which.size(); ++j) row[which[j]] = ReadColumn(rd, static_cast<int>(j), columns[which[j]]);
+      for (size_t j = 0; j < which.size(); ++j) (*row)[which[j]] = ReadColumn(rd, static_cast<int>(j), columns[which[j]]);
   }
   rows_.push_back(std::move(row));
   rowids_.push_back(rowid);
@@ -684,7 +687,7 @@ void SnapshotSource::UpdateRow(int64_t key, const std::vector<int>& cols, const 
     StepDone(conn->Handle(), st);
     if (sqlite3_changes(conn->Handle()) == 0) RaiseAdo(hr::DeletedRow, "The row has been deleted.");
   }
-  for (size_t i = 0; i < cols.size(); ++i) rows_[key][cols[i]] = values[i];
+  for (size_t i = 0; i < cols.size(); ++i) (*rows_[key])[cols[i]] = values[i];
 }
 
 void SnapshotSource::DeleteRow(int64_t key) {
@@ -699,19 +702,19 @@ void SnapshotSource::DeleteRow(int64_t key) {
 
 void SnapshotSource::Match(const Criteria& criteria, std::vector<int64_t>& out) {
   for (auto k : keys)
-    if (criteria.Evaluate(rows_[k], columns)) out.push_back(k);
+    if (criteria.Evaluate(*rows_[k], columns)) out.push_back(k);
 }
 
 std::function<bool(int64_t)> SnapshotSource::Matcher(const Criteria& criteria) {
   return [this, criteria](int64_t k) {
-    return k >= 0 && k < static_cast<int64_t>(rows_.size()) && !deleted_[k] && criteria.Evaluate(rows_[k], columns);
+    return k >= 0 && k < static_cast<int64_t>(rows_.size()) && !deleted_[k] && criteria.Evaluate(*rows_[k], columns);
   };
 }
 
 vb::Variant SnapshotSource::Underlying(int64_t key, int column) {
   RequireRow(key);
   const auto& c = columns[column];
-  if (!updatable || c.baseColumn.empty()) return rows_[key][column];
+  if (!updatable || c.baseColumn.empty()) return (*rows_[key])[column];
   auto st = conn->Prepare("SELECT " + QuoteName(c.baseColumn) + " FROM " + QuoteName(baseTable_) + " WHERE rowid = ?1");
   sqlite3_bind_int64(st, 1, rowids_[key]);
   if (!StepRow(conn->Handle(), st)) RaiseAdo(hr::DeletedRow, "The row has been deleted.");

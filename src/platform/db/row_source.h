@@ -21,6 +21,7 @@
 namespace db {
 
 using Row = std::vector<vb::Variant>;
+using RowPtr = std::shared_ptr<const Row>;
 
 class RowSource {
  public:
@@ -56,8 +57,8 @@ class RowSource {
   virtual void LoadKeys(std::vector<int64_t>& out) = 0;
   // The first key of the base order without loading all of them.
   virtual std::optional<int64_t> FirstKey() = 0;
-  // The row's values; false when the row no longer exists.
-  virtual bool Fetch(int64_t key, Row& out) = 0;
+  // The row's values; nullptr when the row no longer exists.
+  virtual RowPtr Fetch(int64_t key) = 0;
   // Calls `each(i, row)` for keys[i] in order (row nullptr when the row is gone); the row may be
   // moved from.
   virtual void FetchMany(const int64_t* keys, size_t count, const std::function<void(size_t, Row*)>& each);
@@ -72,6 +73,9 @@ class RowSource {
   virtual std::optional<int64_t> FirstMatch(const Criteria& criteria);
   // The value as the database holds it now.
   virtual vb::Variant Underlying(int64_t key, int column);
+  // Drops rows read before if another connection has changed the database since; called when a
+  // recordset starts a new search or goes back to its first row.
+  virtual void Revalidate() {}
 };
 
 class TableSource : public RowSource {
@@ -86,7 +90,7 @@ class TableSource : public RowSource {
 
   void LoadKeys(std::vector<int64_t>& out) override;
   std::optional<int64_t> FirstKey() override;
-  bool Fetch(int64_t key, Row& out) override;
+  RowPtr Fetch(int64_t key) override;
   void FetchMany(const int64_t* keys, size_t count, const std::function<void(size_t, Row*)>& each) override;
   int64_t Insert(const std::vector<int>& cols, const Row& values) override;
   void UpdateRow(int64_t key, const std::vector<int>& cols, const Row& values) override;
@@ -94,11 +98,12 @@ class TableSource : public RowSource {
   void Match(const Criteria& criteria, std::vector<int64_t>& out) override;
   std::function<bool(int64_t)> Matcher(const Criteria& criteria) override;
   std::optional<int64_t> FirstMatch(const Criteria& criteria) override;
+  void Revalidate() override { CheckCache(true); }
 
  private:
   void ReadRow(sqlite3_stmt* stmt, int offset, Row& out) const;
-  void CheckCache();
-  void Cache(int64_t key, const Row& row);
+  // Own changes always drop the cache; with `others`, changes of other connections too.
+  void CheckCache(bool others = false);
 
   std::string table_;
   std::string quoted_;
@@ -106,8 +111,10 @@ class TableSource : public RowSource {
   std::string orderByDesc_;
   std::vector<int> indexColumns_;
   bool indexIsRowid_ = false;
-  std::unordered_map<int64_t, Row> cache_;
-  uint64_t cacheStamp_ = 0;
+  std::unordered_map<int64_t, RowPtr> cache_;
+  std::unordered_map<std::string, std::string> insertSql_;
+  uint64_t cacheLocal_ = 0;
+  uint64_t cacheData_ = 0;
 };
 
 class SnapshotSource : public RowSource {
@@ -118,7 +125,7 @@ class SnapshotSource : public RowSource {
 
   void LoadKeys(std::vector<int64_t>& out) override;
   std::optional<int64_t> FirstKey() override;
-  bool Fetch(int64_t key, Row& out) override;
+  RowPtr Fetch(int64_t key) override;
   void FetchMany(const int64_t* keys, size_t count, const std::function<void(size_t, Row*)>& each) override;
   int64_t Insert(const std::vector<int>& cols, const Row& values) override;
   void UpdateRow(int64_t key, const std::vector<int>& cols, const Row& values) override;
@@ -129,7 +136,7 @@ class SnapshotSource : public RowSource {
 
  private:
   void RequireRow(int64_t key) const;
-  std::vector<Row> rows_;
+  std::vector<std::shared_ptr<Row>> rows_;
   std::vector<int64_t> rowids_;
   std::vector<bool> deleted_;
   std::string baseTable_;
