@@ -1027,15 +1027,6 @@ void Grid::SetSelLength(int32_t length) {
 }
 
 void Grid::WriteRow() {
-  if (editing_ && cellModified_) {
-    auto v = editValue_.IsString() ? columns_[static_cast<size_t>(editCol_)]->valueItems->ValueOfText(editValue_.AsString())
-                                   : std::optional<vb::Variant>(editValue_);
-    pending_[columns_[static_cast<size_t>(editCol_)].get()] = v ? *v : editValue_;
-    pendingBookmark_ = Bookmark();
-    dataChanged_ = true;
-    editing_ = false;
-    cellModified_ = false;
-  }
   if (!dataChanged_) return;
   if (!linked_ || !source_ || !source_->IsOpen())
     vb::Raise(kGridDataAccessError, "The grid is not connected to its rows", "TDBGrid");
@@ -1059,7 +1050,11 @@ void Grid::WriteRow() {
   if (r >= 0) rows_[static_cast<size_t>(r)].values = source_->RowValues(bm);
 }
 
-void Grid::Update() { WriteRow(); }
+void Grid::Update() {
+  // An active edit ends as Enter ends it, so its checks run; a refused edit stays out of the row.
+  if (editing_) EndEdit(true);
+  WriteRow();
+}
 
 bool Grid::WriteRowByGrid() {
   try {

@@ -59,7 +59,8 @@
 // - Code: setting a column's Value or Text (or the grid's Text) changes the buffer or the row
 //   without any event. CurrentCellModified False drops the edit's changes; EditActive False ends
 //   the edit (firing the update events when it changed); DataChanged False drops all changes of
-//   the row. Update writes the row (a pending edit's text included, without events): a refused
+//   the row. Update first ends an active edit as Enter does (so BeforeColUpdate may refuse it;
+//   a refused edit stays active and is not written), then writes the row's changes: a refused
 //   write raises 6160 with the recordset's description and leaves the row changed; the
 //   recordset's errors are in DataSourceErrors.
 // - When the grid writes a row itself (leaving it) and the write is refused, Error(6160,

@@ -295,6 +295,11 @@ TEST_F(GridFixture, HandlersCancelOrChangeTheEdit) {
   EXPECT_EQ(grid->Text(), "A.B");
   EXPECT_FALSE(grid->ClickCell(1, 1)) << "a refused edit keeps the cell";
   EXPECT_EQ(grid->Row(), 0);
+  grid->Column(2)->SetValue(Variant("kept"));
+  grid->Update();
+  EXPECT_EQ(Stored(0, 1).AsString(), "Idx1") << "Update never writes a refused edit";
+  EXPECT_EQ(Stored(0, 2).AsString(), "kept");
+  EXPECT_TRUE(grid->EditActive());
   s2.Reset();
 
   // A handler that puts the stored value back: the update goes on with that value.
