@@ -1,5 +1,7 @@
 #include "platform/db/data_environment.h"
 
+#include "platform/db/catalog.h"
+
 #include <gtest/gtest.h>
 
 #include "support/project_fixture.h"
@@ -137,6 +139,21 @@ TEST_F(DataEnvironmentTest, ObjectAccessByName) {
 TEST_F(DataEnvironmentTest, ATableTheProjectLacksIsAClearError) {
   EXPECT_NE(ErrorNumber([&] { de->pdbStructs(); }), 0);
   EXPECT_EQ(de->rspdbStructs()->State(), adStateClosed);
+}
+
+TEST_F(DataEnvironmentTest, SchemaChangesRunBesideRecordsetsOfOtherTables) {
+  auto fonts = de->Fonts();
+  auto groups = de->IdxGroups();
+  groups->MoveFirst();
+  de->IdxTexts();
+  auto cat = CatalogOf(*de->Connection());
+  EXPECT_EQ(ErrorNumber([&] { cat.AddColumnLike("TidxTexts", "L1049", "L1031"); }), jet_err::TableInUse);
+  de->rsIdxTexts()->Close();
+  cat.AddColumnLike("TidxTexts", "L1049", "L1031");
+  cat.RenameColumn("TidxTexts", "L1049", "L1036");
+  cat.DropColumn("TidxTexts", "L1036");
+  EXPECT_EQ(fonts->RecordCount(), 1);
+  EXPECT_EQ(de->IdxTexts()->Fields().Count(), 8);
 }
 
 TEST_F(DataEnvironmentTest, OpenTwiceOrOnAMissingFileFails) {
