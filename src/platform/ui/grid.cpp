@@ -1408,7 +1408,9 @@ void Grid::DefaultKey(int16_t keyCode, int16_t shift) {
     case key::Escape:
       if (dataChanged_) DiscardRow();
       break;
-    case key::F2: BeginEdit(col_, 0); break;
+    case key::F2:
+      if (!editing_) BeginEdit(col_, 0);
+      break;
     case key::Down: goRow(r < 0 ? 0 : r + 1); break;
     case key::Up: goRow(r < 0 ? 0 : r - 1); break;
     case key::PageDown: goRow(r < 0 ? 0 : r + page); break;

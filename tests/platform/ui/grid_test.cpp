@@ -392,6 +392,15 @@ TEST_F(GridFixture, EditStateFlagsEndAndDiscardEdits) {
   grid->Column(2)->SetValue(Variant("changed"));
   grid->PressKey(key::Escape);
   EXPECT_FALSE(grid->DataChanged());
+
+  // F2 starts an edit with the key 0; pressed again it keeps the typed text.
+  log.clear();
+  grid->PressKey(key::F2);
+  EXPECT_EQ(log, (Log{"BeforeColEdit 2 0"}));
+  grid->TypeText(0, 2, "more");
+  grid->PressKey(key::F2);
+  EXPECT_EQ(grid->Text(), "more");
+  EXPECT_TRUE(grid->CurrentCellModified());
 }
 
 TEST_F(GridFixture, SelectionLengthCountsCharactersOfTheCell) {
