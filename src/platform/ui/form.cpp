@@ -108,6 +108,8 @@ std::shared_ptr<Widget> CreateControl(std::string_view progId, std::string name)
   return w;
 }
 
+void ResetControlClasses() { g_classes.clear(); }
+
 void SetHelpHandler(HelpHandler handler) { g_help = std::move(handler); }
 
 // ---- Container

@@ -77,6 +77,7 @@ void RegisterControlClass(std::string progId, ControlFactory factory);
 void UnregisterControlClass(std::string_view progId);
 // The new control, or 711 ("Invalid class string") for an unknown ProgID.
 std::shared_ptr<Widget> CreateControl(std::string_view progId, std::string name);
+void ResetControlClasses();
 
 // The help handler F1 calls (the component's help service installs it), per thread.
 using HelpHandler = std::function<void(Widget& source, int32_t context)>;

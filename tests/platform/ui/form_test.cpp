@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/ui_scope.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
 
@@ -299,8 +300,7 @@ class StatusWindow : public ui::Form {
 };
 
 TEST(FormTimerTest, ATimerFiresFromTheLoopAndStopsWithTheUnload) {
-  win::WindowsScope windows;
-  win::MessageLoopScope loop;
+  ui::HeadlessScope scope;
   auto f = std::make_shared<StatusWindow>();
   f->Show();
   f->tmr->SetInterval(2000);
