@@ -600,7 +600,8 @@ std::shared_ptr<Recordset> Recordset::Clone(int32_t lockType) {
 bool Recordset::Supports(int32_t options) const {
   if (!impl_) return false;
   int32_t s = adHoldRecords | adMovePrevious | adBookmark | adApproxPosition | adFind;
-  if (impl_->src->updatable && lockType_ != adLockReadOnly) s |= adAddNew | adDelete | adUpdate;
+  if (impl_->src->updatable && lockType_ != adLockReadOnly) s |= adUpdate;
+  if (impl_->src->insertable && lockType_ != adLockReadOnly) s |= adAddNew | adDelete;
   if (auto* t = impl_->Table()) {
     s |= adIndex;
     if (t->HasIndex()) s |= adSeek;
@@ -920,8 +921,8 @@ int32_t Recordset::EditMode() const {
 void Recordset::AddNew() {
   RequireOpen();
   auto& i = *impl_;
-  if (!i.src->updatable || lockType_ == adLockReadOnly)
-    RaiseAdo(ado_err::NotSupported, "Current Recordset does not support updating. This may be a limitation of the "
+  if (!i.src->insertable || lockType_ == adLockReadOnly)
+    RaiseAdo(ado_err::NotSupported, "Current Recordset does not support adding rows. This may be a limitation of the "
                                     "provider, or of the selected locktype.");
   if (i.mode != adEditNone) Update();
   i.saved = {i.at, i.pos, i.posVersion, i.key, i.deleted};
@@ -1033,9 +1034,9 @@ void Recordset::CancelUpdate() {
 void Recordset::Delete() {
   RequireOpen();
   auto& i = *impl_;
-  if (!i.src->updatable || lockType_ == adLockReadOnly)
-    RaiseAdo(ado_err::NotSupported, "Current Recordset does not support updating. This may be a limitation of the "
-                                    "provider, or of the selected locktype.");
+  if (!i.src->insertable || lockType_ == adLockReadOnly)
+    RaiseAdo(ado_err::NotSupported, "Current Recordset does not support deleting rows. This may be a limitation of "
+                                    "the provider, or of the selected locktype.");
   if (i.mode == adEditAdd) return CancelUpdate();
   if (i.mode == adEditInProgress) CancelUpdate();
   if (i.at != Impl::At::Row || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);

@@ -11,7 +11,10 @@
 //   keyset over the table: the row IDs in order (the Index's key order when Index is set, else
 //   the table's own order), rows read on demand. Any other source is a query run once into a
 //   static snapshot; a query over one table (no join, grouping or DISTINCT) keeps each row's
-//   identity, so its rows can be changed; other queries are read-only.
+//   identity, so its rows can be changed, added and deleted. In a join without grouping, the
+//   fields of a table whose row ID column or a unique key is in the result can be changed (one
+//   UPDATE per table, the row found by that key); other fields and other queries are read-only,
+//   and a field of the missing side of an outer join raises E_FAIL when saved.
 // - A statement that returns no rows is executed by Open; the recordset then stays closed.
 // - LockType adLockReadOnly (the default of a new recordset) refuses changes with 3251.
 // Position

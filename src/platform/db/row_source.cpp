@@ -36,7 +36,7 @@ bool StepRow(sqlite3* db, sqlite3_stmt* stmt) {
 }
 
 // Outside quotes, does the statement hold one of the words that make rows lose their identity?
-bool HasGroupingWords(std::string_view sql) {
+bool HasGroupingWords(std::string_view sql, bool joinCounts = true) {
   std::string up;
   char quote = 0;
   for (char c : sql) {
@@ -62,9 +62,9 @@ bool HasGroupingWords(std::string_view sql) {
     return false;
   };
   for (auto w : {"GROUP", "DISTINCT", "UNION", "INTERSECT", "EXCEPT", "HAVING", "COUNT", "SUM", "MIN", "MAX", "AVG",
-                 "TOTAL", "GROUP_CONCAT", "JOIN"})
+                 "TOTAL", "GROUP_CONCAT"})
     if (word(w)) return true;
-  return false;
+  return joinCounts && word("JOIN");
 }
 
 }  // namespace
@@ -225,7 +225,7 @@ vb::Variant RowSource::Underlying(int64_t key, int column) {
 TableSource::TableSource(ConnectionPtr c, const std::string& table, const std::string& index) {
   conn = std::move(c);
   isTable = true;
-  updatable = !conn->ReadOnly();
+  updatable = insertable = !conn->ReadOnly();
   sqlite3* db = conn->Handle();
   {
     auto st = conn->Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
@@ -584,8 +584,10 @@ SnapshotSource::SnapshotSource(ConnectionPtr c, const std::string& sql, const st
   if (rc != SQLITE_DONE) RaiseSqlite(db, rc);
   deleted_.assign(rows_.size(), false);
   updatable = withRowid && tables.size() == 1 && !conn->ReadOnly();
+  insertable = updatable;
   if (updatable) baseTable_ = tables[0];
   else rowids_.clear();
+  if (!updatable && !conn->ReadOnly() && !tables.empty() && !HasGroupingWords(sql, false)) FindIdentities(tables);
   for (size_t i = 0; i < rows_.size(); ++i) keys.push_back(static_cast<int64_t>(i));
   keysLoaded = true;
 }
@@ -622,7 +624,7 @@ void SnapshotSource::RequireRow(int64_t key) const {
 }
 
 int64_t SnapshotSource::Insert(const std::vector<int>& cols, const Row& values) {
-  if (!updatable) RaiseAdo(ado_err::NotSupported, "The rows of this query cannot be changed.");
+  if (!insertable) RaiseAdo(ado_err::NotSupported, "Rows cannot be added to this query.");
   std::string names, marks;
   std::vector<vb::Variant> binds;
   for (size_t i = 0; i < cols.size(); ++i) {
@@ -667,9 +669,91 @@ int64_t SnapshotSource::Insert(const std::vector<int>& cols, const Row& values) 
   return key;
 }
 
+void SnapshotSource::FindIdentities(const std::vector<std::string>& tables) {
+  sqlite3* db = conn->Handle();
+  auto resultColumn = [&](const std::string& table, std::string_view column) {
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (TextEqual(columns[i].baseTable, table) && TextEqual(columns[i].baseColumn, column)) return static_cast<int>(i);
+    return -1;
+  };
+  for (const auto& table : tables) {
+    Identity id{table, {}, {}};
+    for (size_t i = 0; i < columns.size() && id.columns.empty(); ++i)
+      if (TextEqual(columns[i].baseTable, table) && columns[i].primaryKey) {
+        id.columns.push_back(static_cast<int>(i));
+        id.names.push_back(columns[i].baseColumn);
+      }
+    if (id.columns.empty()) {
+      std::vector<std::string> unique;
+      {
+        auto st = conn->Prepare("SELECT name FROM pragma_index_list(?1) WHERE \"unique\" = 1");
+        sqlite3_bind_text(st, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        while (StepRow(db, st)) unique.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      }
+      for (const auto& index : unique) {
+        Identity candidate{table, {}, {}};
+        bool complete = true;
+        auto st = conn->Prepare("SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+        sqlite3_bind_text(st, 1, index.data(), static_cast<int>(index.size()), SQLITE_TRANSIENT);
+        while (StepRow(db, st)) {
+          auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+          int c = n ? resultColumn(table, n) : -1;
+          if (c < 0) complete = false;
+          else {
+            candidate.columns.push_back(c);
+            candidate.names.emplace_back(n);
+          }
+        }
+        if (complete && !candidate.columns.empty()) {
+          id = std::move(candidate);
+          break;
+        }
+      }
+    }
+    if (!id.columns.empty()) identities_.push_back(std::move(id));
+  }
+  updatable = !identities_.empty();
+}
+
+void SnapshotSource::UpdateJoinedRow(int64_t key, const std::vector<int>& cols, const Row& values) {
+  // One UPDATE per table, each finding its row by the key values as read.
+  std::vector<std::string> done;
+  for (size_t i = 0; i < cols.size(); ++i) {
+    const auto& table = columns[cols[i]].baseTable;
+    if (std::find(done.begin(), done.end(), table) != done.end()) continue;
+    done.push_back(table);
+    auto id = std::find_if(identities_.begin(), identities_.end(),
+                           [&](const Identity& x) { return TextEqual(x.table, table); });
+    if (table.empty() || id == identities_.end())
+      RaiseAdo(ado_err::NotSupported, "The field '" + columns[cols[i]].name + "' cannot be changed.");
+    std::string sets, where;
+    std::vector<vb::Variant> binds;
+    for (size_t j = 0; j < cols.size(); ++j) {
+      if (!TextEqual(columns[cols[j]].baseTable, table)) continue;
+      if (!binds.empty()) sets += ", ";
+      binds.push_back(values[j]);
+      sets += QuoteName(columns[cols[j]].baseColumn) + " = ?" + std::to_string(binds.size());
+    }
+    for (size_t k = 0; k < id->columns.size(); ++k) {
+      const auto& v = (*rows_[key])[id->columns[k]];
+      if (v.IsNull())
+        throw DbError(hr::E_Fail, "This row has no row of table '" + table + "' to change.");
+      if (k) where += " AND ";
+      binds.push_back(v);
+      where += QuoteName(id->names[k]) + " = ?" + std::to_string(binds.size());
+    }
+    auto st = conn->Prepare("UPDATE " + QuoteName(table) + " SET " + sets + " WHERE " + where);
+    for (size_t b = 0; b < binds.size(); ++b) BindVariant(st, static_cast<int>(b + 1), binds[b]);
+    StepDone(conn->Handle(), st);
+    if (sqlite3_changes(conn->Handle()) == 0) RaiseAdo(hr::DeletedRow, "The row has been deleted.");
+  }
+  for (size_t i = 0; i < cols.size(); ++i) (*rows_[key])[cols[i]] = values[i];
+}
+
 void SnapshotSource::UpdateRow(int64_t key, const std::vector<int>& cols, const Row& values) {
   if (!updatable) RaiseAdo(ado_err::NotSupported, "The rows of this query cannot be changed.");
   RequireRow(key);
+  if (!identities_.empty()) return UpdateJoinedRow(key, cols, values);
   std::string sets;
   std::vector<vb::Variant> binds;
   for (size_t i = 0; i < cols.size(); ++i) {
@@ -691,7 +775,7 @@ void SnapshotSource::UpdateRow(int64_t key, const std::vector<int>& cols, const 
 }
 
 void SnapshotSource::DeleteRow(int64_t key) {
-  if (!updatable) RaiseAdo(ado_err::NotSupported, "The rows of this query cannot be changed.");
+  if (!insertable) RaiseAdo(ado_err::NotSupported, "Rows cannot be deleted from this query.");
   RequireRow(key);
   auto st = conn->Prepare("DELETE FROM " + QuoteName(baseTable_) + " WHERE rowid = ?1");
   sqlite3_bind_int64(st, 1, rowids_[key]);
@@ -714,7 +798,7 @@ std::function<bool(int64_t)> SnapshotSource::Matcher(const Criteria& criteria) {
 vb::Variant SnapshotSource::Underlying(int64_t key, int column) {
   RequireRow(key);
   const auto& c = columns[column];
-  if (!updatable || c.baseColumn.empty()) return (*rows_[key])[column];
+  if (!insertable || c.baseColumn.empty()) return (*rows_[key])[column];
   auto st = conn->Prepare("SELECT " + QuoteName(c.baseColumn) + " FROM " + QuoteName(baseTable_) + " WHERE rowid = ?1");
   sqlite3_bind_int64(st, 1, rowids_[key]);
   if (!StepRow(conn->Handle(), st)) RaiseAdo(hr::DeletedRow, "The row has been deleted.");

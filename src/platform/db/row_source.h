@@ -30,7 +30,8 @@ class RowSource {
   ConnectionPtr conn;
   std::vector<ColumnInfo> columns;
   std::vector<std::string> baseTables;
-  bool updatable = false;
+  bool updatable = false;   // rows can be changed
+  bool insertable = false;  // rows can be added and deleted
   bool isTable = false;
 
   // The base order of keys, shared by clones; loaded on first need.
@@ -136,6 +137,16 @@ class SnapshotSource : public RowSource {
 
  private:
   void RequireRow(int64_t key) const;
+  void FindIdentities(const std::vector<std::string>& tables);
+  void UpdateJoinedRow(int64_t key, const std::vector<int>& cols, const Row& values);
+
+  // How a row of a joined table is found again: its row ID column or a unique key in the result.
+  struct Identity {
+    std::string table;
+    std::vector<int> columns;        // result columns holding the key
+    std::vector<std::string> names;  // their base column names
+  };
+  std::vector<Identity> identities_;
   std::vector<std::shared_ptr<Row>> rows_;
   std::vector<int64_t> rowids_;
   std::vector<bool> deleted_;

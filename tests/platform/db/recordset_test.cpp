@@ -259,9 +259,32 @@ TEST_F(RecordsetTest, QueryFieldsNameTheirBaseTableAndColumn) {
   }
   EXPECT_EQ(rs->RecordCount(), 4);
   EXPECT_EQ(rs->Value("Caption").AsString(), "Fan");
-  // A join is read-only.
-  EXPECT_FALSE(rs->Supports(db::adUpdate));
-  ExpectError(db::ado_err::NotSupported, [&] { rs->SetValue("Caption", vb::Variant("x")); });
+  // Only the fields of a table whose key is in the result can be changed; rows cannot be added.
+  EXPECT_TRUE(rs->Supports(db::adUpdate));
+  EXPECT_FALSE(rs->Supports(db::adAddNew));
+  ExpectError(db::hr::ErrorsOccurred, [&] { rs->SetValue("Number", vb::Variant(1)); });
+  rs->SetValue("Caption", vb::Variant("Blower"));
+  rs->Update();
+  EXPECT_EQ(c->ExecuteScalar("SELECT Name FROM Items WHERE ID = 5").AsString(), "Blower");
+}
+
+TEST_F(RecordsetTest, RowsOfAnOuterJoinAreChangedInBothTables) {
+  c->Execute("CREATE TABLE Flags (TextID LONG, L1031 LONG)");
+  c->Execute("CREATE UNIQUE INDEX \"Flags.TextID\" ON Flags (TextID)");
+  c->Execute("INSERT INTO Flags (TextID, L1031) VALUES (1, 1), (3, 5)");
+  auto rs = OpenQuery(c, "SELECT Items.*, Flags.* FROM Flags RIGHT JOIN Items ON Flags.TextID = Items.ID ORDER BY Items.ID");
+  EXPECT_EQ(rs->RecordCount(), 6);
+  rs->SetValue("Name", vb::Variant("Motor1"));
+  rs->SetValue("Flags.L1031", vb::Variant(3));
+  rs->Update();
+  EXPECT_EQ(c->ExecuteScalar("SELECT L1031 FROM Flags WHERE TextID = 1").AsLong(), 3);
+  EXPECT_EQ(c->ExecuteScalar("SELECT Name FROM Items WHERE ID = 1").AsString(), "Motor1");
+  rs->MoveNext();  // item 2 has no flag row
+  EXPECT_TRUE(rs->Value("L1031").IsNull());
+  rs->SetValue("L1031", vb::Variant(1));
+  ExpectError(db::hr::E_Fail, [&] { rs->Update(); });
+  rs->CancelUpdate();
+  ExpectError(db::ado_err::NotSupported, [&] { rs->Delete(); });
 }
 
 TEST_F(RecordsetTest, ValuesKeepTheirColumnsType) {
