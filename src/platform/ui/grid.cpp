@@ -1247,13 +1247,24 @@ bool Grid::DoubleClick(float x, float y) {
   return moved;
 }
 
-bool Grid::ClickRecordSelector(int32_t row, int16_t shift) {
+std::pair<float, float> Grid::RecordSelectorPoint(int32_t row) const {
   RowBookmark(row);
   auto geo = Geometry();
   for (auto& g : geo)
     if (g.selectorWidth > 0)
-      return ClickAt(g.left + g.selectorWidth / 2, kHeaderHeight + (static_cast<float>(row) + 0.5f) * rowHeight_, 1, shift);
+      return {g.left + g.selectorWidth / 2, kHeaderHeight + (static_cast<float>(row) + 0.5f) * rowHeight_};
   vb::Raise(vb::err::InvalidProcedureCall, "The grid shows no record selectors");
+}
+
+bool Grid::ClickRecordSelector(int32_t row, int16_t shift) {
+  auto [x, y] = RecordSelectorPoint(row);
+  return ClickAt(x, y, 1, shift);
+}
+
+bool Grid::DoubleClickCell(int32_t row, int col) {
+  RowBookmark(row);
+  auto [x, y] = CellPoint(row, col);
+  return DoubleClick(x, y);
 }
 
 bool Grid::ClickHeader(int col, int split) {

@@ -427,8 +427,10 @@ class Grid : public Widget {
   int32_t RowContaining(float y) const;
   int ColContaining(float x) const;
   int SplitContaining(float x, float y) const;
-  // Centre of a cell (for clicks); raises 9 when the cell is not shown.
+  // Centre of a cell (for clicks); raises 9 when the cell is not shown. Row -1 is the header.
   std::pair<float, float> CellPoint(int32_t row, int col, int split = -1) const;
+  // Centre of a row's record selector; raises 5 when no split shows record selectors.
+  std::pair<float, float> RecordSelectorPoint(int32_t row) const;
 
   // Painting.
   StylePtr CellStyle(int split, int32_t row, int col);
@@ -446,6 +448,7 @@ class Grid : public Widget {
   bool ClickCell(int32_t row, int col, int16_t button = 1, int16_t shift = 0);
   bool ClickAt(float x, float y, int16_t button = 1, int16_t shift = 0);
   bool DoubleClick(float x, float y);
+  bool DoubleClickCell(int32_t row, int col);
   void MoveMouse(float x, float y, int16_t button = 0, int16_t shift = 0);
   bool ClickRecordSelector(int32_t row, int16_t shift = 0);
   bool ClickHeader(int col, int split);

@@ -574,6 +574,15 @@ TEST_F(GridFixture, DoubleClickAndButtonClickFireInOrder) {
   grid->DoubleClick(x, y);
   EXPECT_EQ(log, (Log{"MouseMove 0", "MouseDown 1", "RowColChange 1 0", "MouseUp 1", "Click", "DblClick",
                       "MouseUp 1"}));
+  // A double-click handler finds where the pointer was from the last MouseMove.
+  float lastX = -1, lastY = -1;
+  auto track = grid->MouseMove.Add([&](int16_t, int16_t, float mx, float my) { lastX = mx, lastY = my; });
+  std::vector<int16_t> hits;
+  auto dbl = grid->DblClick.Add([&] { hits.push_back(grid->PointAt(lastX, lastY)); });
+  auto [sx, sy] = grid->RecordSelectorPoint(2);
+  grid->DoubleClick(sx, sy);
+  grid->DoubleClickCell(0, 2);
+  EXPECT_EQ(hits, (std::vector<int16_t>{kAtRecordSelectors, kAtDataArea}));
   log.clear();
   EXPECT_FALSE(grid->ClickButton(1, 3)) << "a column without button";
   grid->Column(3)->ValueItemsRef().Presentation = kPresentationComboBox;
