@@ -213,3 +213,51 @@ TEST_F(ControlsTest, ButtonsClickOnlyWhileShownAndUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PictureBoxTest, MouseEventsCarryButtonShiftAndPositionWhileUsable) {
+  win::WindowsScope windows;
+  auto uc = std::make_shared<ui::UserControl>("UC");
+  auto bar = uc->Add<ui::PictureBox>("pctIdxTabSplit");
+  bar->Move(3030, 720, 45, 5295);
+  std::vector<std::string> log;
+  auto record = [&](const char* what) {
+    return [&log, what](int16_t button, int16_t shift, float x, float y) {
+      log.push_back(std::string(what) + " " + std::to_string(button) + "/" + std::to_string(shift) + " " +
+                    std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
+    };
+  };
+  bar->MouseDown.Connect(record("down"));
+  bar->MouseMove.Connect(record("move"));
+  bar->MouseUp.Connect(record("up"));
+  bar->UserMouseDown(1, 0, 20, 100);
+  bar->UserMouseMove(1, 0, -500, 100);
+  bar->UserMouseUp(1, 0, -500, 100);
+  uc->SetVisible(false);
+  bar->UserMouseDown(2, 1, 0, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"down 1/0 20,100", "move 1/0 -500,100", "up 1/0 -500,100"}));
+  bar->SetBackColor(0);
+  EXPECT_EQ(bar->Describe(), "PictureBox pctIdxTabSplit at 3030,720 45x5295 back &H0");
+}
+
+TEST(EmbeddedFormTest, MovingTheEmbeddedWindowResizesTheForm) {
+  win::WindowsScope windows;
+  win::HWND studio = win::CreateWindowEx("ZVStudioMain", "Studio", win::WS_VISIBLE, 0, win::RECT{0, 0, 1024, 768});
+  win::HWND mdi = win::CreateWindowEx("MDIClient", "", win::WS_VISIBLE, studio, win::RECT{0, 60, 1024, 740});
+  auto form = std::make_shared<ui::Form>("frmtabgrid");
+  int resized = 0;
+  form->Resized.Connect([&] { ++resized; });
+  EXPECT_EQ(win::SetParent(form->hWnd(), studio), 0);
+  win::RECT r;
+  win::GetWindowRect(win::FindWindowEx(studio, 0, "MDIClient"), r);
+  win::MoveWindow(form->hWnd(), 0, 0, r.Width(), r.Height());
+  EXPECT_EQ(form->Width(), 1024 * 15);
+  EXPECT_EQ(form->Height(), 680 * 15);
+  EXPECT_EQ(resized, 1);
+  EXPECT_EQ(win::GetParent(form->hWnd()), studio);
+  EXPECT_EQ(win::SetParent(form->hWnd(), 0), studio);
+  (void)mdi;
+}
+
+}  // namespace
