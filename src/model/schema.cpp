@@ -181,7 +181,7 @@ std::string LanguageColumnName(int32_t lcid) {
 }
 
 bool IsLanguageColumnName(std::string_view name, int32_t* lcid) {
-  if (name.size() < 2 || name.size() > 11 || name[0] != 'L') return false;
+  if (name.size() < 2 || name.size() > 11 || name[0] != 'L' || name[1] == '0') return false;  // plain decimal
   auto digits = name.substr(1);
   if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
   int64_t v = 0;

@@ -158,7 +158,7 @@ TEST(ProjectSchema, LanguageColumnNames) {
   };
   const Case cases[] = {{"L1031", true, 1031}, {"L1", true, 1},          {"l1031", false, 0}, {"L", false, 0},
                         {"L0", false, 0},      {"L10x", false, 0},       {"L-5", false, 0},   {"Name", false, 0},
-                        {"L1031;", false, 0},  {"L99999999999", false, 0}};
+                        {"L1031;", false, 0},  {"L01031", false, 0},  {"L99999999999", false, 0}};
   for (auto& c : cases) {
     int32_t lcid = 0;
     EXPECT_EQ(schema::IsLanguageColumnName(c.name, &lcid), c.valid) << c.name;
