@@ -1,20 +1,303 @@
 // zvstudio: the stand-in studio that loads the index-text editor component.
-#include <cstring>
-#include <iostream>
-#include <string_view>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo_project.h"
+#include "model/schema.h"
+#include "platform/vb/error.h"
+#include "platform/win/registry.h"
+#include "studio_host.h"
 #include "zv/build_info.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
 
 void PrintHelp(std::ostream& out) {
   out << "Usage: zvstudio COMMAND [OPTIONS]\n"
          "\n"
          "The stand-in studio for the index-text editor component.\n"
          "\n"
+         "Commands:\n"
+         "  new FILE.zvs [--languages 1031,1033] [--demo]   make a project database\n"
+         "  open FILE.zvs [--script FILE] [--lang de|en] [--toolbox]\n"
+         "                                                  open a project in the studio\n"
+         "  demo                                            open the demo project (made when missing)\n"
+         "\n"
          "Options:\n"
-         "  --help      show this help and exit\n"
+         "  --help      show this help (also after a command) and exit\n"
          "  --version   show the version and exit\n";
+}
+
+void PrintNewHelp(std::ostream& out) {
+  out << "Usage: zvstudio new FILE.zvs [--languages LCID,LCID...] [--demo]\n"
+         "\n"
+         "Makes a new project database. The first language is the developer language\n"
+         "(default 1031,1033). --demo fills it with the demo catalogue.\n";
+}
+
+void PrintOpenHelp(std::ostream& out) {
+  out << "Usage: zvstudio open FILE.zvs [--script FILE] [--lang de|en] [--toolbox]\n"
+         "\n"
+         "Starts the studio on the project (the instance key is the file path) and runs commands,\n"
+         "one a line, from the script or typed at the prompt (standard input when it is no\n"
+         "terminal). --lang chooses the user-interface language for this session; --toolbox\n"
+         "starts the editor as in a customer's tool box (no host application object).\n"
+         "\n"
+         "Commands:\n"
+         "  tree, click KEY, dblclick KEY, expand KEY, key KEY CODE [SHIFT],\n"
+         "  global COMMAND [PARAMS], answer ok|cancel|yes|no, messages, terminate, quit, help\n";
+}
+
+void PrintDemoHelp(std::ostream& out) {
+  out << "Usage: zvstudio demo [--lang de|en]\n"
+         "\n"
+         "Makes the demo project in the user's data folder ($XDG_DATA_HOME/zentavo, else\n"
+         "~/.local/share/zentavo) when it is missing and opens it. Commands come from standard\n"
+         "input as with open; at its end the studio closes.\n";
+}
+
+int Usage(const std::string& message) {
+  std::cerr << "zvstudio: " << message << " (see zvstudio --help)\n";
+  return kUsage;
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "zvstudio: " << message << "\n";
+  return kFailure;
+}
+
+bool HasHelp(const std::vector<std::string>& args) {
+  for (auto& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+std::optional<std::vector<int32_t>> ParseLanguages(const std::string& text) {
+  std::vector<int32_t> out;
+  std::stringstream ss(text);
+  std::string item;
+  while (std::getline(ss, item, ',')) {
+    if (item.empty() || item.size() > 9 || item.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    int32_t lcid = std::stoi(item);
+    if (lcid <= 0) return std::nullopt;
+    out.push_back(lcid);
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+// Why a file cannot be a project database ("" when it can be).
+std::string ProjectFileProblem(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return "no such file";
+  if (fs::is_directory(path, ec)) return "is a folder, not a project file";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot be read";
+  char header[16] = {};
+  in.read(header, sizeof header);
+  if (in.gcount() < 16 || std::string_view(header, 16) != std::string_view("SQLite format 3\0", 16))
+    return "is not a project database";
+  return {};
+}
+
+// The session's registry: the user's file as it is, or a copy of it in a temporary folder with
+// the interface language the person asked for.
+class SessionRegistry {
+ public:
+  ~SessionRegistry() {
+    if (!temp_.empty()) {
+      std::error_code ec;
+      fs::remove_all(temp_, ec);
+      win::ResetRegistry();
+    }
+  }
+  bool SetLanguage(int32_t lcid) {
+    std::string source = win::RegistryFilePath();
+    std::string tmpl = (fs::temp_directory_path() / "zvstudio-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return false;
+    temp_ = tmpl;
+    fs::path copy = temp_ / "registry.ini";
+    std::error_code ec;
+    if (fs::exists(source, ec)) fs::copy_file(source, copy, ec);
+    win::SetRegistryFilePath(copy.string());
+    return win::RegWriteValue(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0", "LCID",
+                              vb::Variant(lcid));
+  }
+
+ private:
+  fs::path temp_;
+};
+
+struct Session {
+  std::string project;
+  std::optional<std::string> script;
+  std::optional<int32_t> lcid;
+  bool toolBox = false;
+};
+
+int RunSession(const Session& s) {
+  SessionRegistry registry;
+  if (s.lcid && !registry.SetLanguage(*s.lcid)) return Fail("cannot set the interface language for this session");
+
+  std::ifstream scriptFile;
+  if (s.script) {
+    scriptFile.open(*s.script);
+    if (!scriptFile) return Fail("cannot read the script '" + *s.script + "'");
+  }
+  int status = kOk;
+  std::string problem = ProjectFileProblem(s.project);
+  if (!problem.empty()) {
+    // The studio still starts: the editor reports what it finds when it opens the database.
+    std::cerr << "zvstudio: " << s.project << ": " << problem << "\n";
+    status = kFailure;
+  }
+
+  host::StudioHost studio(std::cout, std::cerr);
+  const bool terminal = !s.script && isatty(STDIN_FILENO);
+  host::OpenOptions options;
+  options.project = fs::absolute(s.project).lexically_normal().string();
+  options.toolBox = s.toolBox;
+  options.interactive = terminal;
+  if (!studio.Open(options)) return kFailure;
+
+  std::istream& in = s.script ? static_cast<std::istream&>(scriptFile) : std::cin;
+  std::string line;
+  while (true) {
+    if (terminal) std::cout << "zvstudio> " << std::flush;
+    if (!std::getline(in, line)) break;
+    if (!studio.RunCommand(line)) break;
+  }
+  studio.Close();
+  if (studio.HadErrors()) status = kFailure;
+  return status;
+}
+
+std::optional<int32_t> LangOption(const std::string& v) {
+  if (v == "de") return 1031;
+  if (v == "en") return 1033;
+  return std::nullopt;
+}
+
+int CmdNew(const std::vector<std::string>& args) {
+  if (HasHelp(args)) return PrintNewHelp(std::cout), kOk;
+  std::optional<std::string> file;
+  std::vector<int32_t> languages = {1031, 1033};
+  bool languagesGiven = false;
+  bool demo = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--languages") {
+      if (i + 1 >= args.size()) return Usage("new: --languages needs a list such as 1031,1033");
+      auto parsed = ParseLanguages(args[++i]);
+      if (!parsed) return Usage("new: '" + args[i] + "' is no list of locale IDs");
+      languages = *parsed;
+      languagesGiven = true;
+    } else if (a == "--demo") {
+      demo = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage("new: unknown option '" + a + "'");
+    } else if (file) {
+      return Usage("new: only one project file");
+    } else {
+      file = a;
+    }
+  }
+  if (!file) return Usage("new: the project file is missing");
+  std::error_code ec;
+  if (fs::exists(*file, ec)) return Fail("new: '" + *file + "' exists already");
+  try {
+    if (demo)
+      host::CreateDemoProject(*file, languagesGiven ? languages : host::DemoLanguages());
+    else
+      schema::CreateProjectFile(*file, languages);
+  } catch (const vb::Error& e) {
+    return Fail("new: " + e.Description());
+  } catch (const std::exception& e) {
+    return Fail("new: " + std::string(e.what()));
+  }
+  std::cout << "created " << *file << "\n";
+  return kOk;
+}
+
+int CmdOpen(const std::vector<std::string>& args) {
+  if (HasHelp(args)) return PrintOpenHelp(std::cout), kOk;
+  Session s;
+  bool haveFile = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--script") {
+      if (i + 1 >= args.size()) return Usage("open: --script needs a file");
+      s.script = args[++i];
+    } else if (a == "--lang") {
+      if (i + 1 >= args.size()) return Usage("open: --lang needs de or en");
+      s.lcid = LangOption(args[++i]);
+      if (!s.lcid) return Usage("open: --lang takes de or en");
+    } else if (a == "--toolbox") {
+      s.toolBox = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage("open: unknown option '" + a + "'");
+    } else if (haveFile) {
+      return Usage("open: only one project file");
+    } else {
+      s.project = a;
+      haveFile = true;
+    }
+  }
+  if (!haveFile || s.project.empty()) return Usage("open: the project file is missing");
+  return RunSession(s);
+}
+
+fs::path DataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return fs::path(xdg) / "zentavo";
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : ".") / ".local" / "share" / "zentavo";
+}
+
+int CmdDemo(const std::vector<std::string>& args) {
+  if (HasHelp(args)) return PrintDemoHelp(std::cout), kOk;
+  Session s;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--lang") {
+      if (i + 1 >= args.size()) return Usage("demo: --lang needs de or en");
+      s.lcid = LangOption(args[++i]);
+      if (!s.lcid) return Usage("demo: --lang takes de or en");
+    } else {
+      return Usage("demo: unknown argument '" + args[i] + "'");
+    }
+  }
+  fs::path folder = DataFolder();
+  fs::path file = folder / "Demo.zvs";
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    fs::create_directories(folder, ec);
+    if (ec) return Fail("demo: cannot make the folder " + folder.string() + ": " + ec.message());
+    try {
+      host::CreateDemoProject(file.string());
+    } catch (const vb::Error& e) {
+      return Fail("demo: " + e.Description());
+    } catch (const std::exception& e) {
+      return Fail("demo: " + std::string(e.what()));
+    }
+    std::cout << "created " << file.string() << "\n";
+  }
+  s.project = file.string();
+  return RunSession(s);
 }
 
 }  // namespace
@@ -22,17 +305,26 @@ void PrintHelp(std::ostream& out) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     PrintHelp(std::cerr);
-    return 2;
+    return kUsage;
   }
   std::string_view arg = argv[1];
+  std::vector<std::string> rest(argv + 2, argv + argc);
   if (arg == "--help" || arg == "-h" || arg == "help") {
     PrintHelp(std::cout);
-    return 0;
+    return kOk;
   }
   if (arg == "--version") {
     std::cout << "zvstudio " << ZV_VERSION << "\n";
-    return 0;
+    return kOk;
   }
-  std::cerr << "zvstudio: unknown command '" << arg << "' (see zvstudio --help)\n";
-  return 2;
+  try {
+    if (arg == "new") return CmdNew(rest);
+    if (arg == "open") return CmdOpen(rest);
+    if (arg == "demo") return CmdDemo(rest);
+  } catch (const vb::Error& e) {
+    return Fail(e.Description());
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  return Usage("unknown command '" + std::string(arg) + "'");
 }

@@ -1,0 +1,325 @@
+#include "studio_host.h"
+
+#include <dlfcn.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "json_value.h"
+#include "platform/vb/conversions.h"
+#include "platform/vb/strings.h"
+#include "platform/win/message_loop.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/window.h"
+
+#ifndef ZV_COMPONENT_PATH
+#define ZV_COMPONENT_PATH "libzvindextexteditor.so"
+#endif
+
+namespace host {
+namespace {
+
+using CreateFn = void* (*)(const char*);
+using ReleaseFn = void (*)(void*);
+
+// A window of the studio as its application object shows it.
+class HostWindow : public vb::Object {
+ public:
+  explicit HostWindow(int32_t hwnd) : hwnd_(hwnd) {}
+  std::string TypeName() const override { return "Window"; }
+  vb::Variant GetProperty(std::string_view name, std::span<const vb::Variant> args) override {
+    if (vb::TextEquals(name, "hwnd")) return vb::Variant(hwnd_);
+    return vb::Object::GetProperty(name, args);
+  }
+
+ private:
+  int32_t hwnd_;
+};
+
+// The studio's application object, which it passes to an add-in outside the tool box.
+class HostApplication : public vb::Object {
+ public:
+  explicit HostApplication(int32_t mainHwnd) : main_(std::make_shared<HostWindow>(mainHwnd)) {}
+  std::string TypeName() const override { return "ZVStudio"; }
+  vb::Variant GetProperty(std::string_view name, std::span<const vb::Variant> args) override {
+    if (vb::TextEquals(name, "MainWindow")) return vb::Variant(main_);
+    return vb::Object::GetProperty(name, args);
+  }
+
+ private:
+  std::shared_ptr<HostWindow> main_;
+};
+
+std::vector<std::string> Words(const std::string& line, size_t maxWords) {
+  std::vector<std::string> words;
+  size_t p = 0;
+  while (p < line.size()) {
+    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+    if (p >= line.size()) break;
+    if (words.size() + 1 == maxWords) {
+      std::string rest = line.substr(p);
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+      words.push_back(rest);
+      break;
+    }
+    size_t e = p;
+    while (e < line.size() && line[e] != ' ' && line[e] != '\t' && line[e] != '\r') ++e;
+    words.push_back(line.substr(p, e - p));
+    p = e;
+  }
+  return words;
+}
+
+std::optional<int32_t> AnswerCode(std::string_view word) {
+  struct Name {
+    const char* name;
+    int32_t code;
+  } names[] = {{"ok", win::vbOK},       {"cancel", win::vbCancel}, {"yes", win::vbYes},     {"no", win::vbNo},
+               {"abort", win::vbAbort}, {"retry", win::vbRetry},   {"ignore", win::vbIgnore}};
+  for (const Name& n : names)
+    if (vb::TextEquals(word, n.name)) return n.code;
+  return std::nullopt;
+}
+
+// A key code given as a number, a letter or digit, or a key name (F1..F12, Delete, Enter, Escape).
+std::optional<int16_t> KeyCode(const std::string& word) {
+  if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos && word.size() < 6)
+    return static_cast<int16_t>(std::stoi(word));
+  if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
+    return static_cast<int16_t>(std::toupper(static_cast<unsigned char>(word[0])));
+  if ((word[0] == 'F' || word[0] == 'f') && word.size() <= 3 && word.size() >= 2 &&
+      word.find_first_not_of("0123456789", 1) == std::string::npos) {
+    int n = std::stoi(word.substr(1));
+    if (n >= 1 && n <= 12) return static_cast<int16_t>(111 + n);
+  }
+  if (vb::TextEquals(word, "Delete") || vb::TextEquals(word, "Del")) return 46;
+  if (vb::TextEquals(word, "Enter")) return 13;
+  if (vb::TextEquals(word, "Escape") || vb::TextEquals(word, "Esc")) return 27;
+  return std::nullopt;
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "Commands:\n"
+         "  tree                     show the project explorer\n"
+         "  click KEY                click a node (the studio selects it)\n"
+         "  dblclick KEY             double-click a node\n"
+         "  expand KEY               expand a node\n"
+         "  key KEY CODE [SHIFT]     press a key on a node (CODE: number, letter, F1..F12, Delete;\n"
+         "                           SHIFT: 1 Shift, 2 Ctrl, 4 Alt, added up)\n"
+         "  global COMMAND [PARAMS]  send a global command; PARAMS as JSON (string, number, array)\n"
+         "  answer ok|cancel|yes|no  queue the answer to the next message box\n"
+         "  messages                 the message boxes and studio messages so far\n"
+         "  terminate                end the editor add-in\n"
+         "  quit                     leave the studio\n";
+}
+
+}  // namespace
+
+StudioHost::StudioHost(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+StudioHost::~StudioHost() {
+  Close();
+  // The library stays loaded: objects and thread data of the component may live until exit.
+}
+
+void StudioHost::Error(const std::string& message) {
+  ++errors_;
+  err_ << "zvstudio: " << message << "\n";
+}
+
+bool StudioHost::LoadComponent() {
+  const char* env = std::getenv("ZENTAVO_COMPONENT");
+  std::string path = env && *env ? env : ZV_COMPONENT_PATH;
+  library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library_) {
+    const char* why = dlerror();
+    Error("cannot load the editor component: " + std::string(why ? why : path));
+    return false;
+  }
+  return true;
+}
+
+bool StudioHost::Open(const OpenOptions& options) {
+  if (!library_ && !LoadComponent()) return false;
+  auto create = reinterpret_cast<CreateFn>(dlsym(library_, "zvCreateObject"));
+  auto release = reinterpret_cast<ReleaseFn>(dlsym(library_, "zvReleaseObject"));
+  if (!create || !release) {
+    Error("the editor component has no object factory");
+    return false;
+  }
+  void* box = create("ZVIndextextEditor.Connect");
+  if (!box) {
+    Error("the editor component cannot create ZVIndextextEditor.Connect");
+    return false;
+  }
+  vb::ObjectPtr object = *static_cast<vb::ObjectPtr*>(box);
+  release(box);
+  addIn_ = std::dynamic_pointer_cast<studio::CZV4Extensibility>(object);
+  if (!addIn_) {
+    Error("ZVIndextextEditor.Connect is no studio add-in");
+    return false;
+  }
+
+  interactive_ = options.interactive;
+  win::ModalService& modal = win::ModalService::Current();
+  modal.SetApplicationTitle("Zentavo Studio");
+  modal.SetHandler([this](win::ModalRequest& request) -> std::optional<int32_t> {
+    if (request.kind != win::ModalKind::MessageBox) return std::nullopt;
+    out_ << "message box [" << request.title << "] " << request.prompt << "\n";
+    if (!interactive_) return std::nullopt;
+    std::vector<int32_t> buttons = win::ButtonResults(request.buttons);
+    out_ << "  answer (";
+    for (size_t i = 0; i < buttons.size(); ++i) out_ << (i ? "/" : "") << win::ResultName(buttons[i]);
+    out_ << ", empty for the default): " << std::flush;
+    std::string line;
+    if (!std::getline(std::cin, line)) return std::nullopt;
+    auto code = AnswerCode(vb::Trim(line));
+    for (int32_t b : buttons)
+      if (code && *code == b) return b;
+    return std::nullopt;
+  });
+
+  mainWindow_ = win::CreateWindowEx("ZVStudioMain", "Zentavo Studio", win::WS_VISIBLE, 0, {0, 0, 1280, 900});
+  mdiClient_ = win::CreateWindowEx("MDIClient", "", win::WS_CHILD | win::WS_VISIBLE, mainWindow_, {0, 64, 1280, 900});
+  explorer_ = std::make_shared<studio::ProjectExplorer>();
+  explorer_->SetHwndParent(mdiClient_);
+  application_ = options.toolBox ? nullptr : std::make_shared<HostApplication>(mainWindow_);
+
+  int32_t rc = explorer_->ConnectAddIn(addIn_, options.project, "ZVProject", application_);
+  connected_ = true;
+  Settle();
+  if (rc != 0) Error("the editor add-in reported a failure while starting (" + std::to_string(rc) + ")");
+  PrintTree();
+  return true;
+}
+
+void StudioHost::Settle() { win::DoEvents(); }
+
+void StudioHost::PrintTree() {
+  std::string tree = explorer_ ? explorer_->Render(true) : std::string();
+  out_ << (tree.empty() ? "(the project explorer is empty)\n" : tree);
+}
+
+bool StudioHost::RunCommand(const std::string& rawLine) {
+  std::vector<std::string> w = Words(rawLine, 3);
+  if (w.empty() || w[0][0] == '#') return true;
+  const std::string& cmd = w[0];
+  auto needKey = [&]() -> bool {
+    if (w.size() < 2) {
+      Error(cmd + ": a node key is missing");
+      return false;
+    }
+    if (!connected_) {
+      Error(cmd + ": the editor add-in is not connected");
+      return false;
+    }
+    return true;
+  };
+  auto nodeResult = [&](int32_t rc) {
+    if (rc == -1 && !explorer_->FindNode(w[1])) Error(cmd + ": there is no node '" + w[1] + "'");
+    Settle();
+  };
+
+  if (cmd == "quit" || cmd == "exit") return false;
+  if (cmd == "help" || cmd == "--help") {
+    PrintHelp(out_);
+  } else if (cmd == "tree") {
+    PrintTree();
+  } else if (cmd == "click") {
+    if (needKey()) nodeResult(explorer_->ClickNode(w[1]));
+  } else if (cmd == "dblclick") {
+    if (needKey()) nodeResult(explorer_->DblClickNode(w[1]));
+  } else if (cmd == "expand") {
+    if (needKey()) nodeResult(explorer_->ExpandNode(w[1]));
+  } else if (cmd == "key") {
+    if (!needKey()) return true;
+    std::vector<std::string> kw = Words(rawLine, 5);
+    if (kw.size() < 3) {
+      Error("key: a key code is missing");
+      return true;
+    }
+    auto code = KeyCode(kw[2]);
+    if (!code) {
+      Error("key: '" + kw[2] + "' is no key code");
+      return true;
+    }
+    int16_t shift = 0;
+    if (kw.size() > 3) {
+      if (kw[3].find_first_not_of("0123456789") != std::string::npos || kw[3].size() > 2) {
+        Error("key: '" + kw[3] + "' is no shift state");
+        return true;
+      }
+      shift = static_cast<int16_t>(std::stoi(kw[3]));
+    }
+    int16_t keyCode = *code;
+    nodeResult(explorer_->KeyDownOnNode(w[1], keyCode, shift));
+    out_ << "KeyCode " << keyCode << "\n";
+  } else if (cmd == "global") {
+    if (w.size() < 2) {
+      Error("global: a command is missing");
+      return true;
+    }
+    if (!connected_) {
+      Error("global: the editor add-in is not connected");
+      return true;
+    }
+    vb::Variant params;
+    if (w.size() > 2) {
+      try {
+        params = ParseJsonValue(w[2]);
+      } catch (const vb::Error& e) {
+        Error("global: " + e.Description());
+        return true;
+      }
+    }
+    vb::Variant answer = explorer_->PostMessageToAddIn("GLOBAL", w[1], params);
+    Settle();
+    out_ << "=> " << ShowValue(answer) << "\n";
+  } else if (cmd == "answer") {
+    auto code = w.size() > 1 ? AnswerCode(w[1]) : std::nullopt;
+    if (!code) {
+      Error("answer: say ok, cancel, yes or no");
+      return true;
+    }
+    win::ModalService::Current().QueueAnswer(*code);
+  } else if (cmd == "messages") {
+    std::string boxes = win::ModalService::Current().LogText();
+    out_ << boxes;
+    if (explorer_)
+      for (const auto& m : explorer_->Messages())
+        out_ << "StudioMessage [" << m.destination << "] " << m.sender << " " << m.message << " "
+             << ShowValue(m.params) << "\n";
+    if (boxes.empty() && (!explorer_ || explorer_->Messages().empty())) out_ << "(no messages)\n";
+  } else if (cmd == "terminate") {
+    if (!connected_) {
+      Error("terminate: the editor add-in is not connected");
+      return true;
+    }
+    int32_t rc = explorer_->DisconnectAddIn();
+    connected_ = false;
+    // The progress window closes itself two seconds after the end.
+    win::RunFor(2500);
+    out_ << "terminated (" << rc << ")\n";
+    if (rc != 0) Error("the editor add-in reported a failure while ending (" + std::to_string(rc) + ")");
+  } else {
+    Error("unknown command '" + cmd + "' (try help)");
+  }
+  return true;
+}
+
+void StudioHost::Close() {
+  if (connected_ && explorer_) {
+    explorer_->DisconnectAddIn();
+    connected_ = false;
+    win::RunFor(2500);
+  }
+  addIn_ = nullptr;
+  application_ = nullptr;
+  win::ModalService::Current().SetHandler(nullptr);
+}
+
+}  // namespace host
