@@ -15,12 +15,15 @@
 //   Alignment, ValueItems, Button, ButtonPicture and FetchStyle belong to the column itself.
 // - Order is the 0-based display position within the split. Setting it moves the column there and
 //   shifts the columns between one place; a position outside 0..Count-1 raises 380.
+// - Column views (Column, Split, Columns, SelBookmarks objects) must not outlive their grid.
 // - Split Size with SizeMode 1 (exact) is the split's width in twips; SizeMode 0 shares the width
 //   left by exact splits in proportion to Size; SizeMode 2 is a number of visible columns.
 //   A new grid has split 0 exact (3240 twips, record selectors, no scroll bars) and the other
 //   splits scalable (no record selectors, both scroll bars).
 //   LeftCol is the index of the column shown first (columns before it in display order are
-//   scrolled out); until it is set it is the first visible column in display order. SelStartCol/SelEndCol are display positions of the selected columns, -1 none.
+//   scrolled out); until it is set it is the first visible column in display order.
+//   SelStartCol/SelEndCol are display positions of the selected columns, -1 none;
+//   ColumnAtPosition gives the column at a display position.
 //
 // Rows, binding and the current cell
 // - DataSource is a recordset (db layer) or an object whose member "rs" & DataMember is one (the
@@ -44,9 +47,10 @@
 // - A cell edit starts when the user types into a cell that is not locked: BeforeColEdit(col,
 //   first character, cancel) fires first; a set cancel leaves the cell as it was and drops the
 //   keys. The typed text replaces the cell's text. F2 and SelectText start an edit with the key 0.
-//   TypeText moves to the cell as code does (no mouse events). While the edit is active EditActive is True,
-//   Text and the column's Value give the edit buffer, SelStart/SelLength its selection (code
-//   points). Outside an edit the whole text of the current cell counts as selected.
+//   TypeText moves to the cell as code does (no mouse events). While the edit is active
+//   EditActive is True, Text and the column's Value give the edit buffer, SelStart/SelLength its
+//   selection (code points). Outside an edit the whole text of the current cell counts as
+//   selected.
 // - Enter (or leaving the cell) ends the edit: when the text changed, BeforeColUpdate(col, old
 //   value, cancel) fires; a set cancel keeps the edit with the typed text; a handler may change
 //   the column's Value, and the value taken is the buffer after the event. Then the value goes
