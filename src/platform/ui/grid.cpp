@@ -1495,7 +1495,15 @@ std::string Grid::RenderText() {
       cells[s].clear();
       for (auto& c : geo[s].cols) {
         int col = c.first;
-        std::string text = isCurrent && editing_ && editCol_ == col ? CellText(editValue_) : DisplayText(col, ValueAt(bm, col));
+        std::string text;
+        if (isCurrent) {
+          text = editing_ && editCol_ == col ? CellText(editValue_) : DisplayText(col, CurrentValue(col));
+        } else {
+          // By position: a lookup by bookmark per cell would make painting quadratic in the rows.
+          int f = FieldOf(*columns_[static_cast<size_t>(col)]);
+          auto& values = rows_[static_cast<size_t>(r)].values;
+          text = DisplayText(col, f >= 0 && f < static_cast<int>(values.size()) ? values[static_cast<size_t>(f)] : vb::Variant());
+        }
         text = OneLine(text);
         if (isCurrent && col == col_ && static_cast<int>(s) == split_) text = "[" + text + "]";
         if (columns_[static_cast<size_t>(col)]->fetchStyle &&
