@@ -189,9 +189,9 @@ void Form::Show(int16_t modal, Widget* owner) {
       }
     } restore{*this};
     auto& service = win::ModalService::Current();
-    bool scripted = service.PendingAnswers() > 0 || service.HasHandler();
     service.Run(request);
-    if (!scripted && Visible()) Close();
+    // Nobody acted inside the dialog: the person closes it with the close box.
+    if (!service.Log().empty() && service.Log().back().answeredBy == "default" && Visible()) Close();
     return;
   }
   owner_ = owner;

@@ -8,12 +8,14 @@
 //   (non-zero), and then the form stays as it was. Otherwise the form is hidden and its controls are
 //   removed (a timer among them stops); the form object, its members and its window stay, and the
 //   next use loads it anew.
-//   Terminate is raised when the form object is destroyed.
+//   Terminate is raised when the form object is destroyed (from the base's destructor: a handler
+//   must not use members of a derived form then).
 // - Show(vbModeless) makes the form visible and active. Show(vbModal, owner) raises 400 for a
 //   form that is visible already; otherwise it shows the form and runs it through the modal
 //   service (win::ModalService, kind Form, the form as subject): a test's script or the host's
-//   handler acts inside the dialog; without either the person closes it with the close box
-//   (Close: unload mode vbFormControlMenu). Show returns when that is done; a form the script left
+//   handler acts inside the dialog; when neither does (no script, no handler, or a handler that
+//   leaves it to the default) the person closes it with the close box (Close: unload mode
+//   vbFormControlMenu). Show returns when that is done; a form the script left
 //   visible is hidden then. The owner is active again afterwards.
 // - Activate and Deactivate follow WM_ACTIVATE at the end of the window's procedure chain, so a
 //   sub-classing handler sees the message first and decides whether the form sees it at all.

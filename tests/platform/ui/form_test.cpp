@@ -319,3 +319,31 @@ TEST(FormTimerTest, ATimerFiresFromTheLoopAndStopsWithTheUnload) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormHostTest, AHostHandlerThatDeclinesLeavesTheDialogToTheCloseBox) {
+  ui::HeadlessScope scope;
+  auto& service = win::ModalService::Current();
+  int asked = 0;
+  service.SetHandler([&](win::ModalRequest& r) -> std::optional<int32_t> {
+    ++asked;
+    if (r.prompt == "shown") {
+      // The host's person presses Cancel inside the dialog.
+      dynamic_cast<NameDialog&>(*r.subject).cmdCancel->UserClick();
+      return 2;
+    }
+    return std::nullopt;
+  });
+  auto dlg = std::make_shared<NameDialog>();
+  dlg->Show(ui::vbModal);
+  EXPECT_FALSE(dlg->IsLoaded());  // closed with the close box
+  dlg->SetCaption("shown");
+  dlg->Show(ui::vbModal);
+  EXPECT_TRUE(dlg->IsLoaded());  // hidden by its Cancel button, still loaded
+  EXPECT_TRUE(dlg->cancel);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(service.LogText(), "Form [] FGroup -> 0 (default)\nForm [] shown -> 2 (host)\n");
+}
+
+}  // namespace
