@@ -18,10 +18,20 @@ void RemoveNul(std::string& s) {
   std::erase(s, '\0');
 }
 
+// Position of the first '"' or CR from `from` on (npos when none). A plain loop: find_first_of
+// asks memchr once per character.
+size_t FindQuoteOrCr(std::string_view s, size_t from = 0) {
+  for (size_t i = from; i < s.size(); ++i)
+    if (s[i] == '"' || s[i] == '\r') return i;
+  return std::string_view::npos;
+}
+
 bool NeedsQuotes(std::string_view s) {
   if (s.empty()) return false;
   if (s.front() == ' ' || s.back() == ' ' || s.front() == '<') return true;
-  return s.find_first_of("\t\r\n\"") != std::string_view::npos;
+  for (char c : s)
+    if (c == '\t' || c == '\r' || c == '\n' || c == '"') return true;
+  return false;
 }
 
 void AppendQuoted(std::string& out, std::string_view s) {
@@ -54,9 +64,10 @@ std::vector<std::string_view> SplitLines(std::string_view t) {
   size_t i = 0;
   bool inQuote = false;
   const size_t n = t.size();
-  while (i < n) {
-    char c = t[i];
-    if (c == '"') {
+  while (true) {
+    i = FindQuoteOrCr(t, i);
+    if (i == std::string_view::npos) break;
+    if (t[i] == '"') {
       if (inQuote && i + 1 < n && t[i + 1] == '"') {
         i += 2;
         continue;
@@ -65,7 +76,7 @@ std::vector<std::string_view> SplitLines(std::string_view t) {
       ++i;
       continue;
     }
-    if (c == '\r' && i + 1 < n && t[i + 1] == '\n') {
+    if (i + 1 < n && t[i + 1] == '\n') {
       if (inQuote && QuoteClosesAsField(t, i + 2)) {
         i += 2;
         continue;
@@ -103,6 +114,22 @@ bool IsTagLine(std::string_view treated) {
 }
 
 // Splits one line into fields; an unquoted CR counts as a blank.
+// A line without quotes and CRs: its fields are views into the line.
+bool SplitPlainFields(std::string_view line, std::vector<std::string_view>& views) {
+  if (FindQuoteOrCr(line) != std::string_view::npos) return false;
+  views.clear();
+  size_t start = 0;
+  while (true) {
+    size_t p = line.find('\t', start);
+    if (p == std::string_view::npos) {
+      views.push_back(line.substr(start));
+      return true;
+    }
+    views.push_back(line.substr(start, p - start));
+    start = p + 1;
+  }
+}
+
 void ParseFields(std::string_view line, std::vector<std::string>& fields) {
   fields.clear();
   fields.emplace_back();
@@ -172,7 +199,8 @@ std::string CGlobalImExport::FormatValue(const vb::Variant& value, int32_t typeC
     case AdoType::Boolean:
       return NumberOf(v) != 0 ? "-1" : "0";
     case AdoType::VarWChar: {
-      std::string s = ValueText::TextOf(v);
+      std::string copy;
+      const std::string& s = v.IsString() ? v.AsString() : (copy = ValueText::TextOf(v));
       if (!NeedsQuotes(s)) return s;
       std::string out;
       AppendQuoted(out, s);
@@ -222,11 +250,13 @@ std::string CGlobalImExport::ArrayToString(const vb::Variant& arr, const CDBFiel
   std::vector<bool> skip(static_cast<size_t>(fieldCount));
   std::vector<int32_t> types(static_cast<size_t>(fieldCount));
   std::string header;
+  bool firstName = true;
   for (int32_t i = 0; i < DBFields.Count(); ++i) {
     const CDBField& f = *DBFields.Item(i + 1);
     bool out = excluded.contains(ValueText::Lower(f.Name));
     if (!out) {
-      if (!header.empty()) header += '\t';
+      if (!firstName) header += '\t';
+      firstName = false;
       header += f.Name;
     }
     if (i < fieldCount) {
@@ -235,38 +265,38 @@ std::string CGlobalImExport::ArrayToString(const vb::Variant& arr, const CDBFiel
     }
   }
 
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(recordCount) + 1);
-  lines.push_back(std::move(header));
+  std::string out;
+  out.reserve(header.size() + static_cast<size_t>(recordCount) * (static_cast<size_t>(fieldCount) * 12 + 2));
+  if (!ExclamateHeader) {
+    out += header;
+    out += kCrLf;
+  }
   const std::string statusText = MResources::LoadResStringG(203);
   const std::vector<vb::Variant>& data = a.Data();
   for (int32_t j = 0; j < recordCount; ++j) {
-    std::string line;
+    const size_t lineStart = out.size();
     bool allEmpty = true;
     bool first = true;
     for (int32_t i = 0; i < fieldCount; ++i) {
       if (skip[static_cast<size_t>(i)]) continue;
-      std::string value = FormatValue(data[static_cast<size_t>(j) * fieldCount + i], types[static_cast<size_t>(i)]);
-      if (!value.empty()) allEmpty = false;
-      if (!first) line += '\t';
+      const vb::Variant& value = data[static_cast<size_t>(j) * fieldCount + i];
+      if (!first) out += '\t';
       first = false;
-      line += value;
+      const size_t before = out.size();
+      if (value.IsString() && types[static_cast<size_t>(i)] == AdoType::VarWChar && !NeedsQuotes(value.AsString()))
+        out += value.AsString();
+      else
+        out += FormatValue(value, types[static_cast<size_t>(i)]);
+      if (out.size() != before) allEmpty = false;
     }
-    if (allEmpty) line.insert(0, "\"\"");
-    lines.push_back(std::move(line));
+    if (allEmpty) out.insert(lineStart, "\"\"");
+    out += kCrLf;
     RaiseStatus(statusText, j, recordCount);
   }
-
-  std::string out;
-  size_t total = 0;
-  for (const auto& l : lines) total += l.size() + 2;
-  out.reserve(total);
-  const std::string joinText = MResources::LoadResStringG(200);
-  const int32_t upper = static_cast<int32_t>(lines.size()) - 1;
-  for (int32_t i = ExclamateHeader ? 1 : 0; i <= upper; ++i) {
-    out += lines[static_cast<size_t>(i)];
-    out += kCrLf;
-    RaiseStatus(joinText, i, upper);
+  // The joining of the lines reports as PasteTogetherArrayOfStrings does.
+  if (Status) {
+    const std::string joinText = MResources::LoadResStringG(200);
+    for (int32_t i = ExclamateHeader ? 1 : 0; i <= recordCount; ++i) RaiseStatus(joinText, i, recordCount);
   }
   RemoveNul(out);
   return out;
@@ -325,7 +355,9 @@ vb::Variant CGlobalImExport::DefinitionFromCSVToArray(std::string_view Definitio
 
   std::vector<vb::Variant> records;
   std::vector<std::string> header;
+  std::vector<vb::Variant> headerNames;
   std::vector<std::string> fields;
+  std::vector<std::string_view> views;
   bool open = false;
   for (int32_t i = 0; i <= last; ++i) {
     RaiseStatus(statusText, i, last);
@@ -335,6 +367,7 @@ vb::Variant CGlobalImExport::DefinitionFromCSVToArray(std::string_view Definitio
       open = EqualsNoCase(TrimTabs(line), wanted);
       if (!open) continue;
       header.assign(1, std::string());
+      headerNames.assign(1, vb::Variant(std::string()));
       if (i < last) {
         std::string_view next = TrimBlanks(lines[static_cast<size_t>(i) + 1]);
         if (IsBlankLine(next)) {
@@ -342,19 +375,22 @@ vb::Variant CGlobalImExport::DefinitionFromCSVToArray(std::string_view Definitio
         } else if (!IsTagLine(next)) {
           ParseFields(next, header);
           ++i;
+          headerNames.clear();
+          for (const auto& h : header) headerNames.emplace_back(h);
         }
       }
       continue;
     }
     if (!open) continue;
-    ParseFields(line, fields);
-    const size_t n = std::min(fields.size(), header.size());
+    const bool plain = SplitPlainFields(line, views);
+    if (!plain) ParseFields(line, fields);
+    const size_t n = std::min(plain ? views.size() : fields.size(), headerNames.size());
     if (n == 0) continue;
     vb::SafeArray rec({vb::Bound{0, 2}, vb::Bound{0, static_cast<int32_t>(n)}});
     std::vector<vb::Variant>& d = rec.Data();
     for (size_t c = 0; c < n; ++c) {
-      d[2 * c] = vb::Variant(header[c]);
-      d[2 * c + 1] = vb::Variant(std::move(fields[c]));
+      d[2 * c] = headerNames[c];
+      d[2 * c + 1] = plain ? vb::Variant(views[c]) : vb::Variant(std::move(fields[c]));
     }
     records.emplace_back(std::move(rec));
   }
