@@ -15,7 +15,10 @@
 // - An empty message-box title shows the application title (SetApplicationTitle).
 // - Depth counts the modal steps open now (a message box raised inside a scripted dialog is depth
 //   2); it is back to its old value on every way out, exceptions included.
-// - State is per thread; Reset (or a ModalScope) drops the queue, the handler and the log.
+// - A host handler that takes a modal form (kind Form) runs the loop (RunMessageLoop) until the
+//   form is hidden and then returns; a scripted answer does the same by driving the form directly.
+// - State is per thread; Reset (or a ModalScope) drops the queue, the handler, the log and the
+//   application title.
 #include <cstdint>
 #include <deque>
 #include <functional>
