@@ -395,6 +395,28 @@ vb::Variant UserControl::GetProperty(std::string_view name, std::span<const vb::
 
 Form* ActiveForm() { return dynamic_cast<Form*>(Widget::FromHandle(win::GetActiveWindow())); }
 
+namespace {
+
+void CollectForms(win::HWND parent, std::string& out) {
+  for (win::HWND h = win::FindWindowEx(parent, 0, {}); h != 0; h = win::FindWindowEx(parent, h, {})) {
+    if (!win::IsWindowVisible(h)) continue;
+    Widget* w = Widget::FromHandle(h);
+    if (auto* f = dynamic_cast<Form*>(w)) {
+      f->RenderTo(out, 0);
+      continue;
+    }
+    if (!w) CollectForms(h, out);  // a window of the studio: forms may be embedded in it
+  }
+}
+
+}  // namespace
+
+std::string RenderScreen() {
+  std::string out;
+  CollectForms(0, out);
+  return out;
+}
+
 void SendKeys(std::string_view keys) {
   static const std::map<std::string, int16_t> named = {
       {"TAB", key::Tab},      {"ENTER", key::Return}, {"ESC", key::Escape}, {"DEL", key::Delete},

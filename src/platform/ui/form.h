@@ -171,6 +171,10 @@ class UserControl : public Container {
 
 // The form whose window is active, or nullptr.
 Form* ActiveForm();
+// Every form a person sees now (visible, with visible parent windows), in window order, top-level
+// windows first and forms embedded in other windows where they stand, each rendered with its
+// controls.
+std::string RenderScreen();
 // The original's SendKeys to the active form: "^" Ctrl, "+" Shift, "%" Alt before a key; keys are
 // letters and digits, "~" Enter, and {TAB}, {ENTER}, {ESC}, {F1}..{F12}, {DEL}, {UP}, {DOWN},
 // {LEFT}, {RIGHT}, {HOME}, {END}, {PGUP}, {PGDN}, {BS}. 5 for text it does not understand.

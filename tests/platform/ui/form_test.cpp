@@ -347,3 +347,25 @@ TEST(FormHostTest, AHostHandlerThatDeclinesLeavesTheDialogToTheCloseBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenTest, RenderScreenShowsTheVisibleFormsAlsoWhenEmbedded) {
+  ui::HeadlessScope scope;
+  win::HWND studio = win::CreateWindowEx("ZVStudioMain", "Studio", win::WS_VISIBLE, 0);
+  auto editor = std::make_shared<ui::Form>("frmtabgrid");
+  editor->SetCaption("Editor");
+  win::SetParent(editor->hWnd(), studio);
+  auto status = std::make_shared<ui::Form>("FOPStatus");
+  status->SetCaption("Status");
+  auto hidden = std::make_shared<ui::Form>("FTextFlags");
+  hidden->Load();
+  EXPECT_EQ(ui::RenderScreen(), "");
+  editor->Show();
+  status->Show();
+  EXPECT_EQ(ui::RenderScreen(), "Form frmtabgrid \"Editor\"\nForm FOPStatus \"Status\" active\n");
+  win::ShowWindow(studio, win::SW_HIDE);  // the studio window hides what is embedded in it
+  EXPECT_EQ(ui::RenderScreen(), "Form FOPStatus \"Status\" active\n");
+}
+
+}  // namespace
