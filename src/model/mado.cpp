@@ -1,0 +1,83 @@
+#include "model/mado.h"
+
+#include <cmath>
+
+#include "platform/vb/conversions.h"
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+
+namespace MADO {
+
+bool RequeryRecordset(const db::RecordsetPtr& rs) {
+  if (rs->State() == db::adStateClosed) rs->Open();
+  rs->SetFilter(vb::Variant(std::string()));
+  if (rs->RecordCount() != 0) {
+    rs->MoveFirst();
+    return true;
+  }
+  return false;
+}
+
+bool CloseRecordset(const db::RecordsetPtr& rs, bool save) {
+  if (!rs) return true;
+  auto isOpen = [&] {
+    try {
+      return rs->State() != db::adStateClosed;
+    } catch (const vb::Error&) {
+      return false;
+    }
+  };
+  auto attempt = [](auto&& step) {
+    try {
+      step();
+    } catch (const vb::Error&) {
+    }
+  };
+  if (!isOpen()) return true;
+  attempt([&] { rs->Close(); });
+  if (!isOpen()) return true;
+  if (save) {
+    attempt([&] { rs->Update(); });
+    attempt([&] { rs->Close(); });
+  }
+  attempt([&] { rs->CancelUpdate(); });
+  attempt([&] { rs->Close(); });
+  return !isOpen();
+}
+
+}  // namespace MADO
+
+namespace MGroupExists {
+
+int32_t NodeKeyID(const std::string& nodeKey) {
+  std::string head = nodeKey.substr(0, nodeKey.find('/'));
+  if (vb::Len(head) < 5) return 0;
+  try {
+    double v = vb::RoundHalfEven(vb::Val(vb::Mid(head, 5)));
+    if (!std::isfinite(v) || v < INT32_MIN || v > INT32_MAX) return 0;
+    return static_cast<int32_t>(v);
+  } catch (const vb::Error&) {
+    return 0;
+  }
+}
+
+bool OpenWithIDIndex(const db::RecordsetPtr& rs) {
+  rs->SetIndex("ID");
+  return MADO::RequeryRecordset(rs);
+}
+
+bool IDExists(const db::RecordsetPtr& rs, const std::string& nodeKey) {
+  if (rs->State() != db::adStateClosed) rs->Close();
+  rs->Open();
+  if (rs->RecordCount() == 0) return false;
+  int32_t id = NodeKeyID(nodeKey);
+  if (rs->Supports(db::adSeek) && !rs->Index().empty()) {
+    rs->Seek(vb::Variant(id), db::adSeekFirstEQ);
+  } else {
+    rs->MoveFirst();
+    rs->Find("ID= " + std::to_string(id));
+  }
+  return !rs->Eof();
+}
+
+}  // namespace MGroupExists

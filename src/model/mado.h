@@ -1,0 +1,36 @@
+#pragma once
+// Recordset helpers: readying a recordset for reading from its first row, closing one without
+// losing or blocking on a pending edit (MADO), and testing whether a group still exists
+// (MGroupExists).
+//
+// Rules:
+// - RequeryRecordset opens a closed recordset with its kept settings, clears its filter and, when
+//   the record count is not 0, stands on the first row: True; otherwise False, without moving.
+// - CloseRecordset never raises. A pending edit is saved (save flag True) or dropped; the result is
+//   True when the recordset is closed at the end (or was not open), False when it stayed open (a
+//   pending row that could not be saved is then dropped, so the recordset closes).
+// - OpenWithIDIndex sets the index "ID" and readies the recordset as RequeryRecordset does.
+// - IDExists reopens the recordset (so it reads groups added or deleted since), then looks up the
+//   group ID of the node key (0 for a key without an ID, such as "IDX0") by the index when the
+//   recordset seeks, else by a forward search; True when a row was found.
+#include <string>
+
+#include "platform/db/recordset.h"
+
+namespace MADO {
+
+bool RequeryRecordset(const db::RecordsetPtr& rs);
+bool CloseRecordset(const db::RecordsetPtr& rs, bool save);
+
+}  // namespace MADO
+
+namespace MGroupExists {
+
+bool OpenWithIDIndex(const db::RecordsetPtr& rs);
+bool IDExists(const db::RecordsetPtr& rs, const std::string& nodeKey);
+
+// The group ID of a node key: the part before the first "/" without its four-letter prefix, as a
+// whole number; 0 when that part has fewer than five characters or reads no number.
+int32_t NodeKeyID(const std::string& nodeKey);
+
+}  // namespace MGroupExists
