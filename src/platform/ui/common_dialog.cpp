@@ -162,4 +162,17 @@ bool TextEditor::EditPlain(std::string& text) {
   return true;
 }
 
+void QueueFileChoice(win::ModalKind kind, std::string fileName) {
+  win::ModalService::Current().QueueAnswer(kind, [fileName](win::ModalRequest& r) {
+    auto* d = dynamic_cast<CommonDialog*>(r.subject.get());
+    if (!d) vb::Raise(vb::err::TypeMismatch, "a file choice met " + r.prompt);
+    d->FileName = fileName;
+    return win::vbOK;
+  });
+}
+
+void QueueCancel(win::ModalKind kind) {
+  win::ModalService::Current().QueueAnswer(kind, [](win::ModalRequest&) { return win::vbCancel; });
+}
+
 }  // namespace ui

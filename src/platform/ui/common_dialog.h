@@ -83,4 +83,9 @@ class TextEditor {
   static bool EditPlain(std::string& text);
 };
 
+// A test's answers for the next dialog of a kind: a file chosen (FileOpen, FileSave), or a cancel
+// (any kind).
+void QueueFileChoice(win::ModalKind kind, std::string fileName);
+void QueueCancel(win::ModalKind kind);
+
 }  // namespace ui

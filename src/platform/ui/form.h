@@ -24,7 +24,8 @@
 //   Enter clicks the default button and Esc the cancel button (unless a button has the focus, which
 //   is clicked by Enter itself); Tab and Shift+Tab move the focus in TabIndex order; Ctrl+Tab on a
 //   tab control turns its page; F1 asks the help handler for the help context of the focused
-//   control, its containers or the form (the first that is not 0).
+//   control, its containers or the form (the first that is not 0). PressKey delivers key events
+//   only; text reaches a text box through its UserType.
 // - Controls(name) searches every level of the form; Controls.Add creates a control by its class
 //   name (ProgID) from the registered control classes.
 #include <cstdint>
@@ -36,6 +37,7 @@
 
 #include "platform/ui/keys.h"
 #include "platform/ui/widget.h"
+#include "platform/win/msgbox.h"
 
 namespace ui {
 
@@ -168,6 +170,18 @@ class UserControl : public Container {
   explicit UserControl(std::string name, std::string typeName = "UserControl");
   vb::Variant GetProperty(std::string_view name, std::span<const vb::Variant> args = {}) override;
 };
+
+// A test's script for the next form shown modally: it gets the form as its class (13 when the next
+// modal form is of another class) and acts inside it, as a person would.
+template <class F>
+void QueueFormScript(std::function<void(F&)> script) {
+  win::ModalService::Current().QueueAnswer(win::ModalKind::Form, [script](win::ModalRequest& r) {
+    auto* form = dynamic_cast<F*>(r.subject.get());
+    if (!form) vb::Raise(vb::err::TypeMismatch, "scripted form met " + r.prompt);
+    script(*form);
+    return int32_t{0};
+  });
+}
 
 // The form whose window is active, or nullptr.
 Form* ActiveForm();

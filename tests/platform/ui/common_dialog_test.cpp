@@ -93,4 +93,16 @@ TEST_F(CommonDialogTest, TextEditorWritesBackOnlyWhatWasConfirmed) {
   EXPECT_EQ(text, "Motor @1d@ steht");
 }
 
+TEST_F(CommonDialogTest, QueuedChoicesAndCancels) {
+  CommonDialog cdl("cdl");
+  QueueFileChoice(win::ModalKind::FileOpen, "C:\\Data\\PlantTranslator.zvs");
+  QueueCancel(win::ModalKind::FileOpen);
+  EXPECT_TRUE(cdl.ShowOpen());
+  EXPECT_FALSE(cdl.ShowOpen());
+  EXPECT_EQ(cdl.FileName, "C:\\Data\\PlantTranslator.zvs");
+  // A choice queued for a save dialog does not answer an open dialog.
+  QueueFileChoice(win::ModalKind::FileSave, "x.zvs");
+  EXPECT_THROW(cdl.ShowOpen(), vb::Error);
+}
+
 }  // namespace

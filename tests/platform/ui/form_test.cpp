@@ -114,6 +114,17 @@ TEST_F(FormTest, ModalShowRunsTheScriptInsideTheDialog) {
   EXPECT_EQ(service.LogText(), "Form [] Indextextgruppe -> 0 (script)\n");
 }
 
+TEST_F(FormTest, TypedFormScriptsRefuseAnotherFormClass) {
+  auto dlg = std::make_shared<NameDialog>();
+  QueueFormScript<NameDialog>([](NameDialog& d) { d.cmdOk->UserClick(); });
+  dlg->Show(vbModal);
+  EXPECT_FALSE(dlg->cancel);
+  QueueFormScript<NameDialog>([](NameDialog&) {});
+  auto other = std::make_shared<Form>("FTextTest");
+  EXPECT_THROW(other->Show(vbModal), vb::Error);
+  EXPECT_FALSE(other->Visible());
+}
+
 TEST_F(FormTest, ModalShowWithoutScriptIsClosedWithTheCloseBox) {
   auto dlg = std::make_shared<NameDialog>();
   int16_t seenMode = -1;
