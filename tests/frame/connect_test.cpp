@@ -1,0 +1,353 @@
+// The add-in connection driven as the studio drives it: start-up, pictures, node calls, the end.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "editor/frmtabgrid.h"
+#include "editor/uc.h"
+#include "frame/cinstance.h"
+#include "frame/connect.h"
+#include "frame/czv4addin.h"
+#include "frame/editor_services.h"
+#include "frame/fimage_list.h"
+#include "frame/host_kind.h"
+#include "frame/mauthorization.h"
+#include "frame/mglobal.h"
+#include "frame/mhelp.h"
+#include "frame/mwindow.h"
+#include "platform/studio/factory.h"
+#include "platform/vb/conversions.h"
+#include "platform/studio/project_explorer.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/help.h"
+#include "platform/win/keyboard.h"
+#include "platform/win/message_loop.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/registry.h"
+#include "platform/win/system.h"
+#include "platform/win/window.h"
+#include "support/project_fixture.h"
+
+namespace {
+
+// The studio's explorer, counting the pictures handed to it.
+class CountingExplorer : public studio::ProjectExplorer {
+ public:
+  int32_t InitImageList(const std::string& Name) override {
+    ++pictures;
+    return studio::ProjectExplorer::InitImageList(Name);
+  }
+  int pictures = 0;
+};
+
+class HostWindow : public vb::Object {
+ public:
+  explicit HostWindow(int32_t hwnd) : hwnd_(hwnd) {}
+  vb::Variant GetProperty(std::string_view name, std::span<const vb::Variant> args) override {
+    if (name == "hwnd") return vb::Variant(hwnd_);
+    return vb::Object::GetProperty(name, args);
+  }
+  int32_t hwnd_;
+};
+
+// A host application object: MainWindow.hwnd, or only hwnd.
+class HostApp : public vb::Object {
+ public:
+  HostApp(int32_t hwnd, bool withMainWindow) : main_(std::make_shared<HostWindow>(hwnd)), withMain_(withMainWindow) {}
+  vb::Variant GetProperty(std::string_view name, std::span<const vb::Variant> args) override {
+    if (name == "MainWindow" && withMain_) return vb::Variant(main_);
+    if (name == "hwnd" && !withMain_) return vb::Variant(main_->hwnd_);
+    return vb::Object::GetProperty(name, args);
+  }
+  std::shared_ptr<HostWindow> main_;
+  bool withMain_;
+};
+
+class Studio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry_ = std::filesystem::temp_directory_path() / ("zv_connect_" + std::to_string(::getpid()) + ".ini");
+    std::filesystem::remove(registry_);
+    win::SetRegistryFilePath(registry_.string());
+    main_ = win::CreateWindowEx("ZVStudioMain", "Studio", win::WS_VISIBLE, 0, {0, 0, 1000, 800});
+    mdi_ = win::CreateWindowEx("MDIClient", "", win::WS_CHILD | win::WS_VISIBLE, main_, {0, 50, 900, 650});
+    explorer_ = std::make_shared<CountingExplorer>();
+    explorer_->SetHwndParent(mdi_);
+    app_ = std::make_shared<HostApp>(main_, true);
+  }
+  void TearDown() override {
+    explorer_->DisconnectAddIn();
+    MGlobal::Reset();
+    MAuthorization::Reset();
+    MWindow::Reset();
+    EditorServices::Reset();
+    studio::Factory::Reset();
+    win::ResetRegistry();
+    win::ResetClipboard();
+    win::ResetHelp();
+    win::ResetKeyboardLayouts();
+    win::ResetSystemServices();
+    std::filesystem::remove(registry_);
+  }
+  int32_t Start(const std::string& key, bool toolBox = false) {
+    connect_ = std::make_shared<Connect>();
+    return explorer_->ConnectAddIn(connect_, key, "VBProject", toolBox ? nullptr : app_);
+  }
+  std::string RootText() {
+    auto* node = explorer_->FindNode("IDX0");
+    return node ? node->text : "";
+  }
+  const win::ModalService& Modal() { return win::ModalService::Current(); }
+
+  win::WindowsScope windows_;
+  win::ModalScope modal_;
+  win::MessageLoopScope loop_;
+  std::filesystem::path registry_;
+  win::HWND main_ = 0, mdi_ = 0;
+  std::shared_ptr<CountingExplorer> explorer_;
+  std::shared_ptr<HostApp> app_;
+  std::shared_ptr<Connect> connect_;
+  fixture::ProjectBuilder project_;
+};
+
+TEST_F(Studio, StartAnnouncesTheRootNodeAndKeepsTheClipboard) {
+  win::Clipboard::SetText("the user's text");
+  EXPECT_EQ(Start(project_.Path()), 0);
+  auto* root = explorer_->FindNode("IDX0");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->text, "Sprachumschaltung");
+  EXPECT_EQ(root->image, "icoIdxEditor");
+  EXPECT_TRUE(root->bold);
+  EXPECT_FALSE(root->sorted);
+  EXPECT_TRUE(root->hasChilds);
+  EXPECT_EQ(root->parent, nullptr);
+
+  std::vector<std::string> keys(FImageList::kKeys.begin(), FImageList::kKeys.end());
+  EXPECT_EQ(explorer_->ImageNames(), keys);
+  EXPECT_EQ(win::Clipboard::GetText(), "the user's text");
+
+  auto inst = MGlobal::GetInstance(project_.Path());
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(inst->Container, HostKind::kDevelopment);
+  EXPECT_EQ(inst->sProjectFile, project_.Path());
+  EXPECT_EQ(inst->VBProjectName, "VBProject");
+  EXPECT_EQ(inst->mConnect, connect_);
+  EXPECT_NE(connect_->HostForm(), nullptr);
+  EXPECT_EQ(inst->EditControl, connect_->HostForm()->UC1);
+  // Outside the component's library file the form is embedded but not sub-classed.
+  EXPECT_EQ(win::GetParent(connect_->HostForm()->hWnd()), mdi_);
+  EXPECT_FALSE(connect_->HostForm()->Hooked());
+}
+
+TEST_F(Studio, SecondInitializeReusesTheInstanceAndUploadsAgain) {
+  Start(project_.Path());
+  auto inst = MGlobal::GetInstance(project_.Path());
+  auto uc = inst->EditControl;
+  auto second = std::make_shared<Connect>();
+  EXPECT_EQ(second->Initialize(project_.Path(), "Other", explorer_, app_), 0);
+  EXPECT_EQ(explorer_->pictures, 22);
+  EXPECT_EQ(MGlobal::InstanceCount(), 1);
+  EXPECT_EQ(MGlobal::GetInstance(project_.Path()), inst);
+  EXPECT_EQ(inst->EditControl, uc);
+  EXPECT_EQ(second->HostForm(), nullptr);
+  EXPECT_EQ(inst->mConnect, second);
+  EXPECT_EQ(inst->VBProjectName, "Other");
+
+  // The Connect without the form still ends the editor and the instance; the form stays.
+  auto form = connect_->HostForm();
+  EXPECT_EQ(second->Terminate(), 0);
+  EXPECT_EQ(MGlobal::GetInstance(project_.Path()), nullptr);
+  EXPECT_EQ(explorer_->FindNode("IDX0"), nullptr);
+  EXPECT_NE(connect_->HostForm(), nullptr);
+  EXPECT_TRUE(form->IsLoaded());
+}
+
+TEST_F(Studio, HostKindFollowsTheApplicationObject) {
+  Start(project_.Path(), /*toolBox=*/true);
+  auto inst = MGlobal::GetInstance(project_.Path());
+  EXPECT_EQ(inst->Container, "ToolBox");
+  // No entry in the project: level 5, applying.
+  EXPECT_EQ(MAuthorization::ExternalLevel(), 5);
+  EXPECT_TRUE(MAuthorization::OverwriteInternal());
+  EXPECT_NE(explorer_->FindNode("IDX0"), nullptr);
+}
+
+TEST_F(Studio, ToolBoxLevelFromTheProjectConfiguration) {
+  struct Case {
+    vb::Variant entry;
+    int16_t level;
+    bool announced;
+  } cases[] = {{vb::Variant("0"), 0, false}, {vb::Variant(2), 2, true}, {vb::Variant("x"), 5, true}};
+  for (const Case& c : cases) {
+    fixture::ProjectBuilder p;
+    p.Config("ZVIndextextEditor", "ExternalAuthorizationLevel", c.entry);
+    win::ActivateKeyboardLayout(win::kLayoutEnglish);
+    Start(p.Path(), true);
+    EXPECT_EQ(MAuthorization::ExternalLevel(), c.level) << vb::CStr(c.entry);
+    EXPECT_EQ(explorer_->FindNode("IDX0") != nullptr, c.announced) << vb::CStr(c.entry);
+    // The start-up layout is saved only when the editor announces itself.
+    win::ActivateKeyboardLayout(win::kLayoutGerman);
+    EditorServices::RestoreKeyboardLayout(0);
+    EXPECT_EQ(win::GetKeyboardLayout(), c.announced ? win::kLayoutEnglish : win::kLayoutGerman);
+    explorer_->DisconnectAddIn();
+    EditorServices::Reset();
+  }
+}
+
+TEST_F(Studio, ProjectThatIsNotFoundAddsNoNode) {
+  EXPECT_EQ(Start("NotRegistered"), 0);
+  EXPECT_EQ(explorer_->FindNode("IDX0"), nullptr);
+  auto inst = MGlobal::GetInstance("NotRegistered");
+  ASSERT_NE(inst, nullptr);
+  EXPECT_NE(inst->EditControl, nullptr);
+  EXPECT_EQ(explorer_->DisconnectAddIn(), 0);
+  EXPECT_EQ(MGlobal::GetInstance("NotRegistered"), nullptr);
+}
+
+TEST_F(Studio, RefusedPictureIsReportedOnceAndStartUpGoesOn) {
+  explorer_->FailImageRegistration("icoArchivText");
+  win::Clipboard::SetText("kept");
+  EXPECT_EQ(Start(project_.Path()), 0);
+  EXPECT_EQ(explorer_->ImageNames(), (std::vector<std::string>{"Default", "icoControlText"}));
+  ASSERT_EQ(Modal().Log().size(), 1u);
+  EXPECT_EQ(Modal().Log()[0].prompt, "Project Explorer Graphic problem. Image: icoArchivText");
+  EXPECT_EQ(Modal().Log()[0].buttons, win::vbOKOnly);
+  EXPECT_NE(explorer_->FindNode("IDX0"), nullptr);
+  EXPECT_EQ(win::Clipboard::GetText(), "kept");
+}
+
+TEST_F(Studio, WithoutStudioObjectNothingReachesAStudio) {
+  connect_ = std::make_shared<Connect>();
+  EXPECT_EQ(connect_->Initialize(project_.Path(), "VB", nullptr, app_), 0);
+  ASSERT_NE(connect_->AddIn(), nullptr);
+  EXPECT_EQ(connect_->AddIn()->objZV4AddIn, nullptr);
+  EXPECT_TRUE(Modal().Log().empty());
+  EXPECT_EQ(connect_->Terminate(), 0);
+}
+
+TEST_F(Studio, TerminateEndsEverything) {
+  Start(project_.Path());
+  auto form = connect_->HostForm();
+  auto uc = form->UC1;
+  int16_t code = 112, shift = 0;
+  connect_->NodeKeyDown("", "IDX0", "", code, shift);  // opens a help window
+  EXPECT_EQ(win::OpenHelpWindowCount(), 1);
+  EXPECT_EQ(explorer_->DisconnectAddIn(), 0);
+  EXPECT_EQ(explorer_->FindNode("IDX0"), nullptr);
+  EXPECT_EQ(MGlobal::GetInstance(project_.Path()), nullptr);
+  EXPECT_EQ(uc->Instance(), nullptr);
+  EXPECT_EQ(connect_->HostForm(), nullptr);
+  EXPECT_EQ(connect_->AddIn(), nullptr);
+  EXPECT_FALSE(form->IsLoaded());
+  EXPECT_EQ(form->UC1, nullptr);
+  // The form went back to the parent it had before it was embedded.
+  EXPECT_EQ(win::GetParent(form->hWnd()), 0);
+  EXPECT_EQ(win::OpenHelpWindowCount(), 0);
+  // A new Initialize for the key starts afresh.
+  Start(project_.Path());
+  EXPECT_NE(MGlobal::GetInstance(project_.Path())->EditControl, uc);
+}
+
+TEST_F(Studio, CallsBeforeInitializeAreReportedNotThrown) {
+  Connect c;
+  int16_t code = 112, shift = 0;
+  EXPECT_EQ(c.NodeClick("t", "IDX0", ""), Connect::kCallFailed);
+  EXPECT_EQ(c.NodeKeyDown("t", "IDX0", "", code, shift), Connect::kCallFailed);
+  EXPECT_TRUE(c.GetMessage("GLOBAL", "copy", vb::Variant()).IsEmpty());
+  ASSERT_TRUE(c.LastError().has_value());
+  EXPECT_EQ(c.LastError()->Number(), vb::err::ObjectVariableNotSet);
+  EXPECT_EQ(Modal().Log().size(), 3u);
+  EXPECT_EQ(c.Terminate(), 0);
+}
+
+TEST_F(Studio, ExplorerKeysOfAnEditorNotYetInitialised) {
+  Start(project_.Path());
+  const std::string user = "IDXU12/0/0/1";
+  const std::string message = "IDXM7/0/0/0";
+  struct Case {
+    std::string key;
+    int16_t code;
+    int16_t shift;
+    int16_t codeAfter;
+    int beeps;  // a group command without an enabled tool
+  } cases[] = {
+      {user, 119, 0, 0, 1},      {user, 119, 1, 0, 1},      // F8 with any modifier
+      {user, 120, 2, 0, 1},                                 // F9
+      {user, 46, 2, 0, 1},       {user, 46, 3, 0, 0},       // Ctrl+Shift+Delete swallowed only
+      {user, 67, 2, 0, 1},       {user, 86, 2, 0, 1},       {user, 86, 0, 0, 0},
+      {message, 46, 0, 0, 0},    {message, 119, 0, 0, 0},   // other kinds: swallowed
+      {"IDX0", 117, 0, 117, 0},  {"IDX0", 117, 4, 0, 0},    // F6 only with Alt
+      {"IDX0", 65, 0, 65, 0},                               // other keys pass
+  };
+  for (const Case& c : cases) {
+    int before = win::BeepCount();
+    int16_t code = c.code, shift = c.shift;
+    EXPECT_EQ(connect_->NodeKeyDown("", c.key, "", code, shift), 0);
+    EXPECT_EQ(code, c.codeAfter) << c.key << " " << c.code << "/" << c.shift;
+    EXPECT_EQ(win::BeepCount() - before, c.beeps) << c.key << " " << c.code << "/" << c.shift;
+  }
+}
+
+TEST_F(Studio, F1OpensTheHelpPageOfTheNodeKind) {
+  Start(project_.Path());
+  struct Case {
+    std::string key;
+    int32_t context;
+    std::string page;
+  } cases[] = {{"IDX0", 10001, "editor.html"}, {"IDXU12/0/0/1", 10038, "groups.html"},
+               {"IXFC", 10044, "font_classes.html"}, {"IXFT", 10047, "fonts.html"}, {"IDXY3/0/0/0", 0, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(UC::NodeHelpContext(c.key), c.context) << c.key;
+    int16_t code = 112, shift = 0;
+    connect_->NodeKeyDown("", c.key, "", code, shift);
+    EXPECT_EQ(code, 0);
+    ASSERT_FALSE(win::HelpLog().empty());
+    const std::string& page = win::HelpLog().back().page;
+    EXPECT_EQ(std::filesystem::path(page).filename().string(), c.page) << c.key;
+  }
+}
+
+TEST_F(Studio, KeyPressAndKeyUpNeverReachTheEditor) {
+  Start(project_.Path());
+  for (int16_t ascii : {int16_t{3}, int16_t{13}, int16_t{22}, int16_t{65}}) {
+    int16_t viaStudio = ascii;
+    EXPECT_EQ(connect_->NodeKeyPress("", "IDX0", "", viaStudio), 0);
+    EXPECT_EQ(viaStudio, ascii);
+    int16_t direct = ascii;
+    connect_->HostForm()->UC1->ProjectExplorerNodeKeyPress("", "IDX0", "", direct);
+    EXPECT_EQ(direct, ascii == 65 ? 65 : 0);
+  }
+  int16_t code = 112, shift = 0;
+  EXPECT_EQ(connect_->NodeKeyUp("", "IDX0", "", code, shift), 0);
+  EXPECT_EQ(code, 112);
+}
+
+TEST_F(Studio, DoubleClickShowsTheEditorFittedToTheStudio) {
+  Start(project_.Path());
+  auto form = connect_->HostForm();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(explorer_->DblClickNode("IDX0"), 0);
+  EXPECT_TRUE(form->Visible());
+  win::RECT rect = win::GetRelativeRect(form->hWnd());
+  EXPECT_EQ(rect, (win::RECT{0, 0, 900, 600}));
+  // The editor control fills the form.
+  EXPECT_EQ(form->UC1->Width(), form->Width());
+  EXPECT_EQ(form->UC1->Height(), form->Height());
+  // The close box hides the form; it stays loaded and comes back with the next double-click.
+  EXPECT_FALSE(form->Close());
+  EXPECT_TRUE(form->IsLoaded());
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(explorer_->DblClickNode("IDX0"), 0);
+  EXPECT_TRUE(form->Visible());
+}
+
+TEST_F(Studio, StudioMessagesGoToTheGlobalCommands) {
+  Start(project_.Path());
+  EXPECT_TRUE(explorer_->PostMessageToAddIn("GLOBAL", "copy", vb::Variant("x")).IsEmpty());
+  EXPECT_TRUE(explorer_->PostMessageToAddIn("Other", "hello", vb::Variant()).IsEmpty());
+  EXPECT_TRUE(Modal().Log().empty());
+}
+
+}  // namespace
