@@ -253,8 +253,13 @@ int64_t Connection::Execute(std::string_view sql, std::span<const vb::Variant> p
     throw DbError(hr::ErrorsInCommand, msg, {}, code);
   }
   if (!stmt) return 0;
+  std::string_view rest = tail ? std::string_view(tail) : std::string_view();
+  bool more = rest.find_first_not_of(" \t\r\n;") != std::string_view::npos;
+  if (more && !params.empty()) {
+    sqlite3_finalize(stmt);
+    RaiseAdo(ado_err::InvalidArgument, "Values can be bound to one statement only.");
+  }
   for (size_t i = 0; i < params.size(); ++i) BindVariant(stmt, static_cast<int>(i + 1), params[i]);
-  int64_t before = sqlite3_total_changes64(db_);
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) {
@@ -262,8 +267,10 @@ int64_t Connection::Execute(std::string_view sql, std::span<const vb::Variant> p
     RaiseSqlite(db_, rc);
   }
   sqlite3_finalize(stmt);
-  (void)before;
-  return sqlite3_changes64(db_);
+  int64_t changed = sqlite3_changes64(db_);
+  // Further statements of the text (no values to bind) run in turn.
+  if (more) return changed + Execute(rest);
+  return changed;
 }
 
 vb::Variant Connection::ExecuteScalar(std::string_view sql, std::span<const vb::Variant> params) {

@@ -10,8 +10,9 @@
 //   asked for) raise E_FAIL with a clear description naming the file; the connection stays closed.
 // - State is 0 closed, 1 open. Close first closes every open recordset of the connection (pending
 //   edits are cancelled), rolls back an open transaction and then closes the file.
-// - Execute runs one statement with values bound to its "?" / "?N" placeholders, never pasted into
-//   the text; it returns the number of rows changed.
+// - Execute runs a statement with values bound to its "?" / "?N" placeholders, never pasted into
+//   the text; it returns the number of rows changed. A text of several statements runs them all
+//   when no values are given (with values it raises 3001).
 // - BeginTrans/CommitTrans/RollbackTrans nest: the first level is a transaction, deeper levels are
 //   savepoints. BeginTrans returns the new level (1 for the outermost); CommitTrans and
 //   RollbackTrans end the innermost level; with none open they raise XACT_E_NOTRANSACTION.

@@ -90,6 +90,9 @@ TEST(Connection, ExecuteBindsValuesAndNeverPastesThem) {
   EXPECT_EQ(c->ExecuteScalar("SELECT Name FROM T WHERE ID = 1").AsString(), evil);
   EXPECT_EQ(c->Execute("UPDATE T SET Name = ? WHERE Name = ?", {vb::Variant("c"), vb::Variant("B")}), 2);
   ExpectError(db::hr::ErrorsInCommand, [&] { c->Execute("SELEC nothing"); });
+  EXPECT_EQ(c->Execute("DELETE FROM T WHERE ID = 1; DELETE FROM T WHERE ID = 2;"), 2);
+  ExpectError(db::ado_err::InvalidArgument, [&] { c->Execute("DELETE FROM T WHERE ID = ?; DROP TABLE T", {vb::Variant(3)}); });
+  EXPECT_EQ(c->ExecuteScalar("SELECT count(*) FROM T").AsLong(), 1);
 }
 
 TEST(Connection, TransactionsNestAsSavepoints) {
