@@ -136,6 +136,49 @@ TEST_F(RecordsetTest, IndexOrdersTheRowsAndSeekFindsTheFirstEqualKey) {
   ExpectError(db::ado_err::ItemNotFound, [&] { OpenTable(c, "Items", "NoSuchIndex"); });
 }
 
+// Enough rows that positions are looked up through the sorted position map.
+TEST_F(RecordsetTest, PositionsStayRightInLargeRecordsets) {
+  c->Execute("CREATE TABLE Big (ID INTEGER PRIMARY KEY AUTOINCREMENT, Grp LONG, Name TEXT(20) COLLATE NOCASE)");
+  c->Execute("CREATE INDEX \"Big.Name\" ON Big (Name)");
+  c->BeginTrans();
+  // Names N1000 (ID 1), then N999 down to N701 (IDs 2 to 300): in text order N1000 comes first,
+  // then N701 (ID 300) up to N999 (ID 2).
+  for (int i = 0; i < 300; ++i)
+    c->Execute("INSERT INTO Big (Grp, Name) VALUES (?, ?)", {vb::Variant(i % 3), vb::Variant("N" + std::to_string(1000 - i))});
+  c->CommitTrans();
+  auto rs = OpenTable(c, "Big", "Name");
+  rs->MoveLast();  // the keys are loaded: positions come from the map
+  EXPECT_EQ(rs->Value("ID").AsLong(), 2);
+  rs->Seek(vb::Variant("n900"));
+  EXPECT_EQ(rs->Value("ID").AsLong(), 101);
+  EXPECT_EQ(rs->AbsolutePosition(), 201);
+  rs->MoveNext();
+  EXPECT_EQ(rs->Value("ID").AsLong(), 100);
+  vb::Variant mark = rs->Bookmark();
+  rs->Delete();
+  rs->MoveNext();
+  EXPECT_EQ(rs->Value("ID").AsLong(), 99);
+  EXPECT_EQ(rs->AbsolutePosition(), 202);
+  ExpectError(db::ado_err::BadBookmark, [&] { rs->SetBookmark(mark); });
+  // Seeking before the keys are loaded, then walking on.
+  auto fresh = OpenTable(c, "Big", "Name");
+  fresh->Seek(vb::Variant("N750"));
+  fresh->MoveNext();
+  EXPECT_EQ(fresh->Value("Name").AsString(), "N751");
+  EXPECT_EQ(fresh->RecordCount(), 299);
+  // A seek lands on EOF when its row is filtered out.
+  fresh->SetFilter(vb::Variant("Grp = 1"));
+  EXPECT_EQ(fresh->RecordCount(), 100);
+  fresh->Seek(vb::Variant("N1000"));  // ID 1, group 0
+  EXPECT_TRUE(fresh->Eof());
+  fresh->Seek(vb::Variant("N999"));  // ID 2, group 1
+  EXPECT_EQ(fresh->Value("ID").AsLong(), 2);
+  EXPECT_EQ(fresh->AbsolutePosition(), 100);
+  auto clone = fresh->Clone();
+  clone->SetBookmark(fresh->Bookmark());
+  EXPECT_EQ(clone->AbsolutePosition(), 299);
+}
+
 TEST_F(RecordsetTest, FindSearchesFromTheCurrentRow) {
   for (bool table : {true, false}) {
     auto rs = table ? OpenTable(c, "Items") : OpenQuery(c, "SELECT * FROM Items");
