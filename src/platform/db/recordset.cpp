@@ -1031,6 +1031,15 @@ void Recordset::CancelUpdate() {
   i.changed.clear();
 }
 
+void Recordset::Resync() {
+  RequireOpen();
+  auto& i = *impl_;
+  if (i.mode != adEditNone) CancelUpdate();
+  if (i.at != Impl::At::Row || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
+  i.src->Resync(i.key);
+  i.rowValid = false;
+}
+
 void Recordset::Delete() {
   RequireOpen();
   auto& i = *impl_;
@@ -1164,6 +1173,7 @@ vb::Variant Recordset::Invoke(std::string_view name, std::span<vb::Variant> args
     return {};
   }
   if (NameIs(name, "CancelUpdate")) return CancelUpdate(), vb::Variant();
+  if (NameIs(name, "Resync")) return Resync(), vb::Variant();
   if (NameIs(name, "Delete")) return Delete(), vb::Variant();
   if (NameIs(name, "AddNew")) return AddNew(arg(0), arg(1)), vb::Variant();
   if (NameIs(name, "Find")) return Find(arg(0).AsString(), num(1, 0), num(2, adSearchForward), arg(3)), vb::Variant();

@@ -60,6 +60,7 @@
 //   OriginalValue is the value as read. Moving to another row first saves a pending edit.
 // - AddNew() starts a new row (EditMode 2), saved by Update; AddNew(fields, values) saves at once.
 //   Either way the new row is then current and its autonumber readable.
+// - Resync drops a pending edit and reads the current row again from the database.
 // - Delete removes the current row at once; the recordset keeps standing on it (fields raise 3021)
 //   until it moves; Update then has nothing to do. RecordCount counts it no more.
 // - Close while an edit is pending raises 3219 and leaves the recordset open and the edit pending.
@@ -320,6 +321,8 @@ class Recordset : public vb::Object {
   void Update();
   void Update(const vb::Variant& fields, const vb::Variant& values);
   void CancelUpdate();
+  // Drops a pending edit and reads the current row again from the database.
+  void Resync();
   void Delete();
   vb::Variant GetRows(int32_t rows = adGetRowsRest, const vb::Variant& start = vb::Variant(),
                       const vb::Variant& fields = vb::Variant());

@@ -795,6 +795,13 @@ std::function<bool(int64_t)> SnapshotSource::Matcher(const Criteria& criteria) {
   };
 }
 
+void SnapshotSource::Resync(int64_t key) {
+  RequireRow(key);
+  if (!insertable) return;  // only a single-table query knows its rows' identity
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (!columns[i].baseColumn.empty()) (*rows_[key])[i] = Underlying(key, static_cast<int>(i));
+}
+
 vb::Variant SnapshotSource::Underlying(int64_t key, int column) {
   RequireRow(key);
   const auto& c = columns[column];

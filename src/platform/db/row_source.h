@@ -77,6 +77,8 @@ class RowSource {
   // Drops rows read before if another connection has changed the database since; called when a
   // recordset starts a new search or goes back to its first row.
   virtual void Revalidate() {}
+  // Reads one row again from the database.
+  virtual void Resync(int64_t key) {}
 };
 
 class TableSource : public RowSource {
@@ -100,6 +102,7 @@ class TableSource : public RowSource {
   std::function<bool(int64_t)> Matcher(const Criteria& criteria) override;
   std::optional<int64_t> FirstMatch(const Criteria& criteria) override;
   void Revalidate() override { CheckCache(true); }
+  void Resync(int64_t key) override { cache_.erase(key); }
 
  private:
   void ReadRow(sqlite3_stmt* stmt, int offset, Row& out) const;
@@ -134,6 +137,7 @@ class SnapshotSource : public RowSource {
   void Match(const Criteria& criteria, std::vector<int64_t>& out) override;
   std::function<bool(int64_t)> Matcher(const Criteria& criteria) override;
   vb::Variant Underlying(int64_t key, int column) override;
+  void Resync(int64_t key) override;
 
  private:
   void RequireRow(int64_t key) const;

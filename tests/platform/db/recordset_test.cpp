@@ -548,6 +548,19 @@ TEST_F(RecordsetTest, RowsChangedElsewhereAreReadAgain) {
   EXPECT_EQ(rs->Value("Name").AsString(), "Drive");
 }
 
+TEST_F(RecordsetTest, ResyncDropsTheEditAndReadsTheRowAgain) {
+  for (bool table : {true, false}) {
+    SCOPED_TRACE(table ? "table" : "query");
+    auto rs = table ? OpenTable(c, "Items") : OpenQuery(c, "SELECT * FROM Items ORDER BY ID");
+    rs->SetValue("Name", vb::Variant("Edited"));
+    auto other = t.Connect();
+    other->Execute("UPDATE Items SET Name = ? WHERE ID = 1", {vb::Variant(table ? "Table" : "Query")});
+    rs->Resync();
+    EXPECT_EQ(rs->EditMode(), db::adEditNone);
+    EXPECT_EQ(rs->Value("Name").AsString(), table ? "Table" : "Query");
+  }
+}
+
 TEST_F(RecordsetTest, LateBoundMembersReachTheSameRecordset) {
   auto rs = OpenTable(c, "Items");
   std::shared_ptr<vb::Object> o = rs;
