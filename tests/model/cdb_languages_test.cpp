@@ -1,0 +1,670 @@
+#include "model/cdb_languages.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+
+#include "frame/mresources.h"
+#include "model/flanguage_dialog.h"
+#include "model/mfont.h"
+#include "model/mkeyboard_layout.h"
+#include "platform/db/catalog.h"
+#include "platform/vb/conversions.h"
+#include "platform/db/data_environment.h"
+#include "platform/studio/config_table.h"
+#include "platform/ui/common_dialog.h"
+#include "platform/win/keyboard.h"
+#include "platform/win/locale.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/process.h"
+#include "support/project_fixture.h"
+
+namespace {
+
+// Every row of a query, one line per row, columns joined by "|".
+std::string Dump(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::string out;
+  while (st && sqlite3_step(st) == SQLITE_ROW) {
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+      auto t = sqlite3_column_text(st, i);
+      out += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "<null>");
+    }
+    out += "\n";
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+// The schema and the language rows: what a failed change must leave as it was.
+std::string Snapshot(fixture::ProjectBuilder& p) {
+  std::string s = Dump(p.Raw(), "SELECT type, name, sql FROM sqlite_master ORDER BY name");
+  s += Dump(p.Raw(), "SELECT * FROM TcfgLanguages ORDER BY LCID");
+  db::Catalog cat(p.Raw());
+  for (auto& t : cat.Tables())
+    for (auto& c : cat.Columns(t))
+      s += t + "." + c.name + (c.unicodeCompression ? " uc" : "") + (c.allowZeroLength ? " zl" : "") + "\n";
+  return s;
+}
+
+bool HasColumn(fixture::ProjectBuilder& p, const std::string& table, const std::string& column) {
+  db::Catalog cat(p.Raw());
+  auto t = cat.FindTable(table);
+  return t && cat.FindColumn(*t, column).has_value();
+}
+
+void ExpectSameDefinition(fixture::ProjectBuilder& p, const std::string& table, const std::string& made,
+                          const std::string& model) {
+  db::Catalog cat(p.Raw());
+  db::ColumnDef a = cat.Column(table, made), b = cat.Column(table, model);
+  EXPECT_EQ(a.type, b.type) << table;
+  EXPECT_EQ(a.size, b.size) << table;
+  EXPECT_EQ(a.required, b.required) << table;
+  EXPECT_EQ(a.defaultValue, b.defaultValue) << table;
+  if (db::IsTextType(a.type)) {
+    EXPECT_EQ(a.allowZeroLength, b.allowZeroLength) << table;
+    EXPECT_TRUE(a.unicodeCompression) << table;
+  } else {
+    EXPECT_FALSE(a.unicodeCompression) << table;
+  }
+}
+
+class Languages : public ::testing::Test {
+ public:
+  void SetUp() override {
+    MResources::InitResources(1033);
+    win::SetUserInterfaceLanguage(1033);
+  }
+  void TearDown() override {
+    if (de) de->Close();
+    MResources::Reset();
+    win::ResetLocaleSettings();
+    win::ResetKeyboardLayouts();
+    win::ResetProcesses();
+    MKeyboardLayout::ResetStartKeyboardLayout();
+  }
+
+  void Make(std::vector<int32_t> lcids = {1031, 1033}, fixture::ProjectOptions options = {}) {
+    p = std::make_unique<fixture::ProjectBuilder>(std::move(lcids), std::move(options));
+  }
+  void Open() {
+    p->Close();
+    de = db::DataEnvironment::Create();
+    de->Open(p->ConnectionString());
+  }
+  void InitList() { langs.Init(de->rsIdxTexts(), de->rsTLanguages(), ""); }
+  // Records the events, as "+L1049", "-L1049", "L1033>L1036".
+  void Listen() {
+    subs.push_back(langs.LanguageAdded.Add([this](const std::string& c) { events.push_back("+" + c); }));
+    subs.push_back(langs.LanguageDeleted.Add([this](const std::string& c) { events.push_back("-" + c); }));
+    subs.push_back(langs.LanguageRenamed.Add(
+        [this](const std::string& a, const std::string& b) { events.push_back(a + ">" + b); }));
+  }
+  // Follows the language events with the flag column, as the text flags do.
+  void FollowWithFlags() {
+    subs.push_back(langs.LanguageAdded.Add(
+        [this](const std::string& c) { langs.ADOXAddColumn(p->Path(), "TidxTextFlags", c, "L1031"); }));
+    subs.push_back(langs.LanguageDeleted.Add(
+        [this](const std::string& c) { langs.ADOXDeleteColumn(p->Path(), "TidxTextFlags", c); }));
+    subs.push_back(langs.LanguageRenamed.Add([this](const std::string& a, const std::string& b) {
+      langs.ADOXRenameColumn(p->Path(), "TidxTextFlags", a, b);
+    }));
+  }
+  std::vector<win::ModalRecord> Boxes() const {
+    std::vector<win::ModalRecord> out;
+    for (auto& r : win::ModalService::Current().Log())
+      if (r.kind == win::ModalKind::MessageBox) out.push_back(r);
+    return out;
+  }
+  // Acts inside the next language dialog.
+  void InDialog(std::function<void(FLanguageDialog&)> act) {
+    win::ModalService::Current().QueueAnswer(win::ModalKind::Form, [act](win::ModalRequest& r) {
+      auto* dlg = dynamic_cast<FLanguageDialog*>(r.subject.get());
+      EXPECT_NE(dlg, nullptr);
+      if (dlg) act(*dlg);
+      return 0;
+    });
+  }
+  static int32_t IndexOfLCID(ui::ComboBox& combo, int32_t lcid) {
+    for (int32_t i = 0; i < combo.ListCount(); ++i)
+      if (combo.ItemData(i) == lcid) return i;
+    return -1;
+  }
+
+  win::ModalScope modal;
+  std::unique_ptr<fixture::ProjectBuilder> p;
+  db::DataEnvironmentPtr de;
+  CDBLanguages langs;
+  std::vector<std::string> events;
+  std::vector<ui::Subscription> subs;
+};
+
+// ---- the list ----
+
+TEST_F(Languages, InitListsTheRowsWithColumnsNamesAndFonts) {
+  std::string courier = MFont::FontToString(MFont::ReadFontString("Courier New" + std::string(21, ' ') + "12  0   204 "));
+  Make({}, {.languageRows = {{1031, win::kLayoutGerman, "", true},
+                             {1033, 0, "", false},
+                             {1049, 0x04190419, courier, true}}});
+  Open();
+  InitList();
+  ASSERT_EQ(langs.Count(), 3);
+  EXPECT_EQ(de->rsIdxTexts()->State(), db::adStateClosed);
+  EXPECT_EQ(de->rsTLanguages()->State(), db::adStateClosed);
+
+  std::vector<std::string> order;
+  for (auto& l : langs) order.push_back(l->DBColName);
+  EXPECT_EQ(order, (std::vector<std::string>{"L1031", "L1033", "L1049"}));
+
+  auto de1031 = langs.Item(vb::Variant("L1031"));
+  EXPECT_EQ(de1031, langs.Item(vb::Variant(int32_t{1})));
+  EXPECT_EQ(de1031, langs.Item(vb::Variant("l1031")));
+  EXPECT_EQ(de1031->HeaderString, "German (Germany)");
+  EXPECT_EQ(de1031->kbLayout, win::kLayoutGerman);
+  EXPECT_TRUE(de1031->ToolBoxAccess);
+  EXPECT_FALSE(langs.Item(vb::Variant("L1033"))->ToolBoxAccess);
+
+  auto ru = langs.Item(vb::Variant("L1049"));
+  EXPECT_EQ(ru->Font->Value().name, "Courier New");
+  EXPECT_EQ(ru->Font->Value().charset, 204);
+  // ColIndex is the column's position among the fields of TidxTexts.
+  auto rs = de->IdxTexts();
+  EXPECT_EQ(ru->ColIndex, rs->Fields().IndexOf("L1049"));
+  rs->Close();
+
+  for (vb::Variant bad : {vb::Variant("L9999"), vb::Variant(int32_t{0}), vb::Variant(int32_t{4}), vb::Variant()})
+    EXPECT_THROW(langs.Item(bad), vb::Error) << vb::CStr(bad);
+
+  // Init starts from an empty list.
+  InitList();
+  EXPECT_EQ(langs.Count(), 3);
+}
+
+TEST_F(Languages, InitOfAnEmptyTableGivesAnEmptyList) {
+  Make();
+  p->Exec("DELETE FROM TcfgLanguages");
+  Open();
+  InitList();
+  EXPECT_EQ(langs.Count(), 0);
+  EXPECT_EQ(de->rsIdxTexts()->State(), db::adStateClosed);
+  EXPECT_EQ(de->rsTLanguages()->State(), db::adStateClosed);
+}
+
+// A language table as an older or damaged project may hold it: no ToolBoxAccess column, empty
+// fields, a locale ID twice, a language without its column. None of it stops the start.
+TEST_F(Languages, BadRowsNeverStopTheStart) {
+  Make({1031, 1033});
+  p->LanguageRowOnly(1036, 0x040C040C);
+  p->Exec("DROP TABLE TcfgLanguages");
+  p->Exec("CREATE TABLE TcfgLanguages (LCID LONG, kbLayout LONG, Font TEXT(60))");
+  std::string font = schema::DefaultFontString();
+  p->Exec("INSERT INTO TcfgLanguages VALUES (1031, 67568647, ?1)", {font});
+  p->Exec("INSERT INTO TcfgLanguages VALUES (NULL, 0, ?1)", {font});       // no locale
+  p->Exec("INSERT INTO TcfgLanguages VALUES (1031, 0, ?1)", {font});       // twice
+  p->Exec("INSERT INTO TcfgLanguages VALUES (1033, NULL, NULL)");          // empty fields
+  p->Exec("INSERT INTO TcfgLanguages VALUES (1036, 0, 'garbled')");        // no column in TidxTexts
+  p->Exec("INSERT INTO TcfgLanguages VALUES ('abc', 0, ?1)", {font});      // no number
+  Open();
+  ASSERT_NO_THROW(InitList());
+  ASSERT_EQ(langs.Count(), 3);
+  EXPECT_EQ(langs.Item(vb::Variant("L1031"))->kbLayout, 67568647);
+  auto en = langs.Item(vb::Variant("L1033"));
+  EXPECT_EQ(en->kbLayout, 0);
+  EXPECT_EQ(en->Font->Value().name, "Arial");
+  for (auto& l : langs) EXPECT_TRUE(l->ToolBoxAccess) << l->DBColName;  // the table lacks the column
+  auto fr = langs.Item(vb::Variant("L1036"));
+  EXPECT_EQ(fr->ColIndex, -1);
+  EXPECT_EQ(fr->Font->Value().name, "Arial");  // a font string that reads no size: the default font
+}
+
+TEST_F(Languages, DisplayNamesOfColumnNames) {
+  struct Case {
+    win::LCID ui;
+    const char* column;
+    const char* name;
+  } cases[] = {
+      {1031, "L1031", "Deutsch (Deutschland)"},
+      {1033, "L1031", "German (Germany)"},
+      {1033, "L1033", "English (United States)"},
+      {1033, "L9999", "L9999"},  // no locale
+      {1033, "Lxyz", "Lxyz"},
+      {1033, "L", "L"},
+      {1033, "L-1031", "L-1031"},
+  };
+  for (auto& c : cases) {
+    win::SetUserInterfaceLanguage(c.ui);
+    EXPECT_EQ(CDBLanguages::GetNameFromLLCID(c.column), c.name) << c.column;
+  }
+}
+
+TEST_F(Languages, DeveloperLanguageOfTheProjectFile) {
+  Make({1033, 1031});  // the builder writes the first language as the developer language
+  EXPECT_EQ(CDBLanguages::GetDeveloperLanguage(p->Path()), 1033);
+  p->Exec("DELETE FROM " + db::QuoteIdent(studio::kConfigTableName));
+  EXPECT_EQ(CDBLanguages::GetDeveloperLanguage(p->Path()), 1031);
+  p->Config("GLOBAL", "LCID", vb::Variant("no number"));
+  EXPECT_EQ(CDBLanguages::GetDeveloperLanguage(p->Path()), 1031);
+  p->Config("GLOBAL", "LCID", vb::Variant("1036"));
+  EXPECT_EQ(CDBLanguages::GetDeveloperLanguage(p->Path()), 1036);
+  EXPECT_EQ(CDBLanguages::GetDeveloperLanguage((p->Folder() / "missing.zvs").string()), 1031);
+}
+
+// ---- columns ----
+
+TEST_F(Languages, AddedColumnsCopyTheTemplateDefinition) {
+  Make({1031, 1033});
+  p->Close();
+  langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1049", "L1031");
+  langs.ADOXAddColumn(p->Path(), "tidxtextflags", "L1049", "L1031");  // a numeric column
+  langs.ADOXAddColumn(p->Path(), "TalaMessageOutput", "L1049", "L1031");  // no such table: nothing
+  ExpectSameDefinition(*p, "TidxTexts", "L1049", "L1031");
+  ExpectSameDefinition(*p, "TidxTextFlags", "L1049", "L1031");
+  EXPECT_FALSE(HasColumn(*p, "TalaMessageOutput", "L1049"));
+
+  EXPECT_THROW(langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1049", "L1031"), vb::Error);  // taken
+  EXPECT_THROW(langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1050", "L2052"), vb::Error);  // no template
+}
+
+TEST_F(Languages, DroppedAndRenamedColumns) {
+  Make({1031, 1033});
+  p->Close();
+  std::string before = Snapshot(*p);
+  langs.ADOXRenameColumn(p->Path(), "TidxTexts", "L1033", "L1033");  // its own name: unchanged
+  langs.ADOXDeleteColumn(p->Path(), "TalaMessageOutput", "L1033");   // no such table: nothing
+  langs.ADOXRenameColumn(p->Path(), "TalaMessageOutput", "L1033", "L1036");
+  EXPECT_EQ(Snapshot(*p), before);
+
+  langs.ADOXRenameColumn(p->Path(), "TidxTexts", "L1033", "L2057");
+  EXPECT_TRUE(HasColumn(*p, "TidxTexts", "L2057"));
+  EXPECT_FALSE(HasColumn(*p, "TidxTexts", "L1033"));
+  langs.ADOXDeleteColumn(p->Path(), "TIDXTEXTS", "L2057");
+  EXPECT_FALSE(HasColumn(*p, "TidxTexts", "L2057"));
+  EXPECT_THROW(langs.ADOXDeleteColumn(p->Path(), "TidxTexts", "L2057"), vb::Error);  // missing column
+}
+
+TEST_F(Languages, ColumnNamesMustBeLanguageColumnNames) {
+  Make();
+  p->Close();
+  std::string before = Snapshot(*p);
+  for (const char* bad : {"Name", "L10\"33", "L1033; DROP TABLE TidxTexts", "", "L"}) {
+    EXPECT_THROW(langs.ADOXAddColumn(p->Path(), "TidxTexts", bad, "L1031"), vb::Error) << bad;
+    EXPECT_THROW(langs.ADOXRenameColumn(p->Path(), "TidxTexts", "L1033", bad), vb::Error) << bad;
+    EXPECT_THROW(langs.ADOXDeleteColumn(p->Path(), "TidxTexts", bad), vb::Error) << bad;
+  }
+  EXPECT_EQ(Snapshot(*p), before);
+}
+
+// ---- adding ----
+
+TEST_F(Languages, AddingMakesTheRowTheColumnsAndTheEvent) {
+  Make({1031, 1033}, {.alarmTable = true});
+  Open();
+  InitList();
+  Listen();
+  FollowWithFlags();
+  auto font = MFont::StringToFont(MFont::FontToString(MFont::ReadFontString("Tahoma" + std::string(26, ' ') + "9")));
+  ASSERT_TRUE(langs.AddNewLanguage(de, p->Path(), "1049", font, 0x04190419));
+  EXPECT_EQ(events, (std::vector<std::string>{"+L1049"}));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(p->Scalar("SELECT kbLayout FROM TcfgLanguages WHERE LCID = 1049"), vb::Variant(int32_t{0x04190419}));
+  EXPECT_EQ(vb::CStr(p->Scalar("SELECT Font FROM TcfgLanguages WHERE LCID = 1049")), MFont::FontToString(font));
+  ExpectSameDefinition(*p, "TidxTexts", "L1049", "L1031");
+  ExpectSameDefinition(*p, "TidxFontClasses", "L1049", "L1031");
+  ExpectSameDefinition(*p, "TidxTextFlags", "L1049", "L1031");
+  // The alarm component is not configured: its table keeps its columns.
+  EXPECT_FALSE(HasColumn(*p, "TalaMessageOutput", "L1049"));
+  // The list is rebuilt by the caller.
+  EXPECT_EQ(langs.Count(), 2);
+  InitList();
+  EXPECT_EQ(langs.Count(), 3);
+}
+
+TEST_F(Languages, TheAlarmTableFollowsOnlyAConfiguredAlarmComponent) {
+  struct Case {
+    std::optional<vb::Variant> entry;
+    bool column;
+  } cases[] = {{std::nullopt, false}, {vb::Variant("42"), false}, {vb::Variant(int32_t{42}), false},
+               {vb::Variant("1"), true}, {vb::Variant(""), true}};
+  for (auto& c : cases) {
+    Make({1031, 1033}, {.alarmTable = true});
+    if (c.entry) p->Config("ServerComponents", "ZVAlarm", *c.entry);
+    Open();
+    ASSERT_TRUE(langs.AddNewLanguage(de, p->Path(), "1036", nullptr, 0));
+    de->Close();
+    EXPECT_EQ(HasColumn(*p, "talamessageoutput", "L1036"), c.column) << (c.entry ? vb::CStr(*c.entry) : "none");
+  }
+}
+
+TEST_F(Languages, AddingUsesTheDevelopersColumnAsTheModel) {
+  Make({1033, 1031});  // developer language 1033
+  db::Catalog(p->Raw()).DropColumn("TidxTexts", "L1031");  // only the developer's column is needed
+  Open();
+  EXPECT_TRUE(langs.AddNewLanguage(de, p->Path(), "1036", nullptr, 0));
+  ExpectSameDefinition(*p, "TidxTexts", "L1036", "L1033");
+}
+
+// A step failing in the middle takes back every step before it, and the user is told.
+TEST_F(Languages, AFailedAddLeavesTheProjectAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(Languages&)> arrange;
+    std::string language;
+  } cases[] = {
+      {"template missing in the font-class table",
+       [](Languages& t) { db::Catalog(t.p->Raw()).DropColumn("TidxFontClasses", "L1031"); }, "1049"},
+      {"column taken in the alarm table",
+       [](Languages& t) {
+         t.p->Config("ServerComponents", "ZVAlarm", vb::Variant("1"));
+         db::Catalog(t.p->Raw()).AddColumnLike("TalaMessageOutput", "L1049", "L1031");
+       },
+       "1049"},
+      {"the text flags fail after their own column",
+       [](Languages& t) {
+         t.FollowWithFlags();
+         t.subs.push_back(t.langs.LanguageAdded.Add([](const std::string&) { vb::Raise(3211, "flags locked"); }));
+       },
+       "1049"},
+      {"a language that is there already", [](Languages&) {}, "1033"},
+      {"no locale ID", [](Languages&) {}, "1049; DROP TABLE TidxTexts"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make({1031, 1033}, {.alarmTable = true});
+    langs.LanguageAdded.Clear();
+    subs.clear();
+    events.clear();
+    win::ModalService::Current().Reset();
+    c.arrange(*this);
+    Listen();
+    std::string before = Snapshot(*p);
+    Open();
+    EXPECT_FALSE(langs.AddNewLanguage(de, p->Path(), c.language, nullptr, 0));
+    de->Close();
+    EXPECT_EQ(Snapshot(*p), before);
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "AddNewLanguage");
+    EXPECT_EQ(boxes[0].buttons, win::vbOKOnly);
+    EXPECT_NE(boxes[0].prompt.find("     "), std::string::npos);
+    // The project stays usable: the same language can be added once the fault is gone.
+    if (std::string(c.what).rfind("the text flags", 0) == 0) {
+      langs.LanguageAdded.Clear();
+      Open();
+      EXPECT_TRUE(langs.AddNewLanguage(de, p->Path(), c.language, nullptr, 0));
+      de->Close();
+    }
+  }
+}
+
+TEST_F(Languages, AddLanguageThroughTheDialog) {
+  Make({1031, 1033});
+  Open();
+  InitList();
+  Listen();
+  std::vector<int32_t> offered;
+  int32_t preselected = -1;
+  std::string layoutKey;
+  InDialog([&](FLanguageDialog& dlg) {
+    auto combo = dlg.cmbLanguage();
+    for (int32_t i = 0; i < combo->ListCount(); ++i) offered.push_back(combo->ItemData(i));
+    preselected = combo->ListIndex();
+    auto item = dlg.lvwKbLayout()->SelectedItem();
+    layoutKey = item ? item->Key() : "";
+    combo->UserSelect(IndexOfLCID(*combo, 1036));
+    dlg.cmdOk()->UserClick();
+  });
+  ASSERT_TRUE(langs.AddLanguage(de, p->Path()));
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), 1031), 0);
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), 1033), 0);
+  EXPECT_GT(std::count(offered.begin(), offered.end(), 1036), 0);
+  EXPECT_EQ(preselected, 0);
+  EXPECT_EQ(layoutKey, "L67568647");  // the standard German layout
+  EXPECT_EQ(events, (std::vector<std::string>{"+L1036"}));
+  EXPECT_EQ(p->Scalar("SELECT kbLayout FROM TcfgLanguages WHERE LCID = 1036"), vb::Variant(int32_t{67568647}));
+}
+
+TEST_F(Languages, AddLanguageWithoutTheGermanLayoutStoresNoLayout) {
+  win::SetInstalledKeyboardLayouts({win::kLayoutEnglish});
+  Make({1031});
+  Open();
+  InitList();
+  bool anySelected = true;
+  InDialog([&](FLanguageDialog& dlg) {
+    anySelected = dlg.lvwKbLayout()->SelectedItem() != nullptr;
+    dlg.cmbLanguage()->UserSelect(IndexOfLCID(*dlg.cmbLanguage(), 1033));
+    dlg.cmdOk()->UserClick();
+  });
+  ASSERT_TRUE(langs.AddLanguage(de, p->Path()));
+  EXPECT_FALSE(anySelected);
+  EXPECT_EQ(p->Scalar("SELECT kbLayout FROM TcfgLanguages WHERE LCID = 1033"), vb::Variant(int32_t{0}));
+}
+
+TEST_F(Languages, CancellingTheDialogChangesNothing) {
+  Make({1031, 1033});
+  std::string before = Snapshot(*p);
+  Open();
+  InitList();
+  Listen();
+  InDialog([](FLanguageDialog& dlg) { dlg.cmdCancel()->UserClick(); });
+  EXPECT_FALSE(langs.AddLanguage(de, p->Path()));
+  // Closing with the close box is a cancel too.
+  EXPECT_FALSE(langs.AddLanguage(de, p->Path()));
+  InDialog([](FLanguageDialog& dlg) { dlg.cmdCancel()->UserClick(); });
+  EXPECT_FALSE(langs.EditLanguage(de, p->Path(), 1033));
+  de->Close();
+  EXPECT_EQ(Snapshot(*p), before);
+  EXPECT_TRUE(events.empty());
+}
+
+// ---- editing ----
+
+TEST_F(Languages, EditingToAnotherLocaleRenamesEveryColumn) {
+  Make({1031, 1033}, {.alarmTable = true});
+  int32_t g = p->Group("G");
+  p->Text(g, "T", {{1031, "Hallo"}, {1033, "Hello"}});
+  Open();
+  InitList();
+  Listen();
+  FollowWithFlags();
+  std::vector<int32_t> offered;
+  int32_t selected = 0;
+  InDialog([&](FLanguageDialog& dlg) {
+    auto combo = dlg.cmbLanguage();
+    for (int32_t i = 0; i < combo->ListCount(); ++i) offered.push_back(combo->ItemData(i));
+    selected = dlg.SelectedLCID();
+    combo->UserSelect(IndexOfLCID(*combo, 2057));
+    dlg.cmdOk()->UserClick();
+  });
+  ASSERT_TRUE(langs.EditLanguage(de, p->Path(), 1033));
+  EXPECT_EQ(selected, 1033);
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), 1031), 0);  // another project language
+  EXPECT_EQ(events, (std::vector<std::string>{"L1033>L2057"}));
+  for (const char* t : {"TidxTexts", "TidxFontClasses", "TalaMessageOutput"}) {
+    EXPECT_TRUE(HasColumn(*p, t, "L2057")) << t;
+    EXPECT_FALSE(HasColumn(*p, t, "L1033")) << t;
+  }
+  EXPECT_EQ(vb::CStr(p->Scalar("SELECT L2057 FROM TidxTexts")), "Hello");
+  EXPECT_EQ(p->Count("TcfgLanguages"), 2);
+  EXPECT_EQ(p->Scalar("SELECT COUNT(*) FROM TcfgLanguages WHERE LCID = 2057"), vb::Variant(int32_t{1}));
+}
+
+TEST_F(Languages, EditingTheFontOnlyKeepsTheNames) {
+  Make({1031, 1033});
+  Open();
+  InitList();
+  Listen();
+  win::ModalService::Current().QueueAnswer(win::ModalKind::Form, [](win::ModalRequest& r) {
+    auto* dlg = dynamic_cast<FLanguageDialog*>(r.subject.get());
+    win::ModalService::Current().QueueAnswer(win::ModalKind::Font, [](win::ModalRequest& f) {
+      auto cd = std::dynamic_pointer_cast<ui::CommonDialog>(f.subject);
+      cd->FontName = "Verdana";
+      cd->FontSize = 14;
+      return win::vbOK;
+    });
+    dlg->cmdChooseFont()->UserClick();
+    EXPECT_EQ(dlg->lblFontName()->Caption(), "Verdana (Western) 14");
+    dlg->cmdOk()->UserClick();
+    return 0;
+  });
+  ASSERT_TRUE(langs.EditLanguage(de, p->Path(), 1033));
+  EXPECT_EQ(events, (std::vector<std::string>{"L1033>L1033"}));
+  EXPECT_TRUE(HasColumn(*p, "TidxTexts", "L1033"));
+  EXPECT_EQ(MFont::ReadFontString(vb::CStr(p->Scalar("SELECT Font FROM TcfgLanguages WHERE LCID = 1033"))).name,
+            "Verdana");
+}
+
+TEST_F(Languages, EditingALocaleTheSystemNoLongerLists) {
+  Make({1031});
+  p->LanguageRowOnly(9999);
+  p->LanguageColumnOnly(9999);
+  Open();
+  InitList();
+  std::string text;
+  InDialog([&](FLanguageDialog& dlg) {
+    text = dlg.cmbLanguage()->Text();
+    dlg.cmdOk()->UserClick();
+  });
+  EXPECT_TRUE(langs.EditLanguage(de, p->Path(), 9999));
+  EXPECT_EQ(text, "L9999");
+}
+
+TEST_F(Languages, EditingWithoutARowShowsNoDialog) {
+  Make({1031});
+  Open();
+  EXPECT_FALSE(langs.EditLanguage(de, p->Path(), 1033));
+  EXPECT_TRUE(win::ModalService::Current().Log().empty());
+}
+
+TEST_F(Languages, AFailedEditLeavesTheProjectAsItWas) {
+  Make({1031, 1033, 1036});
+  p->LanguageColumnOnly(2057);  // a column left over without its language
+  Listen();
+  std::string before = Snapshot(*p);
+  Open();
+  EXPECT_FALSE(langs.ChangeLanguage(de, p->Path(), 1033, 2057, 0, ui::Font{}));  // the new column is taken
+  EXPECT_FALSE(langs.ChangeLanguage(de, p->Path(), 1033, 1036, 0, ui::Font{}));  // the locale is a language
+  de->Close();
+  EXPECT_EQ(Snapshot(*p), before);
+  EXPECT_TRUE(events.empty());
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].title, "EditLanguage");
+}
+
+// ---- deleting ----
+
+TEST_F(Languages, DeletingDropsTheRowTheColumnsAndRaisesTheEvent) {
+  Make({1031, 1033, 1036}, {.alarmTable = true});
+  p->Flags(p->Text(p->Group("G"), "T"), 1036, 4);
+  Open();
+  InitList();
+  Listen();
+  FollowWithFlags();
+  ASSERT_TRUE(langs.DeleteLanguage(de, p->Path(), 1036));
+  EXPECT_EQ(events, (std::vector<std::string>{"-L1036"}));
+  for (const char* t : {"TidxTexts", "TidxFontClasses", "TalaMessageOutput", "TidxTextFlags"})
+    EXPECT_FALSE(HasColumn(*p, t, "L1036")) << t;
+  EXPECT_EQ(p->Count("TcfgLanguages"), 2);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(Languages, DeletingAProjectOutOfStep) {
+  struct Case {
+    const char* what;
+    std::function<void(fixture::ProjectBuilder&)> arrange;
+    bool alarmTable;
+  } cases[] = {
+      {"no language row", [](fixture::ProjectBuilder& b) { b.Exec("DELETE FROM TcfgLanguages WHERE LCID = 1033"); },
+       true},
+      {"no alarm table", [](fixture::ProjectBuilder&) {}, false},
+      {"alarm table without the column",
+       [](fixture::ProjectBuilder& b) { db::Catalog(b.Raw()).DropColumn("TalaMessageOutput", "L1033"); }, true},
+      {"no text column", [](fixture::ProjectBuilder& b) { db::Catalog(b.Raw()).DropColumn("TidxTexts", "L1033"); },
+       true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make({1031, 1033}, {.alarmTable = c.alarmTable});
+    c.arrange(*p);
+    events.clear();
+    subs.clear();
+    Listen();
+    Open();
+    EXPECT_TRUE(langs.DeleteLanguage(de, p->Path(), 1033));
+    de->Close();
+    EXPECT_EQ(events, (std::vector<std::string>{"-L1033"}));
+    for (const char* t : {"TidxTexts", "TidxFontClasses", "TalaMessageOutput"})
+      EXPECT_FALSE(HasColumn(*p, t, "L1033")) << t;
+    EXPECT_EQ(p->Scalar("SELECT COUNT(*) FROM TcfgLanguages WHERE LCID = 1033"), vb::Variant(int32_t{0}));
+  }
+}
+
+TEST_F(Languages, AFailedDeleteLeavesTheProjectAsItWas) {
+  Make({1031, 1033}, {.alarmTable = true});
+  Listen();
+  subs.push_back(langs.LanguageDeleted.Add([](const std::string&) { vb::Raise(3211, "flags locked"); }));
+  std::string before = Snapshot(*p);
+  Open();
+  EXPECT_FALSE(langs.DeleteLanguage(de, p->Path(), 1033));
+  de->Close();
+  EXPECT_EQ(Snapshot(*p), before);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "DeleteLanguage");
+  EXPECT_NE(boxes[0].prompt.find("3211"), std::string::npos);
+}
+
+// The whole round: add, rename, delete, and the project is back where it started.
+TEST_F(Languages, AddRenameDeleteRoundTrip) {
+  Make({1031, 1033}, {.alarmTable = true});
+  p->Config("ServerComponents", "ZVAlarm", vb::Variant("1"));
+  p->Flags(p->Text(p->Group("G"), "T", {{1031, "a"}}), 1031, 1);
+  // The flag column of the developer language is the model of the others.
+  std::string before = Snapshot(*p);
+  Open();
+  Listen();
+  FollowWithFlags();
+  ASSERT_TRUE(langs.AddNewLanguage(de, p->Path(), "1049", nullptr, 0));
+  ASSERT_TRUE(langs.ChangeLanguage(de, p->Path(), 1049, 1036, 0, ui::Font{}));
+  for (const char* t : {"TidxTexts", "TidxFontClasses", "TalaMessageOutput", "TidxTextFlags"})
+    EXPECT_TRUE(HasColumn(*p, t, "L1036")) << t;
+  ASSERT_TRUE(langs.DeleteLanguage(de, p->Path(), 1036));
+  EXPECT_EQ(events, (std::vector<std::string>{"+L1049", "L1049>L1036", "-L1036"}));
+  de->Close();
+  EXPECT_EQ(Snapshot(*p), before);
+}
+
+// ---- the dialog ----
+
+TEST_F(Languages, DialogTextsHelpAndTheLayoutPanel) {
+  MResources::InitResources(1031);
+  auto dlg = std::make_shared<FLanguageDialog>();
+  dlg->Load();
+  EXPECT_TRUE(dlg->cancel);
+  EXPECT_EQ(dlg->Caption(), "Indextextsprache");
+  EXPECT_EQ(dlg->lbllanguage()->Caption(), "Sprache");
+  EXPECT_EQ(dlg->cmdAddLangKb()->Caption(), "Konfigurieren");
+  EXPECT_EQ(dlg->cmdCancel()->Caption(), "Abbrechen");
+  EXPECT_EQ(dlg->HelpContextID(), FLanguageDialog::kHelpContext);
+  EXPECT_EQ(dlg->cmbLanguage()->HelpContextID(), FLanguageDialog::kHelpContext);
+
+  MKeyboardLayout::FillKeyboardLayouts(*dlg->lvwKbLayout(), win::kLayoutEnglish);
+  ASSERT_NE(dlg->lvwKbLayout()->SelectedItem(), nullptr);
+  // The control panel cannot run here: the list is filled again, with no selection.
+  dlg->cmdAddLangKb()->SetValue(true);
+  EXPECT_EQ(dlg->lvwKbLayout()->ItemCount(), 2);
+  EXPECT_EQ(dlg->lvwKbLayout()->SelectedItem(), nullptr);
+  ASSERT_EQ(win::ProcessLog().size(), 1u);
+  EXPECT_EQ(win::ProcessLog()[0], win::kInputLocalesControlPanel);
+
+  // Cancelling the font dialog keeps the font and describes it.
+  dlg->txtFont()->SetFont(MFont::ReadFontString("Arial" + std::string(27, ' ') + "10"));
+  win::ModalService::Current().QueueAnswer(win::ModalKind::Font, [](win::ModalRequest&) { return win::vbCancel; });
+  dlg->cmdChooseFont()->SetValue(true);
+  EXPECT_EQ(dlg->txtFont()->GetFont()->Value().name, "Arial");
+  EXPECT_EQ(dlg->lblFontName()->Caption(), "Arial (Westlich) 10");
+}
+
+}  // namespace
