@@ -303,10 +303,7 @@ int CmdDemo(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    PrintHelp(std::cerr);
-    return kUsage;
-  }
+  if (argc < 2) return Usage("a command is missing");
   std::string_view arg = argv[1];
   std::vector<std::string> rest(argv + 2, argv + argc);
   if (arg == "--help" || arg == "-h" || arg == "help") {

@@ -1,0 +1,159 @@
+// The studio host run as a program: projects made and opened, the component driven by a script.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class Zvstudio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("ZV_BUILD_DIR");
+    if (!build) GTEST_SKIP() << "ZV_BUILD_DIR is not set";
+    binary_ = fs::path(build) / "bin" / "zvstudio";
+    if (!fs::exists(binary_)) GTEST_SKIP() << binary_ << " is not built";
+    std::string tmpl = (fs::temp_directory_path() / "zvstudio-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  // Runs zvstudio with the arguments, standard input from `input`, in a registry and data folder
+  // of the test's own.
+  Outcome Studio(const std::string& args, const std::string& input = "") {
+    fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    std::ofstream(in) << input;
+    std::string cmd = "cd '" + dir_.string() + "' && ZENTAVO_REGISTRY='" + (dir_ / "registry.ini").string() +
+                      "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' '" + binary_.string() + "' " + args +
+                      " < '" + in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    Outcome r;
+    int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = Read(out);
+    r.err = Read(err);
+    return r;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  void Script(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+  static int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+
+  fs::path binary_;
+  fs::path dir_;
+};
+
+TEST_F(Zvstudio, OpenShowsTheEditorNodeInTheSessionLanguageAndTerminateRemovesIt) {
+  ASSERT_EQ(Studio("new Plant.zvs --languages 1031,1033").status, 0);
+  Script("s.txt", "tree\nterminate\ntree\nquit\n");
+  struct Case {
+    std::string lang;
+    std::string text;
+  } cases[] = {{"", "Sprachumschaltung <IDX0>"}, {"--lang de", "Sprachumschaltung <IDX0>"},
+               {"--lang en", "Index Texts <IDX0>"}};
+  for (const Case& c : cases) {
+    Outcome r = Studio("open Plant.zvs --script s.txt " + c.lang);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // Shown on opening and by the first "tree"; gone after "terminate".
+    EXPECT_EQ(Count(r.out, c.text), 2) << r.out;
+    EXPECT_NE(r.out.find("terminated (0)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(the project explorer is empty)"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(Zvstudio, ScriptCommandsReachTheComponent) {
+  ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
+  Script("s.txt",
+         "key IDX0 F6 4\n"
+         "key IDX0 F6\n"
+         "key IDX0 F8\n"
+         "global copy [\"Plant\", 1]\n"
+         "answer yes\n"
+         "messages\n");
+  Outcome r = Studio("open Demo.zvs --script s.txt --toolbox");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("KeyCode 0\nKeyCode 117\nKeyCode 0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("=> Empty"), std::string::npos) << r.out;
+}
+
+TEST_F(Zvstudio, BadInputIsReportedAndTheStudioGoesOn) {
+  std::ofstream(dir_ / "junk.zvs") << "no database";
+  Script("s.txt", "tree\nclick NOPE\nfrobnicate\nanswer maybe\nglobal copy [1,\nquit\n");
+  struct Case {
+    std::string file;
+    std::string problem;
+  } cases[] = {{"missing.zvs", "no such file"}, {"junk.zvs", "is not a project database"}};
+  for (const Case& c : cases) {
+    Outcome r = Studio("open " + c.file + " --script s.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.file + ": " + c.problem), std::string::npos) << r.err;
+    // The studio kept running: the node is there and every bad command got its own line.
+    EXPECT_NE(r.out.find("<IDX0>"), std::string::npos);
+    EXPECT_NE(r.err.find("there is no node 'NOPE'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("unknown command 'frobnicate'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("answer:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("global: Parameters:"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(Zvstudio, UsageErrorsAndHelp) {
+  struct Case {
+    std::string args;
+    int status;
+  } cases[] = {{"", 2},           {"frobnicate", 2},          {"open", 2},
+               {"open a.zvs --lang fr", 2},  {"new", 2},    {"new x.zvs --languages 10a", 2},
+               {"--help", 0},     {"open --help", 0},         {"new --help", 0},
+               {"demo --help", 0}, {"open a.zvs --script missing.txt", 1}};
+  for (const Case& c : cases) {
+    Outcome r = Studio(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    if (c.status != 0) {
+      EXPECT_EQ(Count(r.err, "\n"), 1) << c.args << "\n" << r.err;
+    }
+  }
+  ASSERT_EQ(Studio("new Twice.zvs").status, 0);
+  Outcome again = Studio("new Twice.zvs");
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("exists already"), std::string::npos);
+}
+
+TEST_F(Zvstudio, DemoMakesItsProjectOnceAndEndsAtTheEndOfInput) {
+  Outcome first = Studio("demo");
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "zentavo" / "Demo.zvs"));
+  EXPECT_NE(first.out.find("created"), std::string::npos);
+  EXPECT_NE(first.out.find("<IDX0>"), std::string::npos);
+  Outcome second = Studio("demo", "tree\n");
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out.find("created"), std::string::npos);
+  EXPECT_EQ(Count(second.out, "<IDX0>"), 2);
+}
+
+}  // namespace
