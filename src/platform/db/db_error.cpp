@@ -65,8 +65,9 @@ void RaiseSqlite(sqlite3* db, int rc, std::string_view context) {
       description += "A required value is missing. (" + message + ")";
       break;
     case SQLITE_CONSTRAINT_CHECK:
-      state = message.find("<> ''") != std::string::npos ? "3315" : "3316";
-      description += "The value breaks a rule of the field. (" + message + ")";
+      state = "3316";
+      description += "The value breaks a validation rule of the field (a zero-length text where none is allowed, "
+                     "a text longer than the field's size). (" + message + ")";
       break;
     default:
       if ((extended & 0xff) == SQLITE_CONSTRAINT) {

@@ -144,6 +144,30 @@ TEST(Connection, CloseClosesItsRecordsetsAndTracksTablesInUse) {
   EXPECT_FALSE(c->IsTableInUse("TidxTexts"));
 }
 
+TEST(Connection, RefusedChangesTellTheirCause) {
+  TempDb t;
+  auto c = t.Connect();
+  c->Execute(
+      "CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(5) COLLATE NOCASE NOT NULL CHECK (\"Name\" <> '') "
+      "CHECK (length(\"Name\") <= 5))");
+  c->Execute("CREATE UNIQUE INDEX \"T.Name\" ON T (Name)");
+  c->Execute("INSERT INTO T (Name) VALUES ('abc')");
+  struct Case {
+    const char* value;  // nullptr: Null
+    const char* state;
+  } cases[] = {{"ABC", "3022"}, {nullptr, "3314"}, {"", "3316"}, {"toolong", "3316"}};
+  for (const auto& k : cases) {
+    try {
+      c->Execute("INSERT INTO T (Name) VALUES (?)", {k.value ? vb::Variant(k.value) : vb::Variant(vb::Null)});
+      ADD_FAILURE() << k.state << " accepted";
+    } catch (const db::DbError& e) {
+      EXPECT_EQ(e.Number(), db::hr::E_Fail) << k.state;
+      EXPECT_EQ(e.State(), k.state) << e.Description();
+      EXPECT_EQ(db::IsDuplicateKey(e), std::string(k.state) == "3022");
+    }
+  }
+}
+
 TEST(SqlFunctions, ValFollowsTheLanguage) {
   struct Case {
     const char* text;
