@@ -1,0 +1,88 @@
+#include "model/mado.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/db/data_environment.h"
+#include "support/project_fixture.h"
+
+namespace {
+
+class RecordsetHelpers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a = p.Group("A");
+    b = p.Group("B");
+    p.Close();
+    de = db::DataEnvironment::Create();
+    de->Open(p.ConnectionString());
+  }
+  void TearDown() override { de->Close(); }
+  fixture::ProjectBuilder p;
+  db::DataEnvironmentPtr de;
+  int32_t a = 0, b = 0;
+};
+
+TEST_F(RecordsetHelpers, RequeryOpensClearsTheFilterAndStandsOnTheFirstRow) {
+  auto rs = de->rsIdxGroups();
+  ASSERT_EQ(rs->State(), db::adStateClosed);
+  EXPECT_TRUE(MADO::RequeryRecordset(rs));
+  int32_t all = rs->RecordCount();
+  EXPECT_EQ(all, 3);  // the root group and two more
+  rs->SetFilter(vb::Variant("Name = 'B'"));
+  EXPECT_EQ(rs->RecordCount(), 1);
+  EXPECT_TRUE(MADO::RequeryRecordset(rs));
+  EXPECT_EQ(rs->RecordCount(), all);
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+
+  auto empty = de->rsTextFlags();
+  EXPECT_FALSE(MADO::RequeryRecordset(empty));
+  EXPECT_TRUE(empty->Eof());
+}
+
+TEST_F(RecordsetHelpers, CloseSavesOrDropsAPendingRow) {
+  struct Case {
+    bool save;
+    int64_t fonts;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (auto& c : cases) {
+    p.Exec("DELETE FROM TidxFonts");
+    p.Close();
+    auto rs = de->Fonts();
+    rs->AddNew();
+    rs->SetValue("Name", vb::Variant("Pending"));
+    EXPECT_TRUE(MADO::CloseRecordset(rs, c.save)) << c.save;
+    EXPECT_EQ(rs->State(), db::adStateClosed);
+    EXPECT_EQ(p.Count("TidxFonts"), c.fonts) << c.save;
+  }
+  // A row that cannot be saved (no name) is dropped, and the recordset still closes.
+  p.Close();
+  auto rs = de->Fonts();
+  rs->AddNew();
+  rs->SetValue("Size", vb::Variant(int32_t{10}));
+  EXPECT_TRUE(MADO::CloseRecordset(rs, true));
+  EXPECT_EQ(p.Count("TidxFonts"), 0);
+  EXPECT_TRUE(MADO::CloseRecordset(rs, true));  // closed already: nothing to do
+}
+
+TEST_F(RecordsetHelpers, GroupExistsReadsTheTableAnew) {
+  auto rs = de->rsGroupExists();
+  MGroupExists::OpenWithIDIndex(rs);
+  std::string keyB = "IDXU" + std::to_string(b) + "/0/1/1";
+  EXPECT_TRUE(MGroupExists::IDExists(rs, keyB));
+  EXPECT_TRUE(MGroupExists::IDExists(rs, "IDXU" + std::to_string(a)));
+  p.Exec("DELETE FROM TidxGroups WHERE ID = ?1", {vb::Variant(b)});
+  p.Close();
+  EXPECT_FALSE(MGroupExists::IDExists(rs, keyB));
+  EXPECT_FALSE(MGroupExists::IDExists(rs, "IDX0"));  // no group has the ID 0
+  EXPECT_FALSE(MGroupExists::IDExists(rs, "IDXU99999"));
+}
+
+TEST_F(RecordsetHelpers, NodeKeyIDs) {
+  struct Case {
+    const char* key;
+    int32_t id;
+  } cases[] = {{"IDX0", 0}, {"IXFT", 0}, {"IDXU12/0/1/1", 12}, {"IDXM7", 7}, {"IDXUab/1", 0}, {"", 0}, {"IDXU2.5", 2}};
+  for (auto& c : cases) EXPECT_EQ(MGroupExists::NodeKeyID(c.key), c.id) << c.key;
+}
+
+}  // namespace
