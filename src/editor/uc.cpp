@@ -6,7 +6,6 @@
 #include "frame/cinstance.h"
 #include "frame/connect.h"
 #include "frame/czv4addin.h"
-#include "frame/editor_services.h"
 #include "frame/host_kind.h"
 #include "frame/mauthorization.h"
 #include "frame/mconfig_access.h"
@@ -14,6 +13,8 @@
 #include "frame/mhelp.h"
 #include "frame/mresources.h"
 #include "model/cidx_text_flags.h"
+#include "model/mado.h"
+#include "model/mkeyboard_layout.h"
 #include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
@@ -51,15 +52,7 @@ int16_t AuthorizationLevel(const vb::Variant& value) {
 }
 
 void CloseWithoutSaving(std::shared_ptr<db::Recordset>& rs) {
-  if (rs) {
-    try {
-      if (rs->State() == db::adStateOpen) {
-        if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
-        rs->Close();
-      }
-    } catch (const vb::Error&) {
-    }
-  }
+  if (rs) MADO::CloseRecordset(rs, false);
   rs = nullptr;
 }
 
@@ -123,7 +116,7 @@ int32_t UC::ProjectExplorerInitialize(const std::string& ZV4ProjectName, const s
     MAuthorization::SetLevel(level, true);
     if (level == 0) return 0;
   }
-  EditorServices::SaveStartKeyboardLayout();
+  MKeyboardLayout::SaveStartKeyboardLayout();
   Explorer(instance_).AddNode("", MResources::LoadResStringR(501), "IDX0", "", "icoIdxEditor", true, false, true, 0);
   return 0;
 }
@@ -249,7 +242,7 @@ int32_t UC::ProjectExplorerTerminate() {
 }
 
 void UC::ReleaseInstanceResources() {
-  EditorServices::RestoreKeyboardLayout(0);
+  MKeyboardLayout::RestoreKeyboardLayout(0);
   if (!instance_) return;
   CInstance& inst = *instance_;
   if (inst.idxCtrl) {
@@ -257,7 +250,14 @@ void UC::ReleaseInstanceResources() {
     inst.idxCtrl = nullptr;
     sibling->Invoke("Terminate");
   }
-  inst.ADO = nullptr;
+  if (std::shared_ptr<db::DataEnvironment> env = inst.ADO) {
+    if (env->IsOpen()) {
+      for (const db::CommandDef& command : db::DataEnvironment::Commands())
+        MADO::CloseRecordset(env->Recordset("rs" + command.name), true);
+      env->Close();
+    }
+    inst.ADO = nullptr;
+  }
   inst.tdbI = nullptr;
   inst.tdbF = nullptr;
   inst.tdbFC = nullptr;
@@ -310,9 +310,9 @@ bool UC::VerifyAdds() {
   auto cancelPending = [&] {
     try {
       if (!instance_->ADO) return;
-      vb::ObjectPtr env = instance_->ADO;
-      vb::Variant rs = env->GetProperty("rs" + grid->DataMember());
-      if (rs.IsObject() && rs.AsObject()) rs.AsObject()->Invoke("CancelUpdate");
+      if (db::RecordsetPtr rs = instance_->ADO->Recordset("rs" + grid->DataMember())) {
+        if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
+      }
     } catch (...) {
     }
   };

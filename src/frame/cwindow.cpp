@@ -6,7 +6,9 @@
 #include "editor/frmtabgrid.h"
 #include "editor/uc.h"
 #include "frame/cinstance.h"
-#include "frame/editor_services.h"
+#include "model/cdb_languages.h"
+#include "model/mkeyboard_layout.h"
+#include "model/mzv_index_text_hirarch_func.h"
 #include "platform/ui/grid.h"
 #include "platform/vb/strings.h"
 
@@ -27,21 +29,20 @@ void CWindow::FormActivate() {
   if (!form) return;
   std::shared_ptr<CInstance> inst = form->Editinst;
   if (!inst || !inst->tdbI) return;
-  EditorServices::Current().RequeryTextGrid(*inst);
+  MZVIndexTextHirarchFunc::RequeryTextGrid(*inst);
   inst->tdbI->ReBind();
   int col = inst->tdbI->Col();
   if (col < 0) return;
   std::string field = inst->tdbI->Column(vb::Variant(static_cast<int32_t>(col)))->DataField();
-  if (!IsLanguageField(field)) {
-    EditorServices::RestoreKeyboardLayout(0);
-  } else {
-    EditorServices::RestoreKeyboardLayout(EditorServices::Current().LanguageKeyboardLayout(*inst, field));
-  }
+  int32_t layout = 0;
+  if (IsLanguageField(field) && inst->dblangs && inst->dblangs->Exists(field))
+    layout = inst->dblangs->Item(vb::Variant(field))->kbLayout;
+  MKeyboardLayout::RestoreKeyboardLayout(layout);
 }
 
 void CWindow::FormDeactivate() {
   ++deactivations_;
-  EditorServices::RestoreKeyboardLayout(0);
+  MKeyboardLayout::RestoreKeyboardLayout(0);
   auto form = frm.lock();
   if (!form || !form->Editinst || !form->Editinst->EditControl) return;
   form->Editinst->EditControl->VerifyAdds();

@@ -5,8 +5,9 @@
 // Rules:
 // - FormActivate re-runs the index-text grid's query, re-binds the grid and switches on the
 //   keyboard layout of the current column's language (the start-up layout for the columns "ID",
-//   "ParentID", "ParamNames", "Name", "Description"); without a current column it stops after
-//   the re-bind. Before the editor has its grid nothing happens.
+//   "ParentID", "ParamNames", "Name", "Description", and for a language whose layout is 0);
+//   without a current column it stops after the re-bind. Before the editor has its grid nothing
+//   happens.
 // - FormDeactivate switches the start-up layout back on and commits pending grid edits.
 // - A failing step ends the handler; nothing escapes into the window procedure.
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "frame/cinstance.h"
 #include "frame/connect.h"
 #include "frame/czv4addin.h"
-#include "frame/editor_services.h"
+#include "model/mkeyboard_layout.h"
 #include "frame/fimage_list.h"
 #include "frame/host_kind.h"
 #include "frame/mauthorization.h"
@@ -82,7 +82,7 @@ class Studio : public ::testing::Test {
     MGlobal::Reset();
     MAuthorization::Reset();
     MWindow::Reset();
-    EditorServices::Reset();
+    MKeyboardLayout::ResetStartKeyboardLayout();
     studio::Factory::Reset();
     win::ResetRegistry();
     win::ResetClipboard();
@@ -189,10 +189,10 @@ TEST_F(Studio, ToolBoxLevelFromTheProjectConfiguration) {
     EXPECT_EQ(explorer_->FindNode("IDX0") != nullptr, c.announced) << vb::CStr(c.entry);
     // The start-up layout is saved only when the editor announces itself.
     win::ActivateKeyboardLayout(win::kLayoutGerman);
-    EditorServices::RestoreKeyboardLayout(0);
+    MKeyboardLayout::RestoreKeyboardLayout(0);
     EXPECT_EQ(win::GetKeyboardLayout(), c.announced ? win::kLayoutEnglish : win::kLayoutGerman);
     explorer_->DisconnectAddIn();
-    EditorServices::Reset();
+    MKeyboardLayout::ResetStartKeyboardLayout();
   }
 }
 

@@ -10,7 +10,7 @@
 #include "frame/connect.h"
 #include "frame/cwindow.h"
 #include "frame/czv4addin.h"
-#include "frame/editor_services.h"
+#include "model/mkeyboard_layout.h"
 #include "frame/mconfig_access.h"
 #include "frame/mdebug_or_exe.h"
 #include "frame/midx_db.h"
@@ -68,7 +68,7 @@ class WindowTest : public ::testing::Test {
   void TearDown() override {
     MWindow::Reset();
     MGlobal::Reset();
-    EditorServices::Reset();
+    MKeyboardLayout::ResetStartKeyboardLayout();
     win::ResetKeyboardLayouts();
     win::ResetSystemServices();
   }
@@ -246,7 +246,7 @@ TEST_F(SubClassing, RegisteredMessageIsPassedOnUnchanged) {
 
 TEST_F(SubClassing, DeactivationRestoresTheStartUpLayout) {
   win::ActivateKeyboardLayout(win::kLayoutGerman);
-  EditorServices::SaveStartKeyboardLayout();
+  MKeyboardLayout::SaveStartKeyboardLayout();
   win::ActivateKeyboardLayout(win::kLayoutEnglish);
   win::SendMessage(hwnd_, win::WM_ACTIVATE, win::WA_INACTIVE, 0);
   EXPECT_EQ(win::GetKeyboardLayout(), win::kLayoutGerman);
