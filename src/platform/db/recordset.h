@@ -18,8 +18,12 @@
 // - A statement that returns no rows is executed by Open; the recordset then stays closed.
 // - LockType adLockReadOnly (the default of a new recordset) refuses changes with 3251.
 // Position
-// - RecordCount is exact, also under a Filter. Bof/Eof as ADO's BOF/EOF: both True on an empty recordset;
-//   moving past either end raises 3021. Move(n) moves relative to the current row.
+// - RecordCount is exact, also under a Filter. Bof/Eof as ADO's BOF/EOF: both True on an empty
+//   recordset; MoveNext at EOF and MovePrevious at BOF raise 3021; Move(n) moves relative to the
+//   current row (or a start bookmark) and stops at BOF/EOF.
+// - A keyset reads a row when the cursor reaches it: changes made through the same connection are
+//   seen at once, changes of other connections once the recordset goes back to its first row,
+//   filters, seeks or Resyncs.
 // - AbsolutePosition is 1-based (-2 at BOF, -3 at EOF) and can be set.
 // - Bookmark identifies a row for as long as the row exists: the row ID for keysets and
 //   single-table queries. Bookmarks of a recordset and of its clones are interchangeable; setting
@@ -54,7 +58,8 @@
 //   Two result columns of the same name are named "Table.Column".
 // - Writing Value converts to the column's type (a YESNO column stores -1/0 and reads Boolean);
 //   a value that does not fit (text longer than the size, text that is no number for a number
-//   column, out of range) raises 0x80040E21 and leaves the field unchanged.
+//   column, out of range), or a write to an autonumber or computed field, raises 0x80040E21 and
+//   leaves the field unchanged.
 // Editing
 // - Writing a field starts an edit (EditMode 1); Update saves it, CancelUpdate drops it;
 //   OriginalValue is the value as read. Moving to another row first saves a pending edit.
