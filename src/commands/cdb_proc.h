@@ -91,6 +91,8 @@ class CDBProc {
   void SetParameterValue(std::string_view ParamName, vb::Variant Value) { Parameters.Set(ParamName, std::move(Value)); }
 
   std::string ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view ColumnName) const;
+  // The value "updatewithdataarray" stores in `Field` for a definition-text value (FieldValues).
+  static vb::Variant ConvertRowValue(std::string_view Text, db::Field& Field);
   std::string ConvertAnsi2Unicode(std::string_view sAnsi, std::string_view ColumnName) const;
 
   // Field descriptors of a recordset's fields, added in field order; names already present

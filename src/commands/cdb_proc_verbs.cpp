@@ -468,9 +468,7 @@ bool CDBProc::cmdUpdateWithDataArray(int32_t slot, const Fields& f) {
           }
         }
         if (!target) continue;
-        vb::Variant value = FieldValues::ConvertRowValue(TextOf(a.At(r0 + 1, j)), target->Type(),
-                                                         BaseProperty(*target, "BASETABLENAME"),
-                                                         BaseProperty(*target, "BASECOLUMNNAME"));
+        vb::Variant value = ConvertRowValue(TextOf(a.At(r0 + 1, j)), *target);
         if (value.IsEmpty()) continue;  // a type the definition text does not carry keeps its value
         target->SetValue(value);
       }
