@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/mresources.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "support/project_fixture.h"
 
 namespace {
 
@@ -86,6 +89,46 @@ TEST_F(UniqueNames, GermanCopyWords) {
   EXPECT_EQ(names.CopyName("KopieVonMotor"), "KopieVonMotor");
   names.AddName("KopieVonMotor");
   EXPECT_EQ(names.CopyName("KopieVonMotor"), "Kopie(2)VonMotor");
+}
+
+TEST_F(UniqueNames, NamesLoadFromARecordset) {
+  fixture::ProjectBuilder p;
+  int32_t a = p.Group("A"), b = p.Group("B");
+  p.Text(a, "Motor");
+  p.Text(b, "motor");
+  p.Text(b, "Pump");
+  p.Close();
+  auto cn = db::Connection::Create();
+  cn->Open(p.ConnectionString());
+  auto rs = db::Recordset::Create();
+  rs->Open("SELECT Name FROM TidxTexts ORDER BY ID", cn, db::adOpenStatic, db::adLockReadOnly, db::adCmdText);
+  names.AddName("Stale");
+  names.Names(*rs);
+  EXPECT_EQ(names.Count(), 2);  // Motor and motor are one name
+  EXPECT_FALSE(names.TestName("MOTOR"));
+  EXPECT_FALSE(names.TestName("pump"));
+  EXPECT_TRUE(names.TestName("Stale"));  // the set is emptied first
+  EXPECT_EQ(rs->AbsolutePosition(), 1);  // back on the first row
+  rs->Close();
+
+  rs->Open("SELECT Name FROM TidxTexts WHERE ID < 0", cn, db::adOpenStatic, db::adLockReadOnly, db::adCmdText);
+  names.Names(*rs);
+  EXPECT_EQ(names.Count(), 0);
+  rs->Close();
+  cn->Close();
+}
+
+TEST_F(UniqueNames, IndexedNamesOverflowPast32767) {
+  names.AddName("N");
+  for (int i = 1; i <= 32766; ++i) names.AddName("N" + std::to_string(i));
+  EXPECT_EQ(names.GetIndexedTemplateName("N"), "N32767");
+  names.AddName("N32767");
+  try {
+    names.GetIndexedTemplateName("N");
+    ADD_FAILURE() << "no overflow";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.Number(), vb::err::Overflow);
+  }
 }
 
 }  // namespace
