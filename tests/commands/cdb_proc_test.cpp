@@ -338,6 +338,8 @@ TEST_F(Interpreter, FreeNamesAndNumbers) {
   p.Text(group, "Idx1");
   p.Text(group, "Idx(1)");
   p.Text(group, "Idx(2)");
+  p.Text(group, "10");
+  p.Text(group, "11");
   proc.SetParameterValue("@PID", group);
   struct Case {
     std::string line;
@@ -346,6 +348,8 @@ TEST_F(Interpreter, FreeNamesAndNumbers) {
       {"GenerateTemplateNameFromIndex | 1 | Idx | @Name | @PID, @Name | ParentID, Name", Variant("Idx2")},
       {"GenerateTemplateNameFromIndex | 1 | Idx | @Name | @PID, @Name | ParentID, Name | b", Variant("Idx(3)")},
       {"GenerateTemplateNameFromIndex | 1 | Idx | @Name | @PID, @Name | ParentID, Name | 0", Variant("Idx0")},
+      // Texts "10" and "11" exist: 10, 11 and 12 are tried.
+      {"GenerateTemplateNameFromIndex | 1 | 10 | @Name | @PID, @Name | ParentID, Name | 0N", Variant(12.0)},
   };
   for (const Case& c : cases) {
     proc.Init(true);
@@ -367,6 +371,7 @@ TEST_F(Interpreter, FreeNamesAndNumbers) {
       {"GenerateTemplateName | 1 | Name | Idx | @Free", Variant("Idx2")},
       {"GenerateTemplateName | 1 | ParentID | " + std::to_string(group) + " | @Free", Variant(group + 1.0)},
       {"GenerateTemplateName | 1 | Name | @Base | @Free", Variant("Idx(1)1")},
+      {"GenerateTemplateName | 1 | Name | 1 | @Free", Variant("12")},
   };
   for (const Plain& c : plain) {
     proc.Init(true);
