@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "frame/mconfig_access.h"
 #include "model/flanguage_dialog.h"
 #include "model/mado.h"
 #include "model/mfont.h"
@@ -11,7 +12,6 @@
 #include "model/msys_language.h"
 #include "model/schema.h"
 #include "platform/db/catalog.h"
-#include "platform/studio/config_access.h"
 #include "platform/ui/controls.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
@@ -29,18 +29,7 @@ constexpr const char* kAlarms = "TalaMessageOutput";
 vb::Variant ReadProjectEntry(const std::string& path, const std::string& section, const std::string& key,
                              const vb::Variant& defaultValue) {
   try {
-    studio::ConfigAccess config;
-    int32_t handle = config.Open(path);
-    vb::Variant value = defaultValue;
-    if (handle != 0) {
-      try {
-        value = config.ReadEntry(handle, section, key, defaultValue);
-      } catch (const vb::Error&) {
-        value = defaultValue;
-      }
-    }
-    config.Close(handle);
-    return value;
+    return MConfigAccess::ReadConfigEntry(path, section, key, defaultValue);
   } catch (const vb::Error&) {
     return defaultValue;
   }

@@ -6,8 +6,8 @@
 // - Init rebuilds the list from TcfgLanguages and the fields of TidxTexts, in the order the
 //   TcfgLanguages recordset gives its rows; both recordsets are closed when it returns. It never
 //   fails for ever on bad rows: a row whose LCID is empty, not positive or a second one of an LCID
-//   already listed is skipped; an empty kbLayout reads 0, an empty Font the default font string, an
-//   empty ToolBoxAccess True. A language without its TidxTexts column is listed with ColIndex -1.
+//   already listed is skipped; an empty kbLayout reads 0, an empty ToolBoxAccess True, and a Font
+//   that is empty or reads no name or no size above 0 gives the default font (Arial 10). A language without its TidxTexts column is listed with ColIndex -1.
 //   Without the column "ToolBoxAccess" every language has ToolBoxAccess True.
 // - Item takes a column name (without regard to case) or a position 1..Count; anything else raises
 //   5. The list keeps the font objects; the grid set-up copies them.
@@ -30,8 +30,12 @@
 //   language's column of the same table); a text column also its zero-length setting, and gets
 //   Unicode compression on.
 // - TalaMessageOutput gets a new column only when the alarm component is configured
-//   ("ServerComponents"/"ZVAlarm" not "42", default "42"); editing and deleting skip that table, or
-//   the language's column in it, when missing.
+//   ("ServerComponents"/"ZVAlarm" not "42", default "42"); editing skips that table, or the
+//   language's column in it, when missing. Deleting skips every table or column already missing
+//   (and a missing TcfgLanguages row), so a project out of step can still lose a language.
+// - Failures are shown as "<number>     <description>" with the operation's name as title
+//   ("AddNewLanguage", "EditLanguage", "DeleteLanguage") and an OK button. EditLanguage without a
+//   row for the LCID returns False without a dialog.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -118,7 +122,6 @@ class CDBLanguages {
   static int32_t GetDeveloperLanguage(const std::string& path);
 
  private:
-  friend class FLanguageDialog;
   void RemoveUsedLanguagesFromCombo(ui::ComboBox& combo, int32_t LCID) const;
   static void SelectLanguageInCombo(ui::ComboBox& combo, int32_t LCID);
   CDBLanguagePtr AddLanguageItem(int32_t LCID, int32_t kbLayout, const ui::FontPtr& font, int16_t ColIndex,
