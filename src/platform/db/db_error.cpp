@@ -65,9 +65,14 @@ void RaiseSqlite(sqlite3* db, int rc, std::string_view context) {
       description += "A required value is missing. (" + message + ")";
       break;
     case SQLITE_CONSTRAINT_CHECK:
-      state = "3316";
-      description += "The value breaks a validation rule of the field (a zero-length text where none is allowed, "
-                     "a text longer than the field's size). (" + message + ")";
+      // The layer's size rule is the check named "length <= n"; the other check is the zero-length rule.
+      if (message.find("length") != std::string::npos) {
+        state = "3316";
+        description += "The text is longer than the field's size. (" + message + ")";
+      } else {
+        state = "3315";
+        description += "The field cannot be a zero-length text. (" + message + ")";
+      }
       break;
     default:
       if ((extended & 0xff) == SQLITE_CONSTRAINT) {

@@ -8,7 +8,8 @@
 //   text, a file that cannot be opened), DB_E_ERRORSOCCURRED (0x80040E21) for a value that does not
 //   fit its field, DB_E_ERRORSINCOMMAND (0x80040E14) for a statement SQLite cannot prepare.
 // - A unique-key violation is told apart by IsDuplicateKey (state "3022"); a missing required value
-//   by state "3314", a broken validation rule (zero-length or too long text) by "3316".
+//   by state "3314", a zero-length text where none is allowed by "3315", a text longer than the
+//   field's size (the check named "length <= n") by "3316".
 // - Recordset misuse raises the ADO numbers below (3021, 3219, 3251, 3265, 3704, 3705, 3001).
 #include <cstdint>
 #include <string>
@@ -48,7 +49,8 @@ inline constexpr const char* kNoCurrentRecordText =
 class DbError : public vb::Error {
  public:
   DbError(int32_t number, std::string description, std::string state = {}, int sqliteCode = 0);
-  // Jet-like state: "3022" duplicate key, "3314" required value missing, "3316" validation rule.
+  // Jet-like state: "3022" duplicate key, "3314" required value missing, "3315" zero-length text,
+  // "3316" text too long.
   const std::string& State() const noexcept { return state_; }
   int SqliteCode() const noexcept { return sqliteCode_; }
 

@@ -155,7 +155,7 @@ TEST(Connection, RefusedChangesTellTheirCause) {
   struct Case {
     const char* value;  // nullptr: Null
     const char* state;
-  } cases[] = {{"ABC", "3022"}, {nullptr, "3314"}, {"", "3316"}, {"toolong", "3316"}};
+  } cases[] = {{"ABC", "3022"}, {nullptr, "3314"}, {"", "3315"}, {"toolong", "3316"}};
   for (const auto& k : cases) {
     try {
       c->Execute("INSERT INTO T (Name) VALUES (?)", {k.value ? vb::Variant(k.value) : vb::Variant(vb::Null)});
