@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "commands/fop_status.h"
 #include "editor/frmtabgrid.h"
 #include "editor/uc.h"
 #include "frame/cinstance.h"
@@ -79,6 +80,7 @@ class Studio : public ::testing::Test {
   }
   void TearDown() override {
     explorer_->DisconnectAddIn();
+    ResetFOPStatusWindow();
     MGlobal::Reset();
     MAuthorization::Reset();
     MWindow::Reset();
@@ -245,6 +247,12 @@ TEST_F(Studio, TerminateEndsEverything) {
   // The form went back to the parent it had before it was embedded.
   EXPECT_EQ(win::GetParent(form->hWnd()), 0);
   EXPECT_EQ(win::OpenHelpWindowCount(), 0);
+  // The progress window closes itself two seconds later.
+  EXPECT_TRUE(FOPStatusWindow().IsLoaded());
+  win::RunFor(1900);
+  EXPECT_TRUE(FOPStatusWindow().IsLoaded());
+  win::RunFor(200);
+  EXPECT_FALSE(FOPStatusWindow().IsLoaded());
   // A new Initialize for the key starts afresh.
   Start(project_.Path());
   EXPECT_NE(MGlobal::GetInstance(project_.Path())->EditControl, uc);

@@ -123,6 +123,21 @@ TEST_F(Zvstudio, BadInputIsReportedAndTheStudioGoesOn) {
   }
 }
 
+TEST_F(Zvstudio, RegistryEntriesThatPointNowhere) {
+  std::ofstream(dir_ / "registry.ini") << "[SOFTWARE\\Harvendi GmbH]\nCommon=/nowhere/at/all\n"
+                                          "[SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0]\nLCID=xyz\n";
+  ASSERT_EQ(Studio("new Plant.zvs").status, 0);
+  Script("s.txt", "key IDX0 F1\nquit\n");
+  Outcome r = Studio("open Plant.zvs --script s.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Sprachumschaltung <IDX0>"), std::string::npos) << r.out;  // a bad LCID: German
+  EXPECT_NE(r.out.find("KeyCode 0"), std::string::npos) << r.out;              // help without pages
+  // The session language never changes the user's registry file.
+  Outcome en = Studio("open Plant.zvs --script s.txt --lang en");
+  EXPECT_NE(en.out.find("Index Texts <IDX0>"), std::string::npos) << en.out;
+  EXPECT_NE(Read(dir_ / "registry.ini").find("LCID=xyz"), std::string::npos);
+}
+
 TEST_F(Zvstudio, UsageErrorsAndHelp) {
   struct Case {
     std::string args;
