@@ -73,8 +73,10 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::absolute(a, ec).lexically_normal() == std::filesystem::absolute(b, ec).lexically_normal();
 }
 
+// A pending edit is neither saved into the change (a rollback would take it along) nor dropped:
+// Close refuses it, and the change does not start.
 void CloseIfOpen(const db::RecordsetPtr& rs) {
-  if (rs && rs->State() != db::adStateClosed) MADO::CloseRecordset(rs, false);
+  if (rs && rs->State() != db::adStateClosed) rs->Close();
 }
 
 void Tell(const std::string& title, const vb::Error& e) {

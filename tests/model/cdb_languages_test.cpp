@@ -14,6 +14,7 @@
 #include "platform/db/data_environment.h"
 #include "platform/studio/config_table.h"
 #include "platform/ui/common_dialog.h"
+#include "platform/ui/form.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/locale.h"
 #include "platform/win/msgbox.h"
@@ -398,6 +399,26 @@ TEST_F(Languages, AFailedAddLeavesTheProjectAsItWas) {
   }
 }
 
+// An edit pending in the text grid's recordset is neither lost nor taken into the change.
+TEST_F(Languages, APendingTextEditStopsTheChange) {
+  Make({1031, 1033});
+  int32_t t = p->Text(p->Group("G"), "T", {{1031, "alt"}});
+  std::string before = Snapshot(*p);
+  Open();
+  auto rs = de->IdxTexts();
+  rs->Find("ID=" + std::to_string(t));
+  rs->SetValue("L1031", vb::Variant("neu"));
+  EXPECT_FALSE(langs.AddNewLanguage(de, p->Path(), "1049", nullptr, 0));
+  EXPECT_EQ(rs->EditMode(), db::adEditInProgress);
+  rs->Update();
+  rs->Close();
+  de->Close();
+  EXPECT_EQ(vb::CStr(p->Scalar("SELECT L1031 FROM TidxTexts WHERE ID = ?1", {vb::Variant(t)})), "neu");
+  p->Exec("UPDATE TidxTexts SET L1031 = 'alt'");
+  EXPECT_EQ(Snapshot(*p), before);
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
 TEST_F(Languages, AddLanguageThroughTheDialog) {
   Make({1031, 1033});
   Open();
@@ -649,6 +670,17 @@ TEST_F(Languages, DialogTextsHelpAndTheLayoutPanel) {
   EXPECT_EQ(dlg->cmdCancel()->Caption(), "Abbrechen");
   EXPECT_EQ(dlg->HelpContextID(), FLanguageDialog::kHelpContext);
   EXPECT_EQ(dlg->cmbLanguage()->HelpContextID(), FLanguageDialog::kHelpContext);
+  int32_t helpAsked = 0;
+  ui::SetHelpHandler([&](ui::Widget&, int32_t context) { helpAsked = context; });
+  win::ModalService::Current().QueueAnswer(win::ModalKind::Form, [&](win::ModalRequest&) {
+    dlg->cmdHelp()->UserClick();
+    dlg->cmdOk()->UserClick();
+    return 0;
+  });
+  dlg->Show(ui::vbModal);
+  ui::SetHelpHandler({});
+  EXPECT_FALSE(dlg->cancel);
+  EXPECT_EQ(helpAsked, FLanguageDialog::kHelpContext);
 
   MKeyboardLayout::FillKeyboardLayouts(*dlg->lvwKbLayout(), win::kLayoutEnglish);
   ASSERT_NE(dlg->lvwKbLayout()->SelectedItem(), nullptr);
