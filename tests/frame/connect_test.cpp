@@ -312,7 +312,7 @@ TEST_F(Studio, F1OpensTheHelpPageOfTheNodeKind) {
     connect_->NodeKeyDown("", c.key, "", code, shift);
     EXPECT_EQ(code, 0);
     ASSERT_FALSE(win::HelpLog().empty());
-    const std::string& page = win::HelpLog().back().page;
+    const std::string page = win::HelpLog().back().page;
     EXPECT_EQ(std::filesystem::path(page).filename().string(), c.page) << c.key;
   }
 }
