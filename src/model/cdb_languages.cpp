@@ -450,6 +450,8 @@ bool CDBLanguages::EditLanguage(const db::DataEnvironmentPtr& ADO, const std::st
   }
   int32_t newLCID = dlg->SelectedLCID();
   int32_t newKb = dlg->SelectedKbLayout();
+  // A layout this system does not have cannot be chosen in the list; it is kept, not lost.
+  if (newKb == 0 && kb != 0 && !dlg->lvwKbLayout()->FindItem("L" + std::to_string(kb))) newKb = kb;
   ui::Font newFont = dlg->txtFont()->GetFont()->Value();
   dlg->Unload();
   if (newLCID <= 0) return false;

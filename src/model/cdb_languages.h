@@ -35,7 +35,8 @@
 //   (and a missing TcfgLanguages row), so a project out of step can still lose a language.
 // - Failures are shown as "<number>     <description>" with the operation's name as title
 //   ("AddNewLanguage", "EditLanguage", "DeleteLanguage") and an OK button. EditLanguage without a
-//   row for the LCID returns False without a dialog.
+//   row for the LCID returns False without a dialog. Editing keeps a keyboard layout that is not
+//   installed here (the list cannot offer it) unless another layout is chosen.
 #include <cstdint>
 #include <functional>
 #include <memory>

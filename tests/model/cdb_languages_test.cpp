@@ -512,12 +512,15 @@ TEST_F(Languages, EditingToAnotherLocaleRenamesEveryColumn) {
 }
 
 TEST_F(Languages, EditingTheFontOnlyKeepsTheNames) {
-  Make({1031, 1033});
+  Make({}, {.languageRows = {{1031, 0, "", true}, {1033, win::kLayoutEnglish, "", true}}});
   Open();
   InitList();
   Listen();
-  win::ModalService::Current().QueueAnswer(win::ModalKind::Form, [](win::ModalRequest& r) {
+  std::string layoutKey;
+  win::ModalService::Current().QueueAnswer(win::ModalKind::Form, [&](win::ModalRequest& r) {
     auto* dlg = dynamic_cast<FLanguageDialog*>(r.subject.get());
+    auto item = dlg->lvwKbLayout()->SelectedItem();
+    layoutKey = item ? item->Key() : "";
     win::ModalService::Current().QueueAnswer(win::ModalKind::Font, [](win::ModalRequest& f) {
       auto cd = std::dynamic_pointer_cast<ui::CommonDialog>(f.subject);
       cd->FontName = "Verdana";
@@ -530,6 +533,8 @@ TEST_F(Languages, EditingTheFontOnlyKeepsTheNames) {
     return 0;
   });
   ASSERT_TRUE(langs.EditLanguage(de, p->Path(), 1033));
+  EXPECT_EQ(layoutKey, "L" + std::to_string(win::kLayoutEnglish));  // the row's layout is preselected
+  EXPECT_EQ(p->Scalar("SELECT kbLayout FROM TcfgLanguages WHERE LCID = 1033"), vb::Variant(win::kLayoutEnglish));
   EXPECT_EQ(events, (std::vector<std::string>{"L1033>L1033"}));
   EXPECT_TRUE(HasColumn(*p, "TidxTexts", "L1033"));
   EXPECT_EQ(MFont::ReadFontString(vb::CStr(p->Scalar("SELECT Font FROM TcfgLanguages WHERE LCID = 1033"))).name,
@@ -549,6 +554,26 @@ TEST_F(Languages, EditingALocaleTheSystemNoLongerLists) {
   });
   EXPECT_TRUE(langs.EditLanguage(de, p->Path(), 9999));
   EXPECT_EQ(text, "L9999");
+}
+
+TEST_F(Languages, EditingKeepsALayoutThisSystemLacks) {
+  const int32_t japanese = 0x04110411;
+  Make({}, {.languageRows = {{1031, 0, "", true}, {1041, japanese, "", true}}});
+  Open();
+  InitList();
+  InDialog([](FLanguageDialog& dlg) {
+    EXPECT_EQ(dlg.lvwKbLayout()->SelectedItem(), nullptr);
+    dlg.cmdOk()->UserClick();
+  });
+  ASSERT_TRUE(langs.EditLanguage(de, p->Path(), 1041));
+  EXPECT_EQ(p->Scalar("SELECT kbLayout FROM TcfgLanguages WHERE LCID = 1041"), vb::Variant(japanese));
+  // A layout that is installed and chosen replaces it.
+  InDialog([](FLanguageDialog& dlg) {
+    dlg.lvwKbLayout()->UserClickItem("L" + std::to_string(win::kLayoutGerman));
+    dlg.cmdOk()->UserClick();
+  });
+  ASSERT_TRUE(langs.EditLanguage(de, p->Path(), 1041));
+  EXPECT_EQ(p->Scalar("SELECT kbLayout FROM TcfgLanguages WHERE LCID = 1041"), vb::Variant(win::kLayoutGerman));
 }
 
 TEST_F(Languages, EditingWithoutARowShowsNoDialog) {
