@@ -413,7 +413,7 @@ vb::Variant Fields::GetProperty(std::string_view name, std::span<const vb::Varia
   return vb::Object::GetProperty(name, args);
 }
 
-vb::Variant Fields::DefaultValue() const { return vb::Variant(Count()); }
+vb::Variant Fields::DefaultValue() const { return vb::Object::DefaultValue(); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -239,7 +239,9 @@ class Fields : public vb::Object {
   std::vector<FieldPtr>::const_iterator begin() const { return items_.begin(); }
   std::vector<FieldPtr>::const_iterator end() const { return items_.end(); }
 
+  // "Count", "Item"(index or name).
   vb::Variant GetProperty(std::string_view name, std::span<const vb::Variant> args = {}) override;
+  // The default member Item needs an argument: without one it raises 438.
   vb::Variant DefaultValue() const override;
 
  private:
