@@ -60,7 +60,8 @@ void PrintOpenHelp(std::ostream& out) {
          "\n"
          "Commands:\n"
          "  tree, click KEY, dblclick KEY, expand KEY, key KEY CODE [SHIFT],\n"
-         "  global COMMAND [PARAMS], answer ok|cancel|yes|no, messages, terminate, quit, help\n";
+         "  global COMMAND [PARAMS], answer ok|cancel|yes|no, messages, windows, terminate,\n"
+         "  quit, help\n";
 }
 
 void PrintDemoHelp(std::ostream& out) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "json_value.h"
+#include "platform/ui/widget.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
 #include "platform/win/message_loop.h"
@@ -113,6 +114,7 @@ void PrintHelp(std::ostream& out) {
          "  global COMMAND [PARAMS]  send a global command; PARAMS as JSON (string, number, array)\n"
          "  answer ok|cancel|yes|no  queue the answer to the next message box\n"
          "  messages                 the message boxes and studio messages so far\n"
+         "  windows                  the windows embedded in the studio (shown or hidden)\n"
          "  terminate                end the editor add-in\n"
          "  quit                     leave the studio\n";
 }
@@ -294,6 +296,19 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
         out_ << "StudioMessage [" << m.destination << "] " << m.sender << " " << m.message << " "
              << ShowValue(m.params) << "\n";
     if (boxes.empty() && (!explorer_ || explorer_->Messages().empty())) out_ << "(no messages)\n";
+  } else if (cmd == "windows") {
+    std::vector<win::HWND> children = win::GetChildren(mdiClient_);
+    int shown = 0;
+    for (win::HWND h : children) {
+      ui::Widget* w = ui::Widget::FromHandle(h);
+      if (!w) continue;
+      ++shown;
+      win::RECT r = win::GetRelativeRect(h);
+      out_ << (win::IsWindowVisible(h) ? "shown " : "hidden ") << r.left << "," << r.top << " " << r.Width() << "x"
+           << r.Height() << "\n"
+           << w->Render();
+    }
+    if (shown == 0) out_ << "(no windows)\n";
   } else if (cmd == "terminate") {
     if (!connected_) {
       Error("terminate: the editor add-in is not connected");

@@ -18,6 +18,8 @@ frmtabgrid::frmtabgrid() : ui::Form("frmtabgrid") {
 frmtabgrid::~frmtabgrid() = default;
 
 void frmtabgrid::CreateControls() {
+  // The design size: the placeholder fills the form.
+  if (Width() == 0 && Height() == 0) Move(Left(), Top(), 9600, 7200);
   auto pct = Add<ui::PictureBox>("pctUC");
   pct->Move(0, 0, 9600, 7200);
 }

@@ -91,16 +91,25 @@ TEST_F(Zvstudio, OpenShowsTheEditorNodeInTheSessionLanguageAndTerminateRemovesIt
 TEST_F(Zvstudio, ScriptCommandsReachTheComponent) {
   ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
   Script("s.txt",
+         "windows\n"
          "key IDX0 F6 4\n"
          "key IDX0 F6\n"
          "key IDX0 F8\n"
          "global copy [\"Plant\", 1]\n"
          "answer yes\n"
-         "messages\n");
+         "messages\n"
+         "windows\n");
   Outcome r = Studio("open Demo.zvs --script s.txt --toolbox");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("KeyCode 0\nKeyCode 117\nKeyCode 0\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("=> Empty"), std::string::npos) << r.out;
+  // The editor window is embedded hidden and shown by Alt+F6, in its design size in the tool box
+  // (nothing to fit it to).
+  size_t hidden = r.out.find("hidden 0,0 640x480\nForm frmtabgrid");
+  size_t shown = r.out.find("shown 0,0 640x480\nForm frmtabgrid");
+  EXPECT_NE(hidden, std::string::npos) << r.out;
+  EXPECT_NE(shown, std::string::npos) << r.out;
+  EXPECT_LT(hidden, shown);
 }
 
 TEST_F(Zvstudio, BadInputIsReportedAndTheStudioGoesOn) {
