@@ -338,6 +338,22 @@ TEST_F(Languages, TheAlarmTableFollowsOnlyAConfiguredAlarmComponent) {
   }
 }
 
+// The alarm component's table is found by its name without regard to case.
+TEST_F(Languages, TheAlarmTableIsFoundWithoutRegardToCase) {
+  Make({1031, 1033}, {.alarmTable = true});
+  p->Exec("ALTER TABLE \"TalaMessageOutput\" RENAME TO \"Tala\"");
+  p->Exec("ALTER TABLE \"Tala\" RENAME TO \"TalaMessageoutput\"");
+  p->Config("ServerComponents", "ZVAlarm", vb::Variant("1"));
+  Open();
+  ASSERT_TRUE(langs.AddNewLanguage(de, p->Path(), "1036", nullptr, 0));
+  EXPECT_TRUE(HasColumn(*p, "TalaMessageoutput", "L1036"));
+  ASSERT_TRUE(langs.ChangeLanguage(de, p->Path(), 1036, 1040, 0, ui::Font{}));
+  EXPECT_TRUE(HasColumn(*p, "TalaMessageoutput", "L1040"));
+  ASSERT_TRUE(langs.DeleteLanguage(de, p->Path(), 1040));
+  EXPECT_FALSE(HasColumn(*p, "TalaMessageoutput", "L1040"));
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(Languages, AddingUsesTheDevelopersColumnAsTheModel) {
   Make({1033, 1031});  // developer language 1033
   db::Catalog(p->Raw()).DropColumn("TidxTexts", "L1031");  // only the developer's column is needed
