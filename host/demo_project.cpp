@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +14,7 @@
 #include "model/schema.h"
 #include "platform/db/column_props.h"
 #include "platform/vb/error.h"
+#include "platform/win/registry.h"
 #include "platform/win/stored_text.h"
 
 namespace host {
@@ -147,90 +152,195 @@ class Writer {
   int32_t root_ = 0;
 };
 
-// Group kinds by TidxGroups.Type.
-constexpr int32_t kUser = 0;
-constexpr int32_t kMessage = 1;
-constexpr int32_t kSystem = 100;
-constexpr int32_t kControlText = 104;
+// One record of the recipe: its line number and its fields.
+struct Record {
+  int line = 0;
+  std::vector<std::string> fields;
+};
 
-using Texts = std::map<int32_t, std::string>;
-
-void Fill(Writer& w) {
-  w.Begin();
-  const int32_t standard = w.Font("Standard", "Arial", 10, 0, 400);
-  const int32_t title = w.Font("Title", "Arial", 14, 0, 700);
-  const int32_t cyrillic = w.Font("Cyrillic", "Arial", 10, 204, 400);
-  const int32_t japanese = w.Font("Japanese", "MS Gothic", 10, 128, 400);
-  const int32_t buttons = w.FontClass("Buttons", {{1031, standard}, {1033, standard}, {1049, cyrillic}, {1041, japanese}});
-  const int32_t headings = w.FontClass("Headings", {{1031, title}, {1033, title}, {1049, cyrillic}, {1041, japanese}});
-
-  const int32_t mainForm = w.Form("MainScreen");
-  const int32_t alarmForm = w.Form("AlarmScreen");
-  const int32_t btnStart = w.Control(mainForm, "btnStart", 1200, 375, buttons);
-  const int32_t btnStop = w.Control(mainForm, "btnStop", 1200, 375, buttons);
-  const int32_t lblTitle = w.Control(mainForm, "lblTitle", 4800, 450, headings);
-  const int32_t lblAlarm = w.Control(alarmForm, "lblAlarm", 6000, 300, buttons);
-
-  // User texts: the plant, its units and their pumps.
-  const int32_t plant = w.Group(w.Root(), "Plant", kUser);
-  const int32_t pumps = w.Group(plant, "Pumps", kUser);
-  const int32_t pump1 = w.Group(pumps, "Pump 1", kUser);
-  w.Group(pumps, "Pump 2", kUser);
-  const int32_t valves = w.Group(plant, "Valves", kUser, true, false);
-
-  int32_t t = w.Text(plant, "PlantTitle",
-                     {{1031, "Kläranlage Nord"}, {1033, "Sewage plant north"}, {1049, "Очистные сооружения Север"},
-                      {1041, "北部下水処理場"}});
-  w.Link(t, lblTitle);
-  t = w.Text(pump1, "Start", {{1031, "Start"}, {1033, "Start"}, {1049, "Пуск"}, {1041, "始動"}});
-  w.Link(t, btnStart);
-  t = w.Text(pump1, "Stop", {{1031, "Stopp"}, {1033, "Stop"}, {1049, "Стоп"}, {1041, "停止"}});
-  w.Link(t, btnStop);
-  w.Flag(t, 1049, 2);
-  t = w.Text(pump1, "Flow", {{1031, "Durchfluss: %5.1f m³/h"}, {1033, "Flow: %5.1f m³/h"}, {1049, "Расход: %5.1f м³/ч"},
-                             {1041, "流量: %5.1f m³/h"}},
-             "Current flow of the pump", "Flow");
-  w.Flag(t, 1041, 1);
-  w.Text(valves, "Open", {{1031, "Auf"}, {1033, "Open"}, {1049, "Открыть"}, {1041, "開"}});
-  w.Text(valves, "Closed", {{1031, "Zu"}, {1033, "Closed"}, {1049, "Закрыто"}, {1041, "閉"}});
-
-  // Message texts: faults by area.
-  const int32_t messages = w.Group(0, "Messages", kMessage);
-  const int32_t faults = w.Group(messages, "Faults", kMessage);
-  const int32_t drives = w.Group(faults, "Drives", kMessage);
-  t = w.Text(drives, "MotorOverload",
-             {{1031, "Motor überlastet"}, {1033, "Motor overload"}, {1049, "Перегрузка двигателя"}, {1041, "モーター過負荷"}});
-  w.Link(t, lblAlarm);
-  w.Text(drives, "DriveFault", {{1031, "Störung Antrieb %d"}, {1033, "Drive fault %d"}, {1049, "Неисправность привода %d"},
-                                {1041, "駆動装置故障 %d"}},
-         "", "Drive");
-  const int32_t warnings = w.Group(messages, "Warnings", kMessage);
-  w.Text(warnings, "LevelHigh", {{1031, "Füllstand hoch"}, {1033, "Level high"}, {1049, "Высокий уровень"}, {1041, "水位高"}});
-
-  // System texts of the runtime's dialogs and its controls.
-  const int32_t system = w.Group(0, "System", kSystem, false, false);
-  const int32_t dialogs = w.Group(system, "Dialogs", kSystem, false, false);
-  w.Text(dialogs, "OK", {{1031, "OK"}, {1033, "OK"}, {1049, "ОК"}, {1041, "OK"}});
-  w.Text(dialogs, "Cancel", {{1031, "Abbrechen"}, {1033, "Cancel"}, {1049, "Отмена"}, {1041, "キャンセル"}});
-  const int32_t controls = w.Group(system, "Controls", kControlText, false, false);
-  w.Text(controls, "Login", {{1031, "Anmelden"}, {1033, "Log in"}, {1049, "Войти"}, {1041, "ログイン"}});
-  w.Commit();
+std::string Trimmed(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(b, e - b + 1));
 }
+
+[[noreturn]] void Bad(const Record& r, const std::string& what) {
+  vb::Raise(vb::err::InvalidProcedureCall, "demo recipe line " + std::to_string(r.line) + ": " + what, "demo");
+}
+
+std::vector<Record> ReadRecipe(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) vb::Raise(vb::err::FileNotFound, "the demo recipe '" + path + "' cannot be read", "demo");
+  std::vector<Record> records;
+  std::string text;
+  for (int n = 1; std::getline(in, text); ++n) {
+    std::string t = Trimmed(text);
+    if (t.empty() || t[0] == '#') continue;
+    Record r{n, {}};
+    size_t p = 0;
+    while (true) {
+      size_t bar = t.find('|', p);
+      r.fields.push_back(Trimmed(std::string_view(t).substr(p, bar == std::string::npos ? std::string::npos : bar - p)));
+      if (bar == std::string::npos) break;
+      p = bar + 1;
+    }
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+int32_t Number(const Record& r, size_t field) {
+  if (field >= r.fields.size()) Bad(r, "field " + std::to_string(field + 1) + " is missing");
+  const std::string& f = r.fields[field];
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+  if (f.empty() || ec != std::errc() || end != f.data() + f.size() || v < INT32_MIN || v > INT32_MAX)
+    Bad(r, "'" + f + "' is no whole number");
+  return static_cast<int32_t>(v);
+}
+
+double Real(const Record& r, size_t field) {
+  if (field >= r.fields.size()) Bad(r, "field " + std::to_string(field + 1) + " is missing");
+  const std::string& f = r.fields[field];
+  double v = 0;
+  auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+  if (f.empty() || ec != std::errc() || end != f.data() + f.size()) Bad(r, "'" + f + "' is no number");
+  return v;
+}
+
+const std::string& Field(const Record& r, size_t field) {
+  if (field >= r.fields.size()) Bad(r, "field " + std::to_string(field + 1) + " is missing");
+  return r.fields[field];
+}
+
+// "LCID=value" fields from `first` on.
+std::vector<std::pair<int32_t, std::string>> PerLanguage(const Record& r, size_t first) {
+  std::vector<std::pair<int32_t, std::string>> out;
+  for (size_t i = first; i < r.fields.size(); ++i) {
+    const std::string& f = r.fields[i];
+    size_t eq = f.find('=');
+    if (eq == std::string::npos || eq == 0 || f.find_first_not_of("0123456789") < eq)
+      Bad(r, "'" + f + "' is not LCID=value");
+    out.emplace_back(std::stoi(f.substr(0, eq)), Trimmed(std::string_view(f).substr(eq + 1)));
+  }
+  return out;
+}
+
+int32_t GroupKind(const Record& r, const std::string& word) {
+  struct Kind {
+    const char* name;
+    int32_t type;
+  } kinds[] = {{"user", 0},      {"message", 1},   {"archive", 2},        {"item", 3},      {"useradmin", 4},
+               {"log", 5},       {"system", 100},  {"controltext", 104},  {"display", 113}};
+  for (const Kind& k : kinds)
+    if (word == k.name) return k.type;
+  if (!word.empty() && word.find_first_not_of("-0123456789") == std::string::npos) return std::stoi(word);
+  Bad(r, "'" + word + "' is no group kind");
+}
+
+// The recipe applied to a project.
+class Builder {
+ public:
+  explicit Builder(Writer& w) : w_(w) { groups_[schema::kRootGroupName] = w.Root(); }
+
+  void Apply(const Record& r) {
+    const std::string& kind = Field(r, 0);
+    if (kind == "languages") return;
+    if (kind == "font") {
+      fonts_[Field(r, 1)] = w_.Font(Field(r, 1), Field(r, 2), Real(r, 3), Number(r, 4), Number(r, 5));
+    } else if (kind == "fontclass") {
+      std::map<int32_t, int32_t> fonts;
+      for (auto& [lcid, font] : PerLanguage(r, 2)) fonts[lcid] = Find(r, fonts_, font, "font");
+      fontClasses_[Field(r, 1)] = w_.FontClass(Field(r, 1), fonts);
+    } else if (kind == "form") {
+      forms_[Field(r, 1)] = w_.Form(Field(r, 1));
+    } else if (kind == "control") {
+      int32_t form = Find(r, forms_, Field(r, 1), "form");
+      controls_[Field(r, 1) + "\n" + Field(r, 2)] =
+          w_.Control(form, Field(r, 2), Number(r, 3), Number(r, 4), Find(r, fontClasses_, Field(r, 5), "font class"));
+    } else if (kind == "group") {
+      std::string path = Path(Field(r, 1));
+      size_t cut = path.rfind(" > ");
+      int32_t parent = cut == std::string::npos ? 0 : Find(r, groups_, path.substr(0, cut), "group");
+      std::string name = cut == std::string::npos ? path : path.substr(cut + 3);
+      bool rename = true, del = true;
+      for (size_t i = 3; i < r.fields.size(); ++i) {
+        if (r.fields[i] == "norename") rename = false;
+        else if (r.fields[i] == "nodelete") del = false;
+        else Bad(r, "'" + r.fields[i] + "' is neither norename nor nodelete");
+      }
+      groups_[path] = w_.Group(parent, name, GroupKind(r, Field(r, 2)), rename, del);
+    } else if (kind == "text") {
+      int32_t group = Find(r, groups_, Path(Field(r, 1)), "group");
+      std::map<int32_t, std::string> texts;
+      for (auto& [lcid, text] : PerLanguage(r, 5)) texts[lcid] = text;
+      texts_[Path(Field(r, 1)) + "\n" + Field(r, 2)] = w_.Text(group, Field(r, 2), texts, Field(r, 3), Field(r, 4));
+    } else if (kind == "link") {
+      w_.Link(Find(r, texts_, Path(Field(r, 1)) + "\n" + Field(r, 2), "text"),
+              Find(r, controls_, Field(r, 3) + "\n" + Field(r, 4), "control"));
+    } else if (kind == "flag") {
+      w_.Flag(Find(r, texts_, Path(Field(r, 1)) + "\n" + Field(r, 2), "text"), Number(r, 3), Number(r, 4));
+    } else {
+      Bad(r, "unknown record '" + kind + "'");
+    }
+  }
+
+ private:
+  // A group path with its separators written one way.
+  static std::string Path(const std::string& text) {
+    std::string out;
+    size_t p = 0;
+    while (true) {
+      size_t gt = text.find('>', p);
+      std::string part = Trimmed(std::string_view(text).substr(p, gt == std::string::npos ? std::string::npos : gt - p));
+      out += out.empty() ? part : " > " + part;
+      if (gt == std::string::npos) break;
+      p = gt + 1;
+    }
+    return out;
+  }
+  static int32_t Find(const Record& r, const std::map<std::string, int32_t>& map, const std::string& key,
+                      const char* what) {
+    auto it = map.find(key);
+    if (it == map.end()) {
+      std::string shown = key;
+      std::replace(shown.begin(), shown.end(), '\n', '/');
+      Bad(r, std::string("no ") + what + " '" + shown + "' before this line");
+    }
+    return it->second;
+  }
+
+  Writer& w_;
+  std::map<std::string, int32_t> fonts_, fontClasses_, forms_, controls_, groups_, texts_;
+};
 
 }  // namespace
 
-const std::vector<int32_t>& DemoLanguages() {
-  static const std::vector<int32_t> languages = {1031, 1033, 1049, 1041};
+std::string DemoRecipePath() { return win::InstalledShareDir() + "/demo/demo_project.txt"; }
+
+std::vector<int32_t> DemoLanguages() {
+  std::vector<int32_t> languages;
+  for (const Record& r : ReadRecipe(DemoRecipePath())) {
+    if (r.fields[0] != "languages") continue;
+    for (size_t i = 1; i < r.fields.size(); ++i) languages.push_back(Number(r, i));
+  }
+  if (languages.empty()) languages = {schema::kDefaultDeveloperLanguage};
   return languages;
 }
 
 void FillDemoProject(const std::string& path) {
+  std::vector<Record> recipe = ReadRecipe(DemoRecipePath());
   Writer w(path);
-  Fill(w);
+  Builder b(w);
+  w.Begin();
+  for (const Record& r : recipe) b.Apply(r);
+  w.Commit();
 }
 
 void CreateDemoProject(const std::string& path, const std::vector<int32_t>& languages) {
-  schema::CreateProjectFile(path, languages);
+  std::vector<Record> recipe = ReadRecipe(DemoRecipePath());  // a recipe that cannot be read makes no file
+  schema::CreateProjectFile(path, languages.empty() ? DemoLanguages() : languages);
   try {
     FillDemoProject(path);
   } catch (...) {

@@ -223,7 +223,7 @@ int CmdNew(const std::vector<std::string>& args) {
   if (fs::exists(*file, ec)) return Fail("new: '" + *file + "' exists already");
   try {
     if (demo)
-      host::CreateDemoProject(*file, languagesGiven ? languages : host::DemoLanguages());
+      host::CreateDemoProject(*file, languagesGiven ? languages : std::vector<int32_t>{});
     else
       schema::CreateProjectFile(*file, languages);
   } catch (const vb::Error& e) {

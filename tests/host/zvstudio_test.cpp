@@ -11,6 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include <sqlite3.h>
+
+#include "platform/win/stored_text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,11 +43,11 @@ class Zvstudio : public ::testing::Test {
 
   // Runs zvstudio with the arguments, standard input from `input`, in a registry and data folder
   // of the test's own.
-  Outcome Studio(const std::string& args, const std::string& input = "") {
+  Outcome Studio(const std::string& args, const std::string& input = "", const std::string& env = "") {
     fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     std::ofstream(in) << input;
     std::string cmd = "cd '" + dir_.string() + "' && ZENTAVO_REGISTRY='" + (dir_ / "registry.ini").string() +
-                      "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' '" + binary_.string() + "' " + args +
+                      "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' " + env + " '" + binary_.string() + "' " + args +
                       " < '" + in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
     Outcome r;
     int rc = std::system(cmd.c_str());
@@ -166,6 +170,52 @@ TEST_F(Zvstudio, UsageErrorsAndHelp) {
   Outcome again = Studio("new Twice.zvs");
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("exists already"), std::string::npos);
+}
+
+int64_t Scalar(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  int64_t v = -1;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return v;
+}
+
+TEST_F(Zvstudio, DemoCatalogueFromTheRecipe) {
+  ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
+  fs::path file = dir_ / "Demo.zvs";
+  // Groups three levels below the root user group, message and system groups at the top.
+  EXPECT_EQ(Scalar(file, "SELECT count(*) FROM TidxGroups g JOIN TidxGroups p ON g.ParentID = p.ID "
+                         "JOIN TidxGroups q ON p.ParentID = q.ID JOIN TidxGroups r ON q.ParentID = r.ID "
+                         "WHERE r.ParentID = 0 AND r.Type = 0"), 2);
+  EXPECT_GT(Scalar(file, "SELECT count(*) FROM TidxGroups WHERE ParentID = 0 AND Type = 1"), 0);
+  EXPECT_GT(Scalar(file, "SELECT count(*) FROM TidxGroups WHERE ParentID = 0 AND Type = 100"), 0);
+  // Every text in every language; the Russian ones in their stored form.
+  EXPECT_EQ(Scalar(file, "SELECT count(*) FROM TidxTexts WHERE L1031 IS NULL OR L1033 IS NULL OR L1049 IS NULL "
+                         "OR L1041 IS NULL"), 0);
+  std::string stop = win::UnicodeToStored("Стоп", 1049, win::NoCodePage::KeepText);
+  EXPECT_EQ(Scalar(file, "SELECT count(*) FROM TidxTexts WHERE Name = 'Stop' AND L1049 = '" + stop + "'"), 1);
+  EXPECT_GT(Scalar(file, "SELECT count(*) FROM TidxConnections"), 0);
+  EXPECT_GT(Scalar(file, "SELECT count(*) FROM TidxControls WHERE ClientWidth > 0 AND FontClassID > 0"), 0);
+  EXPECT_GT(Scalar(file, "SELECT count(*) FROM TidxFontClasses WHERE L1049 > 0"), 0);
+
+  // Only the languages asked for.
+  ASSERT_EQ(Studio("new Two.zvs --demo --languages 1033,1031").status, 0);
+  EXPECT_EQ(Scalar(dir_ / "Two.zvs", "SELECT count(*) FROM TcfgLanguages"), 2);
+  EXPECT_EQ(Scalar(dir_ / "Two.zvs", "SELECT count(*) FROM TidxTexts WHERE L1033 IS NULL"), 0);
+
+  // A broken recipe is reported with its line and leaves no file.
+  fs::create_directories(dir_ / "share" / "demo");
+  std::ofstream(dir_ / "share" / "demo" / "demo_project.txt")
+      << "languages | 1031\n# a comment\ntext | Nowhere | T | | | 1031=x\n";
+  Outcome bad = Studio("new Bad.zvs --demo", "", "ZV_SHARE_DIR='" + (dir_ / "share").string() + "'");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("demo recipe line 3: no group 'Nowhere'"), std::string::npos) << bad.err;
+  EXPECT_FALSE(fs::exists(dir_ / "Bad.zvs"));
 }
 
 TEST_F(Zvstudio, DemoMakesItsProjectOnceAndEndsAtTheEndOfInput) {
