@@ -28,9 +28,11 @@ struct Outcome {
 class Zvstudio : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The build folder: ZV_BUILD_DIR, else the one this test program was built into (tests/..).
     const char* build = std::getenv("ZV_BUILD_DIR");
-    if (!build) GTEST_SKIP() << "ZV_BUILD_DIR is not set";
-    binary_ = fs::path(build) / "bin" / "zvstudio";
+    std::error_code ec;
+    fs::path folder = build && *build ? fs::path(build) : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+    binary_ = folder / "bin" / "zvstudio";
     if (!fs::exists(binary_)) GTEST_SKIP() << binary_ << " is not built";
     std::string tmpl = (fs::temp_directory_path() / "zvstudio-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
