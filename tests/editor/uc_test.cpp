@@ -117,6 +117,23 @@ TEST_F(EditorControl, TerminateTwiceIsHarmless) {
   EXPECT_EQ(uc_->ProjectExplorerTerminate(), 0);
 }
 
+TEST_F(EditorControl, HostFormFollowsTheControlsEvents) {
+  auto form = connect_->HostForm();
+  ASSERT_NE(form, nullptr);
+  uc_->WindowCaption.Raise("Zentavo Index Text Editor - Plant");
+  EXPECT_EQ(form->Caption(), "Zentavo Index Text Editor - Plant");
+  form->Move(0, 0, 6000, 4500);
+  EXPECT_EQ(uc_->Width(), 6000);
+  EXPECT_EQ(uc_->Height(), 4500);
+  // In the tool box there is nothing to fit the form to: it is shown where it is.
+  uc_->IWantToBeVisible.Raise(0, 0, 0, 0);
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->Width(), 6000);
+  // Any unloading but the user's close box unloads the form.
+  EXPECT_TRUE(form->Unload(ui::vbAppWindows));
+  EXPECT_FALSE(form->IsLoaded());
+}
+
 TEST(NodeKeys, KindAndID) {
   struct Case {
     const char* key;
