@@ -1,0 +1,39 @@
+#pragma once
+// CDBTable: a read-only snapshot of a recordset's rows in memory (the text-length check's tables).
+//
+// Rules:
+// - InitTable takes the field names in field order, opens a closed recordset with its settings,
+//   clears its filter, reads every row and closes the recordset.
+// - Columns are found by name without regard to case, or by index from 0; a missing column raises
+//   9 (mb) or gives -1 (ColumnIndex). Rows count from 0.
+// - FindRow compares as the language's "=" does: numbers by value whatever their type, a Null
+//   cell never matches, a number never equals a text. A search for a number uses an index built
+//   on first use, so looking up many IDs is not a scan per lookup.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/recordset.h"
+#include "platform/vb/variant.h"
+
+class CDBTable {
+ public:
+  void InitTable(db::Recordset& rs);
+  int32_t Count() const { return rows_; }
+  int32_t colCount() const { return static_cast<int32_t>(cols_.size()); }
+  vb::Variant Cols() const;
+  // -1 when there is no such column.
+  int32_t ColumnIndex(const vb::Variant& col) const;
+  const vb::Variant& mb(const vb::Variant& col, int32_t Row) const;
+  void mb(int32_t col, int32_t Row, const vb::Variant& Value);
+  int32_t FindRow(const vb::Variant& col, const vb::Variant& val, int32_t start = 0) const;
+
+ private:
+  int32_t RequireColumn(const vb::Variant& col) const;
+  std::vector<std::string> cols_;
+  std::unordered_map<std::string, int32_t> byName_;  // folded names
+  std::vector<std::vector<vb::Variant>> data_;       // by column, then row
+  int32_t rows_ = 0;
+  mutable std::unordered_map<int32_t, std::unordered_map<double, std::vector<int32_t>>> numberIndex_;
+};
