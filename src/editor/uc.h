@@ -12,7 +12,7 @@
 //   level from the configuration entry "ZVIndextextEditor"/"ExternalAuthorizationLevel" (5 when
 //   the entry or the configuration cannot be read) and marks it as applying; level 0 announces
 //   nothing. It returns 0.
-// - ProjectExplorerTerminate saves the settings of an editor that was initialised, removes
+// - ProjectExplorerTerminate (an editor never initialised has no settings to save) removes
 //   "IDX0", releases the instance's resources (restoring the start-up keyboard layout), clears
 //   the instance's mConnect, EditControl and UD, removes the instance from the registry and
 //   closes the help windows. Every step runs even when an earlier one failed; the instance is

@@ -9,6 +9,7 @@
 
 #include "platform/studio/extensibility.h"
 #include "platform/vb/variant.h"
+#include "platform/win/message_loop.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +18,9 @@ namespace {
 class ComponentLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The thread's message loop starts before the component's windows, as in a studio, so it is
+    // still there when the component's thread data goes at the end.
+    win::DoEvents();
     const char* build = std::getenv("ZV_BUILD_DIR");
     std::error_code ec;
     fs::path folder = build && *build ? fs::path(build) : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
