@@ -185,6 +185,8 @@ bool StudioHost::Open(const OpenOptions& options) {
     return std::nullopt;
   });
 
+  // The studio's message loop runs before any add-in window exists (and so outlives them).
+  win::DoEvents();
   mainWindow_ = win::CreateWindowEx("ZVStudioMain", "Zentavo Studio", win::WS_VISIBLE, 0, {0, 0, 1280, 900});
   mdiClient_ = win::CreateWindowEx("MDIClient", "", win::WS_CHILD | win::WS_VISIBLE, mainWindow_, {0, 64, 1280, 900});
   explorer_ = std::make_shared<studio::ProjectExplorer>();
