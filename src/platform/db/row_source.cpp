@@ -550,12 +550,13 @@ SnapshotSource::SnapshotSource(ConnectionPtr c, const std::string& sql, const st
     computed.push_back(!(table && origin));
   }
   // Columns of the same name from different tables are called "Table.Column".
-  for (size_t i = 0; i < columns.size(); ++i) {
-    bool duplicate = false;
+  // All are found before any is renamed, so the last of a pair is renamed too.
+  std::vector<bool> duplicate(columns.size(), false);
+  for (size_t i = 0; i < columns.size(); ++i)
     for (size_t j = 0; j < columns.size(); ++j)
-      if (i != j && TextEqual(columns[i].name, columns[j].name)) duplicate = true;
-    if (duplicate && !columns[i].baseTable.empty()) columns[i].name = columns[i].baseTable + "." + columns[i].name;
-  }
+      if (i != j && TextEqual(columns[i].name, columns[j].name)) duplicate[i] = true;
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (duplicate[i] && !columns[i].baseTable.empty()) columns[i].name = columns[i].baseTable + "." + columns[i].name;
   baseTables = tables;
   int rc;
   bool typed = false;
