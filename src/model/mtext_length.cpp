@@ -1,8 +1,8 @@
 // The text-length check: every linked text, in every language, in its control's font.
 #include "model/mtext_length.h"
 
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "frame/mresources.h"
 #include "model/cdb_languages.h"
@@ -143,62 +143,86 @@ void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages) {
     textColumns.push_back(texts.ColumnIndex(vb::Variant(c)));
     classColumns.push_back(fontClasses.ColumnIndex(vb::Variant(c)));
   }
-  const vb::Variant id("ID");
+  // Column positions are looked up once; fonts once per control and language.
+  auto col = [](const CDBTable& t, const char* name) { return vb::Variant(t.ColumnIndex(vb::Variant(name))); };
+  const vb::Variant textID = col(texts, "ID"), controlID = col(controls, "ID"), classID = col(fontClasses, "ID"),
+                    fontID = col(fonts, "ID");
+  const vb::Variant controlName = col(controls, "Name"), clientHeight = col(controls, "ClientHeight"),
+                    clientWidth = col(controls, "ClientWidth"), fontClassCol = col(controls, "FontClassID"),
+                    fontInfoCol = col(controls, "FontInformation");
   const int32_t fontCols[] = {fonts.ColumnIndex(vb::Variant("Charset")), fonts.ColumnIndex(vb::Variant("Italic")),
                               fonts.ColumnIndex(vb::Variant("FontName")), fonts.ColumnIndex(vb::Variant("Size")),
                               fonts.ColumnIndex(vb::Variant("Strikethrough")),
                               fonts.ColumnIndex(vb::Variant("Underline")), fonts.ColumnIndex(vb::Variant("Weight"))};
+  for (const vb::Variant* c : {&textID, &controlID, &controlName, &clientHeight, &clientWidth})
+    if (c->AsLong() < 0) vb::Raise(vb::err::SubscriptOutOfRange, "A table of the check lacks a column it needs.");
+
+  // The font of a control in a language; false when its font class or font is missing.
+  auto classFont = [&](int32_t fontClassID, size_t l, text::FontSpec& font) {
+    if (fontClasses.Count() == 0 || classID.AsLong() < 0 || classColumns[l] < 0) return false;
+    const int32_t fcRow = fontClasses.FindRow(classID, vb::Variant(fontClassID));
+    if (fcRow < 0) return false;
+    const vb::Variant& id = fontClasses.mb(vb::Variant(classColumns[l]), fcRow);
+    if (id.IsNull() || fonts.Count() == 0 || fontID.AsLong() < 0) return false;
+    const int32_t fontRow = fonts.FindRow(fontID, id);
+    if (fontRow < 0) return false;
+    auto cell = [&](int i) -> vb::Variant { return fontCols[i] >= 0 ? fonts.mb(vb::Variant(fontCols[i]), fontRow) : vb::Variant(); };
+    auto number = [&](int i) { vb::Variant v = cell(i); return v.IsNull() || v.IsEmpty() ? 0.0 : vb::CDbl(v); };
+    auto flag = [&](int i) { vb::Variant v = cell(i); return !v.IsNull() && !v.IsEmpty() && vb::CBool(v); };
+    font = text::FontSpec{};
+    font.charset = static_cast<int32_t>(number(0));
+    font.italic = flag(1);
+    vb::Variant name = cell(2);
+    font.name = name.IsNull() || name.IsEmpty() ? std::string() : vb::CStr(name);
+    font.size = number(3);
+    font.strikethrough = flag(4);
+    font.underline = flag(5);
+    font.weight = static_cast<int32_t>(number(6));
+    font.bold = font.weight >= 550;
+    return true;
+  };
+  struct ControlFonts {
+    bool ready = false;
+    std::vector<text::FontSpec> fonts;
+  };
+  std::vector<ControlFonts> fontCache(static_cast<size_t>(controls.Count()));
 
   FTextTest::Default()->Load();
-  std::set<std::pair<int32_t, size_t>> reportedFonts;
   MeasureRecord last;
   text::TextExtent lastExtent;
   bool measuredAny = false;
+  const vb::Variant first(0), second(1);
   for (int32_t r = 0; r < connections.Count(); ++r) {
-    const int32_t textRow = texts.FindRow(id, connections.mb(vb::Variant(0), r));
-    const int32_t controlRow = controls.FindRow(id, connections.mb(vb::Variant(1), r));
+    const int32_t textRow = texts.FindRow(textID, connections.mb(first, r));
+    const int32_t controlRow = controls.FindRow(controlID, connections.mb(second, r));
     if (textRow < 0 || controlRow < 0) continue;
     MeasureRecord rec;
-    rec.ControlID = vb::CLng(connections.mb(vb::Variant(1), r));
-    rec.TextID = vb::CLng(connections.mb(vb::Variant(0), r));
-    rec.ControlName = vb::CStr(controls.mb(vb::Variant("Name"), controlRow));
-    rec.ClientHeight = vb::CLng(controls.mb(vb::Variant("ClientHeight"), controlRow));
-    rec.ClientWidth = vb::CLng(controls.mb(vb::Variant("ClientWidth"), controlRow));
-    const vb::Variant& fcValue = controls.mb(vb::Variant("FontClassID"), controlRow);
-    const int32_t fontClassID = fcValue.IsNull() ? 0 : vb::CLng(fcValue);
-    const vb::Variant& infoValue = controls.mb(vb::Variant("FontInformation"), controlRow);
-    const std::string fontInformation = infoValue.IsNull() ? std::string() : vb::CStr(infoValue);
+    rec.ControlID = vb::CLng(connections.mb(second, r));
+    rec.TextID = vb::CLng(connections.mb(first, r));
+    rec.ControlName = vb::CStr(controls.mb(controlName, controlRow));
+    rec.ClientHeight = vb::CLng(controls.mb(clientHeight, controlRow));
+    rec.ClientWidth = vb::CLng(controls.mb(clientWidth, controlRow));
+    ControlFonts& cf = fontCache[static_cast<size_t>(controlRow)];
+    if (!cf.ready) {
+      const vb::Variant fc = fontClassCol.AsLong() >= 0 ? controls.mb(fontClassCol, controlRow) : vb::Variant();
+      const int32_t fontClassID = fc.IsNull() || fc.IsEmpty() ? 0 : vb::CLng(fc);
+      const vb::Variant info = fontInfoCol.AsLong() >= 0 ? controls.mb(fontInfoCol, controlRow) : vb::Variant();
+      const text::FontSpec own = OwnFont(info.IsNull() || info.IsEmpty() ? std::string() : vb::CStr(info));
+      for (size_t l = 0; l < columns.size(); ++l) {
+        text::FontSpec font = own;
+        if (fontClassID != 0 && !classFont(fontClassID, l, font)) {
+          font = own;
+          AppendLog(DanglingFontLine(rec.ControlName, fontClassID, columns[l]), 1, false);
+        }
+        cf.fonts.push_back(font);
+      }
+      cf.ready = true;
+    }
     for (size_t l = 0; l < columns.size(); ++l) {
       rec.LanguageColumn = columns[l];
       const vb::Variant* textValue = textColumns[l] >= 0 ? &texts.mb(vb::Variant(textColumns[l]), textRow) : nullptr;
       rec.Text = !textValue || textValue->IsNull() ? std::string() : vb::CStr(*textValue);
-      bool found = false;
-      if (fontClassID != 0) {
-        const int32_t fcRow = fontClasses.Count() > 0 ? fontClasses.FindRow(id, vb::Variant(fontClassID)) : -1;
-        if (fcRow >= 0 && classColumns[l] >= 0) {
-          const vb::Variant& fontID = fontClasses.mb(vb::Variant(classColumns[l]), fcRow);
-          const int32_t fontRow = fonts.Count() > 0 && !fontID.IsNull() ? fonts.FindRow(id, fontID) : -1;
-          if (fontRow >= 0) {
-            auto cell = [&](int i) -> vb::Variant { return fontCols[i] >= 0 ? fonts.mb(vb::Variant(fontCols[i]), fontRow) : vb::Variant(); };
-            auto number = [&](int i) { vb::Variant v = cell(i); return v.IsNull() || v.IsEmpty() ? 0.0 : vb::CDbl(v); };
-            auto flag = [&](int i) { vb::Variant v = cell(i); return !v.IsNull() && !v.IsEmpty() && vb::CBool(v); };
-            rec.Font = text::FontSpec{};
-            rec.Font.charset = static_cast<int32_t>(number(0));
-            rec.Font.italic = flag(1);
-            vb::Variant name = cell(2);
-            rec.Font.name = name.IsNull() || name.IsEmpty() ? std::string() : vb::CStr(name);
-            rec.Font.size = number(3);
-            rec.Font.strikethrough = flag(4);
-            rec.Font.underline = flag(5);
-            rec.Font.weight = static_cast<int32_t>(number(6));
-            rec.Font.bold = rec.Font.weight >= 550;
-            found = true;
-          }
-        }
-        if (!found && reportedFonts.emplace(rec.ControlID, l).second)
-          AppendLog(DanglingFontLine(rec.ControlName, fontClassID, columns[l]), 1, false);
-      }
-      if (!found) rec.Font = OwnFont(fontInformation);
+      rec.Font = cf.fonts[l];
       rec.Charset = rec.Font.charset;
       Measured m = Measure(rec, false);
       last = rec;
