@@ -1,6 +1,7 @@
 #include "commands/fop_status.h"
 
 #include "platform/win/message_loop.h"
+#include "platform/win/window.h"
 
 FOPStatus::FOPStatus() : ui::Form("FOPStatus") {
   SetCaption("Status");
@@ -99,6 +100,12 @@ thread_local std::shared_ptr<FOPStatus> g_window;
 }
 
 FOPStatus& FOPStatusWindow() {
+  // The window is torn down with the thread's data and then still needs the window model, the
+  // widget table and the message loop: they are reached before the window's own thread data, so
+  // that they end after it.
+  (void)win::IsWindow(0);
+  (void)ui::Widget::FromHandle(0);
+  (void)win::NowMs();
   if (!g_window) g_window = std::make_shared<FOPStatus>();
   return *g_window;
 }

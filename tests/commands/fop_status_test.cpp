@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "commands/fop_status.h"
 #include "platform/win/message_loop.h"
 
@@ -71,3 +73,15 @@ TEST_F(ProgressWindow, AutoHideCanBeDisabledAndTerminateArmsTheClose) {
 }
 
 }  // namespace
+
+// A thread that arms the close timer before its message loop ever ran ends cleanly: the window is
+// torn down before the loop and window data it still uses (a crash under the sanitizers before).
+TEST(ProgressWindowThread, EndsCleanlyWhenTheLoopNeverRan) {
+  bool armed = false;
+  std::thread worker([&] {
+    FOPStatusWindow().Terminate(true);
+    armed = FOPStatusWindow().IsLoaded();
+  });
+  worker.join();
+  EXPECT_TRUE(armed);
+}

@@ -36,9 +36,18 @@ struct LoopState {
   uint64_t nextSeq = 1;
   uint32_t nextFreeId = 0x7F00;
   bool quit = false;
+  ~LoopState();
 };
 
+// Set when the thread's loop state is torn down at thread exit. Windows and timers kept in other
+// thread data (a progress window, say) may be destroyed after it; their clean-up then does nothing.
+// A plain bool has no destructor, so it stays readable to the end.
+thread_local bool g_loopGone = false;
 thread_local LoopState g_loop;
+
+LoopState::~LoopState() {
+  if (this == &g_loop) g_loopGone = true;
+}
 
 int RunQueue() {
   int ran = 0;
@@ -115,13 +124,13 @@ void AdvanceClock(int64_t ms) {
 }
 
 bool PostMessage(HWND hwnd, uint32_t msg, int32_t wParam, int32_t lParam) {
-  if (hwnd != 0 && !IsWindow(hwnd)) return false;
+  if (g_loopGone || (hwnd != 0 && !IsWindow(hwnd))) return false;
   g_loop.queue.push_back(Posted{hwnd, msg, wParam, lParam, {}});
   return true;
 }
 
 void PostTask(std::function<void()> task) {
-  if (task) g_loop.queue.push_back(Posted{0, 0, 0, 0, std::move(task)});
+  if (task && !g_loopGone) g_loop.queue.push_back(Posted{0, 0, 0, 0, std::move(task)});
 }
 
 int DoEvents() {
@@ -185,7 +194,7 @@ bool HasPendingWork() { return !g_loop.queue.empty() || NextTimerDue() >= 0; }
 void ResetMessageLoop() { g_loop = LoopState{}; }
 
 uint32_t SetTimer(HWND hwnd, uint32_t id, uint32_t elapseMs, TimerProc proc) {
-  if (hwnd != 0 && !IsWindow(hwnd)) return 0;
+  if (g_loopGone || (hwnd != 0 && !IsWindow(hwnd))) return 0;
   if (hwnd == 0 && id == 0) id = g_loop.nextFreeId++;
   if (elapseMs == 0) elapseMs = 10;
   TimerData& t = g_loop.timers[{hwnd, id}];
@@ -196,8 +205,8 @@ uint32_t SetTimer(HWND hwnd, uint32_t id, uint32_t elapseMs, TimerProc proc) {
   return id;
 }
 
-bool KillTimer(HWND hwnd, uint32_t id) { return g_loop.timers.erase({hwnd, id}) > 0; }
+bool KillTimer(HWND hwnd, uint32_t id) { return !g_loopGone && g_loop.timers.erase({hwnd, id}) > 0; }
 
-bool IsTimerArmed(HWND hwnd, uint32_t id) { return g_loop.timers.count({hwnd, id}) > 0; }
+bool IsTimerArmed(HWND hwnd, uint32_t id) { return !g_loopGone && g_loop.timers.count({hwnd, id}) > 0; }
 
 }  // namespace win
