@@ -179,6 +179,27 @@ TEST_F(TextLengthCheck, ReportWindowButtonEmptiesTheReportOnly) {
   EXPECT_EQ(w.txtTest()->Text(), "zu lang");
 }
 
+TEST_F(TextLengthCheck, RealFontMetricsDecideAtTheExactSize) {
+  text::MeasurerScope realFonts(nullptr);
+  text::FontSpec arial;
+  arial.name = "Arial";
+  arial.size = 10;
+  arial.weight = 400;
+  const text::TextExtent e = text::FontMeasurer().Measure(arial, "Motor fault\r\nline two");
+  ASSERT_GT(e.width, 0);
+  fixture::ProjectBuilder p({1033});
+  int32_t font = p.Font("Arial", {.fontName = "Arial", .size = 10});
+  int32_t fc = p.FontClass("FC", {{1033, font}});
+  int32_t form = p.Form("F");
+  int32_t t = p.Text(p.RootGroup(), "T", {{1033, "Motor fault\\nline two"}});
+  p.Link(t, p.Control(form, "Exact", {.width = e.width, .height = e.height, .fontClassID = fc}))
+      .Link(t, p.Control(form, "Narrower", {.width = e.width - 1, .height = e.height, .fontClassID = fc}))
+      .Link(t, p.Control(form, "Lower", {.width = e.width, .height = e.height - 1, .fontClassID = fc}));
+  EXPECT_EQ(Run(p),
+            "\r\nText 'Motor fault\\nline two' has larger dimensions than the Control 'Narrower'"
+            "\r\nText 'Motor fault\\nline two' has larger dimensions than the Control 'Lower'");
+}
+
 TEST(TableSnapshot, LookupsByNameValueAndIndex) {
   fixture::ProjectBuilder p;
   int32_t a = p.Font("A", {.size = 8});
