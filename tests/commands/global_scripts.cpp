@@ -529,6 +529,9 @@ void GlobalScripts::UpdateGroup(const std::string& fullName, const std::string& 
   const bool addMissing = (flags & 1) != 0;
   const bool deleteUnlisted = (flags & 2) != 0;
   const int32_t group = LookUp("<IndexGroups>", fullName);
+  // A group that is not found ends the update at the lookup's error line: no text goes without a
+  // group.
+  if (group == 0) return;
   Variant records = cGl.DefinitionFromCSVToArray(std::string_view("IndexTexts"), std::string_view(text));
   Reset();
   Run({"SQL | 1 | SELECT Name, ID FROM TidxTexts WHERE ParentID = " + std::to_string(group),

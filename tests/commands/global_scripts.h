@@ -18,9 +18,9 @@ namespace global_scripts {
 // Jet statements in SQLite's words:
 // - "DELETE * FROM t" becomes "DELETE FROM t";
 // - "DELETE a.* FROM <join> WHERE <c>" deletes the rows of a's table whose ID the join selects;
-// - a chain of "&" (Jet's concatenation, which takes Null as "") becomes "||" over the terms with
-//   Null taken as "", compared without regard to case as Jet compares text; IIf(column, x, y)
-//   inside such a chain tests whether the column has a value.
+// - a chain of "&" (Jet's concatenation, which takes Null as "") joins its terms with Null taken
+//   as "" (by printf: "||" would end the script field), compared without regard to case as Jet
+//   compares text; IIf(column, x, y) inside such a chain tests whether the column has a value.
 // Joins in Jet's nested parentheses, IIf outside chains and everything else stay as written.
 std::string SqliteStatement(const std::string& jet);
 // A script line with its statement rewritten when its verb is "sql".
