@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vb/strings.h"
+
 namespace ui {
 
 struct Column::Data {
@@ -716,6 +718,10 @@ void Grid::RefetchRow(const vb::Variant& bookmark) {
 }
 
 void Grid::RefreshCol(int col) {
+  if (col == -1) {
+    for (int c = 0; c < ColumnCount(); ++c) RefreshCol(c);
+    return;
+  }
   CheckColumn(col);
   vb::Variant bm = Bookmark();
   int r = FindRow(bm);
@@ -1473,26 +1479,20 @@ StylePtr Grid::CellStyle(int split, int32_t row, int col) {
 
 std::string Grid::RenderText() {
   auto geo = Geometry();
-  auto line = [](const std::vector<std::vector<std::string>>& splits) {
-    std::string out;
-    for (size_t s = 0; s < splits.size(); ++s) {
-      out += s == 0 ? " | " : " || ";
-      for (size_t i = 0; i < splits[s].size(); ++i) out += (i ? " | " : "") + splits[s][i];
-    }
-    return out;
-  };
-  std::vector<std::vector<std::string>> cells(geo.size());
+  // Cells by split, row 0 the header; every column is padded to its widest cell so that the table
+  // reads as one (widths in characters, not bytes).
+  std::vector<std::vector<std::string>> header(geo.size());
   for (size_t s = 0; s < geo.size(); ++s)
-    for (auto& c : geo[s].cols) cells[s].push_back(OneLine(columns_[static_cast<size_t>(c.first)]->caption));
-  std::string out = "  " + line(cells) + "\n";
+    for (auto& c : geo[s].cols) header[s].push_back(OneLine(columns_[static_cast<size_t>(c.first)]->caption));
+  std::vector<std::string> marks{"  "};
+  std::vector<std::vector<std::vector<std::string>>> lines{header};
   vb::Variant current = Bookmark();
   for (int32_t r = 0; r < RowCount(); ++r) {
     const vb::Variant& bm = rows_[static_cast<size_t>(r)].bookmark;
     bool isCurrent = SameBookmark(bm, current);
-    out += isCurrent ? '>' : ' ';
-    out += IsSelected(bm) ? '*' : ' ';
+    marks.push_back(std::string(1, isCurrent ? '>' : ' ') + (IsSelected(bm) ? '*' : ' '));
+    std::vector<std::vector<std::string>> cells(geo.size());
     for (size_t s = 0; s < geo.size(); ++s) {
-      cells[s].clear();
       for (auto& c : geo[s].cols) {
         int col = c.first;
         std::string text;
@@ -1512,13 +1512,33 @@ std::string Grid::RenderText() {
         cells[s].push_back(text);
       }
     }
-    out += line(cells) + "\n";
+    lines.push_back(std::move(cells));
+  }
+  std::vector<std::vector<int32_t>> widths(geo.size());
+  for (size_t s = 0; s < geo.size(); ++s) {
+    widths[s].assign(geo[s].cols.size(), 0);
+    for (auto& line : lines)
+      for (size_t i = 0; i < line[s].size(); ++i) widths[s][i] = std::max(widths[s][i], vb::Len(line[s][i]));
+  }
+  std::string out;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    std::string text = marks[l];
+    for (size_t s = 0; s < geo.size(); ++s) {
+      text += s == 0 ? " | " : " || ";
+      for (size_t i = 0; i < lines[l][s].size(); ++i) {
+        if (i) text += " | ";
+        text += lines[l][s][i];
+        text.append(static_cast<size_t>(widths[s][i] - vb::Len(lines[l][s][i])), ' ');
+      }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out += text + "\n";
   }
   return out;
 }
 
 void Grid::RenderTo(std::string& out, int indent) const {
-  std::string pad(static_cast<size_t>(indent) * 2, ' ');
+  std::string pad(static_cast<size_t>(indent), ' ');
   out += pad + Describe() + "\n";
   auto text = const_cast<Grid*>(this)->RenderText();
   size_t start = 0;

@@ -103,6 +103,8 @@
 // - RenderText: a header line and one line per row; each split's visible columns from LeftCol in
 //   display order, splits separated by "||"; a row begins with ">" when current and "*" when
 //   selected; the current cell is in [ ], a cell painted yellow (BackColor 65535) ends with " #".
+//   Every column is padded to its widest cell (in characters), so the lines read as a table;
+//   trailing blanks are dropped.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -384,6 +386,7 @@ class Grid : public Widget {
   void Refresh();
   void Close(bool repaint = true);
   void RefetchRow(const vb::Variant& bookmark);
+  // Re-reads one column of the current row from the recordset (-1: every column).
   void RefreshCol(int col);
 
   // Rows and the current cell.

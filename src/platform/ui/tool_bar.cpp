@@ -28,6 +28,7 @@ vb::Variant Tool::GetProperty(std::string_view name, std::span<const vb::Variant
   if (SameName(name, "Enabled")) return enabled_;
   if (SameName(name, "Checked")) return checked_;
   if (SameName(name, "TagVariant") || SameName(name, "CaptionNumber")) return captionNumber_;
+  if (SameName(name, "SubBand")) return subBand_;
   if (SameName(name, "ShortCuts")) {
     std::vector<vb::Variant> list;
     for (auto& s : shortcuts_) list.emplace_back(s);
@@ -44,6 +45,7 @@ void Tool::LetProperty(std::string_view name, const vb::Variant& value, std::spa
   if (SameName(name, "Enabled")) return SetEnabled(ToBool(value));
   if (SameName(name, "Checked")) return SetChecked(ToBool(value));
   if (SameName(name, "TagVariant") || SameName(name, "CaptionNumber")) return SetCaptionNumber(ToLong(value));
+  if (SameName(name, "SubBand")) return SetSubBand(ToText(value));
   if (SameName(name, "ShortCuts")) {
     std::vector<std::string> list;
     if (value.IsArray()) {
@@ -210,6 +212,24 @@ void ToolBar::RaiseResizeIfMoved() {
 
 void ToolBar::OnGeometryChanged() { RaiseResizeIfMoved(); }
 
+void ToolBar::FitToContainer() {
+  Widget* parent = Parent();
+  if (fillsContainer_ && parent) Move(0, 0, parent->Width(), parent->Height());
+}
+
+void ToolBar::OnParentChanged() {
+  parentResized_.Reset();
+  if (Widget* parent = Parent()) {
+    parentResized_ = parent->Resized.Add([this] { FitToContainer(); });
+    FitToContainer();
+  }
+}
+
+void ToolBar::SetFillsContainer(bool v) {
+  fillsContainer_ = v;
+  FitToContainer();
+}
+
 void ToolBar::RecalcLayout() { RaiseResizeIfMoved(); }
 
 BandPtr ToolBar::OpenBand() const { return open_; }
@@ -248,7 +268,14 @@ void ToolBar::UserClickTool(std::string_view bandName, std::string_view toolName
   BandPtr band = Bands(bandName);
   bool reachable = band->BandType() != ddBTPopup ? band->Visible() : band->open_;
   ToolPtr tool = band->Tools().Find(toolName);
-  if (!reachable || !tool || !tool->IsUsable() || !tool->Enabled()) return;
+  if (!reachable || !tool || !tool->IsUsable()) return;
+  MenuItemEnter.Raise(tool);
+  // The handler may have changed the tool (the editor brings its states up to date there).
+  if (!tool->IsUsable() || !tool->Enabled()) return;
+  if (!tool->SubBand().empty()) {
+    Open(Bands(tool->SubBand()));
+    return;
+  }
   if (band->BandType() == ddBTPopup) UserCloseBand();
   ToolClick.Raise(tool);
 }
@@ -296,10 +323,12 @@ void ToolBar::RenderTo(std::string& out, int indent) const {
       pad(indent + 4);
       if (t->ToolType() == ddTTSeparator) {
         out += "---- " + t->Name();
+        if (!t->Caption().empty()) out += " " + Quote(t->Caption());
       } else {
         out += (t->Checked() ? "[x] " : "[ ] ") + t->Name() + " " + Quote(t->Caption());
         std::string keys = ShortcutText(*t);
         if (!keys.empty()) out += " " + keys;
+        if (!t->SubBand().empty()) out += " > " + t->SubBand();
       }
       if (!t->Visible()) out += " hidden";
       if (!t->Enabled()) out += " disabled";

@@ -11,7 +11,13 @@
 //   BandClose. Only one popup band is open at a time; clicking a tool of an open popup closes it.
 // - A person's click on a tool (UserClickTool) reaches ToolClick only for a visible, enabled tool
 //   of type 0 in the docked band or in an open band; anything else does nothing. MenuItemEnter is
-//   raised when the person points at a tool (UserEnterTool) that is visible.
+//   raised when the person points at a tool (UserEnterTool) that is visible; a click points at the
+//   tool first, so MenuItemEnter comes before what the click does.
+// - A tool with a SubBand (the main menu's entries) opens that band when the person clicks it, in
+//   place of ToolClick: MenuItemEnter, then BandOpen of the sub-band. A disabled or hidden entry
+//   opens nothing, so the enabled states of the main menu decide which menus a person can open.
+// - The bar covers its container (FillsContainer, True for a new bar): put on a parent it takes
+//   the parent's size and follows every resize of it, so the host's resize reaches BarResize.
 // - The client area is the bar's area below its visible docked bands: left 0, top = their heights,
 //   the bar's width, the rest of its height (never below 0). BarResize(left, top, width, height) is
 //   raised with it whenever it changes.
@@ -60,6 +66,9 @@ class Tool : public vb::Object {
   // The caption's text number, kept with the tool by the design (0 for none).
   int32_t CaptionNumber() const { return captionNumber_; }
   void SetCaptionNumber(int32_t n) { captionNumber_ = n; }
+  // The band this tool opens (a menu entry), empty for a command.
+  const std::string& SubBand() const { return subBand_; }
+  void SetSubBand(std::string band) { subBand_ = std::move(band); }
   // Usable: an ordinary tool that is visible.
   bool IsUsable() const { return type_ == ddTTButton && visible_; }
 
@@ -78,6 +87,7 @@ class Tool : public vb::Object {
   bool checked_ = false;
   std::vector<std::string> shortcuts_;
   int32_t captionNumber_ = 0;
+  std::string subBand_;
 };
 
 using ToolPtr = std::shared_ptr<Tool>;
@@ -156,6 +166,9 @@ class ToolBar : public Widget {
   // The tool's shortcuts as the open band shows them ("Strg+C"), joined by ", ".
   std::string ShortcutText(const Tool& tool) const;
 
+  bool FillsContainer() const { return fillsContainer_; }
+  void SetFillsContainer(bool v);
+
   // Brings the bar up to date after changes by code (also raises BarResize when the client area
   // moved).
   void RecalcLayout();
@@ -184,15 +197,19 @@ class ToolBar : public Widget {
 
  protected:
   void OnGeometryChanged() override;
+  void OnParentChanged() override;
 
  private:
   bool Open(const BandPtr& band);
+  void FitToContainer();
   void RaiseResizeIfMoved();
   std::vector<BandPtr> bands_;
   std::map<int32_t, std::string> localized_;
   BandPtr open_;
   std::string lastPopup_;
   int32_t lastClient_[4] = {-1, -1, -1, -1};
+  bool fillsContainer_ = true;
+  Subscription parentResized_;
 };
 
 class ButtonBar;

@@ -230,15 +230,18 @@ void Widget::AddChild(std::shared_ptr<Widget> child) {
   if (child->parent_) child->parent_->RemoveChild(child.get());
   child->parent_ = this;
   win::SetParent(child->hwnd_, hwnd_);
-  children_.push_back(std::move(child));
+  children_.push_back(child);
+  child->OnParentChanged();
 }
 
 void Widget::RemoveChild(const Widget* child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child; });
   if (it == children_.end()) return;
-  (*it)->parent_ = nullptr;
-  win::SetParent((*it)->hwnd_, 0);
+  std::shared_ptr<Widget> removed = *it;
+  removed->parent_ = nullptr;
+  win::SetParent(removed->hwnd_, 0);
   children_.erase(it);
+  removed->OnParentChanged();
 }
 
 std::shared_ptr<Widget> Widget::FindControl(std::string_view name, int32_t index) const {
@@ -368,8 +371,33 @@ std::string Widget::Describe() const {
   return s + StateSuffix();
 }
 
+namespace {
+
+// A visible sibling of the same kind in front of `w` that covers all of it (the editor's grids and
+// splitter bars lie on top of each other), or nullptr.
+const Widget* CoveredBy(const Widget& w, const std::vector<std::shared_ptr<Widget>>& siblings) {
+  if (!w.Visible() || w.Width() <= 0 || w.Height() <= 0) return nullptr;
+  for (auto& s : siblings) {
+    if (s.get() == &w || !s->Visible() || s->TypeName() != w.TypeName() || s->ZIndex() <= w.ZIndex()) continue;
+    if (s->Left() <= w.Left() && s->Top() <= w.Top() && s->Left() + s->Width() >= w.Left() + w.Width() &&
+        s->Top() + s->Height() >= w.Top() + w.Height())
+      return s.get();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void Widget::RenderChildren(std::string& out, int indent) const {
-  for (auto& c : children_) c->RenderTo(out, indent + 2);
+  for (auto& c : children_) {
+    if (const Widget* front = CoveredBy(*c, children_)) {
+      // A person sees only the one in front; the covered one is named, not drawn.
+      out.append(static_cast<size_t>(indent + 2), ' ');
+      out += c->Describe() + " behind " + front->Name() + "\n";
+      continue;
+    }
+    c->RenderTo(out, indent + 2);
+  }
 }
 
 void Widget::RenderTo(std::string& out, int indent) const {

@@ -143,7 +143,9 @@ class Widget : public vb::Object {
   void LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args = {}) override;
   vb::Variant Invoke(std::string_view name, std::span<vb::Variant> args = {}) override;
 
-  // Plain-text rendering: one line per widget, children indented by two blanks.
+  // Plain-text rendering: one line per widget, children indented by two blanks. A child that a
+  // visible sibling of the same kind in front of it covers entirely is one line "... behind x"
+  // without its contents, as a person sees only the one in front.
   std::string Render() const;
   virtual void RenderTo(std::string& out, int indent) const;
   // The widget's own line without indentation ("TextBox txtName "abc"", ...).
@@ -180,6 +182,8 @@ class Widget : public vb::Object {
   virtual void OnUserClick() { Click.Raise(); }
   // Called after the geometry changed, before Resized is raised.
   virtual void OnGeometryChanged() {}
+  // Called after the widget was put on a parent (or taken off one: Parent() is then nullptr).
+  virtual void OnParentChanged() {}
   // Messages that reach the end of the window's procedure chain; return non-zero to skip the
   // default processing.
   virtual win::LRESULT OnWindowMessage(uint32_t msg, int32_t wParam, int32_t lParam);

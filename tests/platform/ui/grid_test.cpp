@@ -654,17 +654,46 @@ TEST_F(GridFixture, RenderTextShowsVisibleColumnsInDisplayOrderWithMarks) {
   auto s = grid->FetchCellStyle.Add([&](int16_t, int16_t, const Variant& bm, int16_t, Style& style) {
     if (bm == grid->RowBookmark(2)) style.BackColor = kColorYellow;
   });
-  rs->WriteRow(grid->RowBookmark(0), {{2, Variant("two\nlines")}});
+  rs->WriteRow(grid->RowBookmark(0), {{2, Variant("two\nlines")}, {3, Variant("Grüße")}});
   grid->Refresh();
   grid->SetCurrentSplit(1);
   grid->SetRow(1);
   grid->SetCol(2);
   grid->SelectRows({2});
+  // Columns padded to their widest cell, counted in characters.
   EXPECT_EQ(grid->RenderText(),
             "   | Name || Deutsch(1031) | Description\n"
-            "   | Idx1 || Hallo | two\\nlines\n"
-            ">  | Idx2 || Welt | [second]\n"
-            " * | Idx3 || Text # | third\n");
+            "   | Idx1 || Grüße         | two\\nlines\n"
+            ">  | Idx2 || Welt          | [second]\n"
+            " * | Idx3 || Text #        | third\n");
+}
+
+// The editor's grids lie on top of each other; a person sees the one brought to the front.
+TEST_F(GridFixture, OfStackedGridsOnlyTheOneInFrontIsDrawn) {
+  auto uc = std::make_shared<Widget>("UserControl", "UC1");
+  uc->AddChild(grid);
+  auto fonts = std::make_shared<Grid>("tdbF");
+  fonts->Move(0, 0, 6000, 3000);
+  uc->AddChild(fonts);
+  auto narrow = std::make_shared<Grid>("tdbFC");
+  narrow->Move(0, 0, 3000, 3000);  // smaller, so covered as well
+  uc->AddChild(narrow);
+  narrow->ZOrder(1);
+  grid->SetRow(0);
+  grid->ZOrder(0);
+  EXPECT_EQ(uc->Render(),
+            "UserControl UC1\n"
+            "  TDBGrid tdbI\n"
+            "       | Name || Description | L1031\n"
+            "    >  | Idx1 || first       | Hallo\n"
+            "       | Idx2 || second      | Welt\n"
+            "       | Idx3 || third       | Text\n"
+            "  TDBGrid tdbF behind tdbI\n"
+            "  TDBGrid tdbFC behind tdbI\n");
+  fonts->ZOrder(0);
+  EXPECT_NE(uc->Render().find("  TDBGrid tdbI behind tdbF\n"), std::string::npos);
+  fonts->SetVisible(false);  // a hidden grid covers nothing
+  EXPECT_EQ(uc->Render().find("behind tdbF"), std::string::npos);
 }
 
 TEST(FontTest, BoldAndWeightMoveTogetherAndSizeIsCurrency) {

@@ -19,7 +19,7 @@ class ToolBarTest : public ::testing::Test {
 
   void SetUp() override {
     auto main = abr->AddBand("mnuMain", ddBTMenuBar);
-    main->Tools().Add("mnuIndextexts", "&Indextext");
+    main->Tools().Add("mnuIndextexts", "&Indextext")->SetSubBand("mnuIndextext");
     auto text = abr->AddBand("mnuIndextext");
     text->Tools().Add("mnuIndextextDescriptor", "Indextext", ddTTSeparator);
     for (auto [name, category] : {std::pair{"mnuIndextextNew", "New"}, {"mnuIndextextEdit", "Edit"},
@@ -61,8 +61,9 @@ TEST_F(ToolBarTest, APersonReachesOnlyVisibleEnabledToolsOfAnOpenBand) {
   abr->UserClickTool("mnuIndextext", "mnuIndextextDescriptor");  // a title entry
   abr->UserClickTool("mnuIndextext", "mnuIndextextCopy");
   EXPECT_EQ(abr->OpenBand(), nullptr);  // the click closed the popup
-  abr->UserClickTool("mnuMain", "mnuIndextexts");  // the docked band is always there
-  EXPECT_EQ(clicked, (std::vector<std::string>{"mnuIndextextCopy", "mnuIndextexts"}));
+  abr->Bands("mnuMain")->Tools().Add("mnuExtras", "E&xtras");
+  abr->UserClickTool("mnuMain", "mnuExtras");  // the docked band is always there
+  EXPECT_EQ(clicked, (std::vector<std::string>{"mnuIndextextCopy", "mnuExtras"}));
 }
 
 TEST_F(ToolBarTest, ShortcutsShowWithTheLocalisedKeyNames) {
@@ -81,7 +82,52 @@ TEST_F(ToolBarTest, ShortcutsShowWithTheLocalisedKeyNames) {
   EXPECT_NE(text.find("    [ ] mnuIndextextNew \"mnuIndextextNew\" Strg+F8\n"), std::string::npos);
   EXPECT_NE(text.find("    [x] mnuIndextextEdit \"mnuIndextextEdit\"\n"), std::string::npos);
   EXPECT_NE(text.find("    [ ] mnuIndextextCopy \"mnuIndextextCopy\" disabled\n"), std::string::npos);
-  EXPECT_NE(text.find("    ---- mnuIndextextDescriptor\n"), std::string::npos);
+  // A title entry shows its caption; a separator has none.
+  EXPECT_NE(text.find("    ---- mnuIndextextDescriptor \"Indextext\"\n"), std::string::npos);
+  EXPECT_NE(text.find("    ---- mnuShowEditorSep\n"), std::string::npos);
+  EXPECT_NE(text.find("    [ ] mnuIndextexts \"&Indextext\" > mnuIndextext\n"), std::string::npos);
+}
+
+TEST_F(ToolBarTest, AMenuEntryOpensItsBandOnlyWhileEnabledAfterItIsEntered) {
+  std::vector<std::string> log;
+  auto entry = abr->Bands("mnuMain")->Tools().Item("mnuIndextexts");
+  // The editor brings the states up to date when an entry is entered; here it disables the entry
+  // on the second visit.
+  int visits = 0;
+  abr->MenuItemEnter.Connect([&](const ToolPtr& t) {
+    log.push_back("enter " + t->Name());
+    if (++visits == 2) entry->SetEnabled(false);
+  });
+  abr->BandOpen.Connect([&](const BandPtr& band, bool&) { log.push_back("open " + band->Name()); });
+  abr->ToolClick.Connect([&](const ToolPtr& t) { log.push_back("click " + t->Name()); });
+  abr->UserClickTool("mnuMain", "mnuIndextexts");
+  EXPECT_EQ(abr->OpenBand(), abr->Bands("mnuIndextext"));
+  abr->UserClickTool("mnuIndextext", "mnuIndextextNew");
+  abr->UserClickTool("mnuMain", "mnuIndextexts");  // disabled by its enter handler
+  EXPECT_EQ(abr->OpenBand(), nullptr);
+  entry->SetVisible(false);
+  abr->UserClickTool("mnuMain", "mnuIndextexts");  // hidden: not even entered
+  EXPECT_EQ(log, (std::vector<std::string>{"enter mnuIndextexts", "open mnuIndextext", "enter mnuIndextextNew",
+                                           "click mnuIndextextNew", "enter mnuIndextexts"}));
+}
+
+TEST_F(ToolBarTest, TheBarCoversItsContainerAndReportsTheHostsResize) {
+  std::vector<std::string> sizes;
+  abr->BarResize.Connect([&](int32_t l, int32_t t, int32_t w, int32_t h) {
+    sizes.push_back(std::to_string(l) + "," + std::to_string(t) + " " + std::to_string(w) + "x" + std::to_string(h));
+  });
+  auto uc = std::make_shared<Widget>("UserControl", "UC1");
+  uc->Move(0, 0, 9000, 6000);
+  uc->AddChild(abr);
+  EXPECT_EQ(abr->Width(), 9000);
+  uc->Move(0, 0, 8000, 5000);  // the host resizes the control
+  EXPECT_EQ(sizes, (std::vector<std::string>{"0,300 9000x5700", "0,300 8000x4700"}));
+  abr->SetFillsContainer(false);
+  uc->Move(0, 0, 7000, 5000);
+  EXPECT_EQ(abr->Width(), 8000);
+  uc->RemoveChild(abr.get());
+  abr->SetFillsContainer(true);  // without a container nothing moves
+  EXPECT_EQ(abr->Width(), 8000);
 }
 
 TEST_F(ToolBarTest, ToolsAreInsertedSharedAndRemovedByNameOrIndex) {
