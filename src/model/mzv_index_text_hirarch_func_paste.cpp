@@ -222,6 +222,7 @@ void PasteTree(const db::DataEnvironmentPtr& ADO, ui::Grid* tdbI, ui::StatusBar*
         it->node->NodeDBIdent = it->ident;
       }
       UpdateStatusCounters(sb, "", 0, 0, 0, 0, kReset);
+      RequeryTextGrid(inst);  // the names taken for the failed copies are free again
       throw;
     }
   }

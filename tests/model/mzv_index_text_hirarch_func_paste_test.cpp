@@ -154,8 +154,8 @@ TEST_F(Pasting, FailureWritesNothingAndKeepsTheHolder) {
   fixture::ProjectBuilder p;
   int32_t g = p.Group("G");
   int32_t sub = p.Group("Sub", g);
-  p.Text(sub, "Good");
-  p.Text(sub, "Bad");
+  int32_t good = p.Text(sub, "Good");
+  int32_t bad = p.Text(sub, "Bad");
   int32_t target = p.Group("Target");
   // The second text of the copy fails to insert, after a group and a text went in.
   p.Exec("CREATE TRIGGER refuse BEFORE INSERT ON TidxTexts WHEN NEW.Name = 'Bad' AND NEW.ParentID <> " +
@@ -169,6 +169,14 @@ TEST_F(Pasting, FailureWritesNothingAndKeepsTheHolder) {
   EXPECT_EQ(top->ID, g);
   EXPECT_EQ(top->Name, "G");
   EXPECT_EQ(top->ndsToAdd->Item(vb::Variant(1))->ID, sub);
+
+  // A text selection whose paste fails leaves its copy names free.
+  ed.Show(GroupKey(sub));
+  ed.inst->tdbI->SelectRows({ed.RowOf(good), ed.RowOf(bad)});
+  CollectSelectedTexts(ed.inst->ADO, *ed.inst->tdbI, nullptr, MImExport::g_ndsCopy());
+  EXPECT_THROW(Paste(ed, target), vb::Error);
+  EXPECT_EQ(p.Count("TidxTexts"), 2);
+  EXPECT_TRUE(ed.inst->IdxNames()->TestName("Good"));
 }
 
 TEST_F(Pasting, EmptyHolderChangesNothing) {
