@@ -1,5 +1,7 @@
 #include "platform/db/connection.h"
 
+#include "platform/win/system.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,6 +115,8 @@ void Connection::Open(std::string_view connectionString) {
     }
   }
   if (source.empty()) throw DbError(hr::E_Fail, "The connection string names no data source.");
+  const std::string given = source;
+  source = win::ToNativePath(source);
   std::error_code ec;
   std::filesystem::path p(source);
   std::string absolute = std::filesystem::absolute(p, ec).lexically_normal().string();
@@ -152,8 +156,9 @@ void Connection::Open(std::string_view connectionString) {
   RegisterSqlFunctions(db);
   sqlite3_prepare_v3(db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion_, nullptr);
   db_ = db;
+  fileUse_ = win::FileUse(source);
   connectionString_ = std::string(connectionString);
-  dataSource_ = source;
+  dataSource_ = given;
   dataSourcePath_ = absolute;
   readOnly_ = !write;
   transactionLevel_ = 0;
@@ -178,6 +183,7 @@ void Connection::Close() {
   dataVersion_ = nullptr;
   sqlite3_close_v2(db_);
   db_ = nullptr;
+  fileUse_.Release();
 }
 
 vb::Variant Connection::Properties(std::string_view name) const {

@@ -26,6 +26,9 @@
 //   them reads a table (names without regard to case).
 // - Rollback journal (the project file is one file at rest), busy timeout (SetBusyTimeout, default
 //   3000 ms) before a lock error is reported.
+// - A Data Source written the original way ("folder\name.zvs") names the file with slashes when
+//   it does not name a file as it stands. While open, the file is in use (win::FileUse): this
+//   process neither deletes nor overwrites it with Kill or FileCopy.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -36,6 +39,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/vb/variant.h"
+#include "platform/win/file_system.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -146,6 +150,7 @@ class Connection : public vb::Object {
   sqlite3_stmt* dataVersion_ = nullptr;
   mutable uint64_t lastDataVersion_ = 0;
   mutable std::vector<std::weak_ptr<Recordset>> recordsets_;
+  win::FileUse fileUse_;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -189,7 +189,7 @@ int32_t ConfigAccess::Open(const std::string& path) {
     return 0;
   }
   int32_t id = next_++;
-  handles_[id] = Handle{db, file};
+  handles_[id] = Handle{db, file, win::FileUse(file)};
   return id;
 }
 

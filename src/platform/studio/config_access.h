@@ -25,6 +25,7 @@
 // - ReadEntry gives the default, and EnumEntries Empty, for a handle that is not open (0 too);
 //   StoreEntry and DeleteEntry on such a handle raise 5, and a write the database refuses (a
 //   read-only file, a locked database) raises the studio's error -2147467259 with the reason.
+// - While a handle is open its file is in use (win::FileUse).
 // - Close of a handle that is not open does nothing. Destroying the object closes its handles.
 // - The members are also reached by name (Invoke "Open", "Close", "ReadEntry", "StoreEntry",
 //   "DeleteEntry", "EnumEntries"), as late-bound callers do.
@@ -33,6 +34,7 @@
 #include <string>
 
 #include "platform/vb/variant.h"
+#include "platform/win/file_system.h"
 
 struct sqlite3;
 
@@ -69,6 +71,7 @@ class ConfigAccess : public vb::Object {
   struct Handle {
     sqlite3* db = nullptr;
     std::string file;
+    win::FileUse use;  // the file is in use while the handle is open
   };
   Handle* Find(int32_t handle);
   Handle& Require(int32_t handle);

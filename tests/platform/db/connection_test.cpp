@@ -28,6 +28,23 @@ TEST(Connection, KeepsTheConnectionStringAndNamesTheFile) {
   EXPECT_EQ(c->State(), db::adStateClosed);
 }
 
+// The Data Source may be written the original way; while open, the file cannot be deleted or
+// overwritten by this process, as Windows would not let it.
+TEST(Connection, TheOpenFileIsInUse) {
+  TempDb t;
+  std::string original = t.Dir().string() + "\\project.zvs";
+  auto c = db::Connection::Create();
+  c->Open(dbtest::ProjectConnectionString(original));
+  EXPECT_EQ(c->Properties("Data Source").AsString(), original);
+  EXPECT_EQ(c->Properties("Data Source Name").AsString(), std::filesystem::absolute(t.Path()).string());
+  EXPECT_TRUE(win::IsFileInUse(t.Path()));
+  ExpectError(win::file_err::PermissionDenied, [&] { win::Kill(t.Path()); });
+  c->Close();
+  EXPECT_FALSE(win::IsFileInUse(t.Path()));
+  win::Kill(t.Path());
+  EXPECT_FALSE(std::filesystem::exists(t.Path()));
+}
+
 TEST(Connection, OpenRefusesFilesThatAreNoUsableDatabase) {
   TempDb t;
   std::string text = (t.Dir() / "notes.zvs").string();

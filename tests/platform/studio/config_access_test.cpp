@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/studio/config_table.h"
+#include "platform/win/file_system.h"
 #include "platform/win/registry.h"
 
 namespace {
@@ -82,6 +83,10 @@ TEST_F(ConfigAccessTest, SeveralHandlesAtOnce) {
   config.Close(a);  // again: nothing
   EXPECT_EQ(config.Open(project_), 4);  // handles are not reused
   EXPECT_EQ(config.OpenHandleCount(), 3);
+  // An open handle keeps its file in use: it is not deleted under the handle.
+  EXPECT_TRUE(win::IsFileInUse(translator));
+  config.Close(b);
+  EXPECT_FALSE(win::IsFileInUse(translator));
 }
 
 TEST_F(ConfigAccessTest, ValuesKeepTheirTypeAcrossReopening) {

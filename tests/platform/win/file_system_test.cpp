@@ -1,0 +1,120 @@
+#include "platform/win/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/vb/error.h"
+
+namespace win {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class F>
+int32_t ErrorNumber(F&& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+class FileSystem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("zvfiles_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+  }
+  std::string Write(const std::string& name, const std::string& content) {
+    std::string p = (dir / name).string();
+    std::ofstream(p, std::ios::binary) << content;
+    return p;
+  }
+  static std::string Read(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path dir;
+};
+
+TEST_F(FileSystem, FileLenOfFilesAndOfNames) {
+  std::string p = Write("a.zvs", "12345");
+  EXPECT_EQ(FileLen(p), 5);
+  EXPECT_EQ(FileLen(dir.string() + "\\a.zvs"), 5);  // written the original way
+  EXPECT_EQ(FileLen(Write("empty.zvs", "")), 0);
+  EXPECT_EQ(ErrorNumber([&] { FileLen((dir / "none.zvs").string()); }), file_err::FileNotFound);
+  EXPECT_EQ(ErrorNumber([&] { FileLen(dir.string()); }), file_err::FileNotFound);
+}
+
+TEST_F(FileSystem, KillRefusesAFileInUseUnderAnyOfItsNames) {
+  std::string p = Write("a.zvs", "x");
+  EXPECT_EQ(ErrorNumber([&] { Kill((dir / "none.zvs").string()); }), file_err::FileNotFound);
+  {
+    FileUse use((dir / "." / "a.zvs").string());
+    EXPECT_TRUE(IsFileInUse(p));
+    EXPECT_EQ(ErrorNumber([&] { Kill(p); }), file_err::PermissionDenied);
+    FileUse moved = std::move(use);
+    EXPECT_EQ(ErrorNumber([&] { Kill(dir.string() + "\\a.zvs"); }), file_err::PermissionDenied);
+  }
+  EXPECT_FALSE(IsFileInUse(p));
+  Kill(p);
+  EXPECT_FALSE(fs::exists(p));
+}
+
+TEST_F(FileSystem, AReadOnlyFileIsNeitherDeletedNorOverwritten) {
+  std::string p = Write("a.zvs", "x");
+  fs::permissions(p, fs::perms::owner_read);
+  EXPECT_EQ(ErrorNumber([&] { Kill(p); }), file_err::PathFileAccess);
+  EXPECT_EQ(ErrorNumber([&] { FileCopy(Write("b.zvs", "y"), p); }), file_err::PathFileAccess);
+  EXPECT_TRUE(fs::exists(p));
+  EXPECT_EQ(Read(p), "x");
+}
+
+TEST_F(FileSystem, FileCopyReplacesTheTargetOrLeavesItAlone) {
+  std::string src = Write("template.zvs", std::string("\0bytes\xFF", 7));
+  std::string dst = Write("target.zvs", "old content");
+  FileCopy(src, dst);
+  EXPECT_EQ(Read(dst), std::string("\0bytes\xFF", 7));
+  FileCopy(src, (dir / "fresh.zvs").string());
+  EXPECT_EQ(Read((dir / "fresh.zvs").string()), Read(src));
+  FileCopy(Write("empty.zvs", ""), dst);
+  EXPECT_EQ(Read(dst), "");
+
+  std::string kept = Write("kept.zvs", "keep me");
+  struct Case {
+    std::string source;
+    std::string target;
+    int32_t error;
+  } cases[] = {
+      {(dir / "none.zvs").string(), kept, file_err::FileNotFound},
+      {"\\Templates\\Translator\\TranslatorTemplate.zvs", kept, file_err::FileNotFound},
+      {src, (dir / "missing" / "x.zvs").string(), file_err::PathNotFound},
+      {kept, kept, file_err::PathFileAccess},
+  };
+  for (const auto& k : cases) EXPECT_EQ(ErrorNumber([&] { FileCopy(k.source, k.target); }), k.error) << k.source;
+  {
+    FileUse use(kept);
+    EXPECT_EQ(ErrorNumber([&] { FileCopy(src, kept); }), file_err::PermissionDenied);
+  }
+  EXPECT_EQ(Read(kept), "keep me");
+  EXPECT_FALSE(fs::exists(kept + ".zvcopy~"));
+}
+
+}  // namespace
+}  // namespace win
