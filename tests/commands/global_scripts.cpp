@@ -341,6 +341,29 @@ int32_t GlobalScripts::RootUserGroup() {
   return id.IsEmpty() ? 0 : vb::CLng(id);
 }
 
+std::string GlobalScripts::CopyAll() {
+  std::vector<Variant> parts = {Variant(CopyAllFonts()), Variant(CopyFontClasses())};
+  parts.emplace_back(CopyGroup(RootUserGroup(), false).text);
+  return cGl.PasteTogetherArrayOfStrings(vb::SafeArray::FromList(std::move(parts)));
+}
+
+void GlobalScripts::PasteAll(const std::string& text) {
+  PasteFonts(text);
+  PasteFontClasses(text);  // after the fonts, so that the classes find them by name
+  Reset();
+  Run({"SQL | 1 | SELECT ID FROM TidxGroups WHERE Type = 0 AND ParentID = 0 ", "Read | 1 | ID | @UserTextGroupID "});
+  Variant root = Get("@UserTextGroupID");
+  PasteGroupsAndTexts(text, root.IsEmpty() ? 0 : vb::CLng(root));
+}
+
+void GlobalScripts::PasteBelow(const std::string& text, const std::string& targetFullName) {
+  const int32_t target = LookUp("<IndexGroups>", targetFullName);
+  // The lookup's error line stands; without a target nothing is pasted (no group or text at the
+  // top level by accident).
+  if (target == 0) return;
+  PasteGroupsAndTexts(text, target);
+}
+
 void GlobalScripts::PasteGroupsAndTexts(const std::string& text, int32_t target) {
   Reset();
   Variant groups = cGl.DefinitionFromCSVToArray(std::string_view("IndexGroups"), std::string_view(text));

@@ -66,11 +66,16 @@ class GlobalScripts : public ::testing::Test {
   // All font classes, or the ones listed.
   std::string CopyFontClasses(const std::vector<int32_t>* ids = nullptr);
   int32_t RootUserGroup();
+  // Fonts, font classes and the root user group's tree.
+  std::string CopyAll();
 
   // Paste builders.
   void PasteGroupsAndTexts(const std::string& text, int32_t target);
   void PasteFonts(const std::string& text);
   void PasteFontClasses(const std::string& text);
+  void PasteAll(const std::string& text);
+  // Groups and texts below the group of a full name; a name that names no group pastes nothing.
+  void PasteBelow(const std::string& text, const std::string& targetFullName);
 
   void Rename(const std::string& fullName, const std::string& newName);
   void Delete(const std::string& tag, const std::string& name);
