@@ -256,6 +256,14 @@ TEST_F(GridFixture, RefreshReadsTheRowsAgainAndAClosedRecordsetShowsNoRows) {
   EXPECT_EQ(grid->Column(1)->CellText(grid->RowBookmark(1)), "Idx2");
   grid->Refresh();
   EXPECT_EQ(grid->Column(1)->CellText(grid->RowBookmark(1)), "Renamed");
+  // One row's columns re-read: a column, or every column with -1.
+  grid->SetRow(1);
+  rs->WriteRow(grid->Bookmark(), {{1, Variant("N")}, {2, Variant("D")}});
+  grid->RefreshCol(2);
+  EXPECT_EQ(grid->Column(1)->Text() + grid->Column(2)->Text(), "RenamedD");
+  grid->RefreshCol(-1);
+  EXPECT_EQ(grid->Column(1)->Text(), "N");
+  EXPECT_THROW(grid->RefreshCol(-2), vb::Error);
   rs->SetOpen(false);
   grid->ReBind();
   EXPECT_EQ(grid->RowCount(), 0);
