@@ -125,6 +125,16 @@ TEST_F(JetStatements, TextsOfAGroupAndTheirOrders) {
   EXPECT_EQ(Names(base + " ORDER BY Name"), (Strings{"10", "2.5", "9", "x"}));
   EXPECT_EQ(Column(Query(base + " ORDER BY \"L1033\" COLLATE NOCASE"), "L1033"),
             (Strings{"Alpha", "alpha2", "beta", "Gamma"}));
+
+  // The grid edits and adds rows of the ordered query.
+  auto rs = Query(base + " ORDER BY Val(Name)");
+  rs->MoveLast();
+  rs->SetValue("L1031", vb::Variant("zehn"));
+  rs->Update();
+  rs->AddNew(std::vector<std::string>{"ParentID", "Name"}, std::vector<vb::Variant>{g, vb::Variant("11")});
+  EXPECT_EQ(rs->RecordCount(), 5);
+  EXPECT_EQ(Text(p.Scalar("SELECT L1031 FROM TidxTexts WHERE Name = '10'")), "zehn");
+  EXPECT_EQ(p.Scalar("SELECT COUNT(*) FROM TidxTexts WHERE ParentID = ?1", {g}).AsLong(), 5);
 }
 
 // Rows by ID and the root user text group, as the copy, delete and paste scripts select them.
