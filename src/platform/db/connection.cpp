@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 
+#include "platform/vb/conversions.h"
 #include "platform/win/system.h"
 
 #include <sqlite3.h>
@@ -101,6 +102,10 @@ void Connection::SetConnectionString(std::string_view s) {
 }
 
 void Connection::Open() { Open(std::string(connectionString_)); }
+
+void Connection::Open(std::string_view connectionString, std::string_view, std::string_view) {
+  Open(connectionString);
+}
 
 void Connection::Open(std::string_view connectionString) {
   if (db_) RaiseAdo(ado_err::ObjectOpen);
@@ -381,7 +386,7 @@ void Connection::LetProperty(std::string_view name, const vb::Variant& value, st
 vb::Variant Connection::Invoke(std::string_view name, std::span<vb::Variant> args) {
   if (KeyIs(name, "Open")) {
     if (args.empty()) Open();
-    else Open(args[0].AsString());
+    else Open(vb::CStr(args[0]));  // a user name and password after it are accepted and not kept
     return {};
   }
   if (KeyIs(name, "Close")) return Close(), vb::Variant();

@@ -75,6 +75,9 @@ class Connection : public vb::Object {
   std::string TypeName() const override { return "Connection"; }
 
   void Open(std::string_view connectionString);
+  // With a user name and password, as the project connection of the translator exchange is
+  // opened: a file has no users here, so both are accepted and not kept.
+  void Open(std::string_view connectionString, std::string_view userId, std::string_view password);
   void Close();
   int32_t State() const { return db_ ? adStateOpen : adStateClosed; }
 

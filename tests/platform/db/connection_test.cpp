@@ -41,6 +41,9 @@ TEST(Connection, TheOpenFileIsInUse) {
   ExpectError(win::file_err::PermissionDenied, [&] { win::Kill(t.Path()); });
   c->Close();
   EXPECT_FALSE(win::IsFileInUse(t.Path()));
+  c->Open(dbtest::ProjectConnectionString(t.Path()), "", "");  // with an empty user name and password
+  EXPECT_EQ(c->State(), db::adStateOpen);
+  c->Close();
   win::Kill(t.Path());
   EXPECT_FALSE(std::filesystem::exists(t.Path()));
 }
