@@ -5,6 +5,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -77,15 +78,30 @@ double CpuNow() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-std::map<std::string, std::map<int, double>>& Seconds() {
-  static std::map<std::string, std::map<int, double>> s;
+double WallNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct Times {
+  double cpu = 1e30;
+  double wall = 1e30;
+};
+
+std::map<std::string, std::map<int, Times>>& Seconds() {
+  static std::map<std::string, std::map<int, Times>> s;
   return s;
 }
 
-void Record(const std::string& what, int size, double seconds) {
-  auto& m = Seconds()[what];
-  auto it = m.find(size);
-  if (it == m.end() || seconds < it->second) m[size] = seconds;
+// The best of the iterations (the machine may be busy with other work).
+struct Clock {
+  double cpu = CpuNow(), wall = WallNow();
+};
+void Record(const std::string& what, int size, const Clock& start) {
+  Times& t = Seconds()[what][size];
+  t.cpu = std::min(t.cpu, CpuNow() - start.cpu);
+  t.wall = std::min(t.wall, WallNow() - start.wall);
 }
 
 int32_t PastedCopy(Editor& ed, int32_t target) {
@@ -100,12 +116,12 @@ void BM_CopyAndPasteGroup(benchmark::State& state) {
   MResources::InitResources(1033);
   Editor ed(*pr.p);
   for (auto _ : state) {
-    const double start = CpuNow();
+    const Clock start;
     CollectGroupTree(ed.inst.ADO, Key(pr.copied), "Copied", ed.inst.sb.get(), MImExport::g_ndsCopy());
-    Record("copy", texts, CpuNow() - start);
+    Record("copy", texts, start);
     ed.inst.PID = Key(pr.target);
     PasteTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, Key(pr.target), MImExport::g_ndsCopy());
-    Record("copy and paste", texts, CpuNow() - start);
+    Record("copy and paste", texts, start);
     state.PauseTiming();
     ed.inst.PID = Key(PastedCopy(ed, pr.target));
     DeleteGroupTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, MImExport::g_ndsCopy(), false);
@@ -126,26 +142,29 @@ void BM_DeleteGroup(benchmark::State& state) {
     PasteTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, Key(pr.target), MImExport::g_ndsCopy());
     ed.inst.PID = Key(PastedCopy(ed, pr.target));
     state.ResumeTiming();
-    const double start = CpuNow();
+    const Clock start;
     DeleteGroupTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, MImExport::g_ndsCopy(), false);
-    Record("delete", texts, CpuNow() - start);
+    Record("delete", texts, start);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * texts);
 }
 
 }  // namespace
 
-BENCHMARK(BM_CopyAndPasteGroup)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DeleteGroup)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CopyAndPasteGroup)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_DeleteGroup)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   for (const auto& [what, bySize] : Seconds()) {
     if (bySize.size() < 2) continue;
-    double small = bySize.begin()->second, large = bySize.rbegin()->second;
-    std::printf("%s: %d texts %.3f s CPU, %d texts %.3f s CPU, ratio %.2f (target at most 2.2)\n", what.c_str(),
-                bySize.begin()->first, small, bySize.rbegin()->first, large, large / small);
+    const Times& small = bySize.begin()->second;
+    const Times& large = bySize.rbegin()->second;
+    std::printf("%s: %d texts %.3f s CPU (%.3f s wall), %d texts %.3f s CPU (%.3f s wall), ratio %.2f CPU, %.2f wall "
+                "(target at most 2.2)\n",
+                what.c_str(), bySize.begin()->first, small.cpu, small.wall, bySize.rbegin()->first, large.cpu,
+                large.wall, large.cpu / small.cpu, large.wall / small.wall);
   }
   benchmark::Shutdown();
   return 0;

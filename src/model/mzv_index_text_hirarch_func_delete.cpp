@@ -40,6 +40,7 @@ bool Confirm(const std::string& prompt) { return MWindow::MsgBoxEx(prompt, kConf
 // Deletes the holder's rows as one transaction.
 void DeleteInTransaction(const db::DataEnvironmentPtr& ADO, const CHNds& holder, ui::StatusBar* sb) {
   db::Connection& cnn = *ADO->Connection();
+  detail::RoomForLargeChanges(cnn);
   cnn.BeginTrans();
   try {
     DeleteNodes(holder, cnn, sb);

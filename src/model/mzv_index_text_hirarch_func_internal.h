@@ -39,6 +39,8 @@ std::string QuoteName(const std::string& name);
 namespace MZVIndexTextHirarchFunc::detail {
 // The autonumber of the last row inserted on the connection.
 int32_t LastInsertID(db::Connection& cnn);
+// Lets the connection keep a large change's pages in memory until it commits.
+void RoomForLargeChanges(db::Connection& cnn);
 // Re-binds a grid that has something to bind to.
 void ReBindGrid(ui::Grid* grid);
 }  // namespace MZVIndexTextHirarchFunc::detail

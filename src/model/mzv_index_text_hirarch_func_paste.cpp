@@ -210,6 +210,7 @@ void PasteTree(const db::DataEnvironmentPtr& ADO, ui::Grid* tdbI, ui::StatusBar*
       db::RaiseAdo(3704, "The project the texts were copied from is no longer open; copy them again.");
     db::Connection& src = sameProject ? dst : *source->Connection();
     std::vector<Saved> saved;
+    detail::RoomForLargeChanges(dst);
     dst.BeginTrans();
     try {
       PasteAll(src, dst, sameProject, holder, GetNodeID(key), sb, inst, saved);
