@@ -337,7 +337,12 @@ TEST_F(JetStatements, DeletingAGroupTree) {
   // Every level: the groups below a group, found by following ParentID until nothing new turns up.
   const std::string tree = "WITH RECURSIVE Tree(ID) AS (SELECT ?1 UNION SELECT TidxGroups.ID FROM TidxGroups "
                            "JOIN Tree ON TidxGroups.ParentID = Tree.ID) ";
-  EXPECT_EQ(cnn->Execute(tree + "DELETE FROM TidxTexts WHERE ParentID IN (SELECT ID FROM Tree)", {b}), 3);
+  auto script = Recordset::Create();  // as a script's query line runs it
+  script->SetParameters({b});
+  script->Open(tree + "DELETE FROM TidxTexts WHERE ParentID IN (SELECT ID FROM Tree)", cnn, adOpenStatic,
+               adLockOptimistic, adCmdText);
+  EXPECT_EQ(script->State(), adStateClosed);
+  EXPECT_EQ(cnn->ExecuteScalar("SELECT COUNT(*) FROM TidxTexts").AsLong(), 2);  // t0 and TopText
   EXPECT_EQ(cnn->Execute(tree + "DELETE FROM TidxGroups WHERE ID IN (SELECT ID FROM Tree)", {b}), 12);
   EXPECT_EQ(Names("SELECT * FROM TidxGroups WHERE ParentID = ?", {a}), Strings{});
   EXPECT_EQ(cnn->ExecuteScalar("SELECT COUNT(*) FROM TidxTexts WHERE ID = ?", std::vector<vb::Variant>{deep}).AsLong(), 0);
