@@ -20,6 +20,8 @@
 // - Parameters: keys are the names with their "@", compared without regard to case. A reference
 //   "@name" in a substituted field runs up to the first blank or "'" (or the field's end); it is
 //   replaced by the parameter's text (absent: ""); an array or object there fails the verb (13).
+//   A number with a fraction is written in the user's number format, so a verb that types the
+//   text for its field reads back the same number.
 //   Inserted text is never scanned again, so substitution always ends.
 // - "sql" statements never receive parameter values as text: a reference outside a quoted SQL
 //   literal becomes a bound value, one inside a literal is inserted with its quotes doubled.

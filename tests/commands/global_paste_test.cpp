@@ -4,6 +4,7 @@
 #include "commands/field_values.h"
 #include "commands/value_text.h"
 #include "global_scripts.h"
+#include "platform/vb/number_format.h"
 
 namespace global_scripts {
 namespace {
@@ -130,6 +131,16 @@ TEST_F(FontPasteScripts, FontsTakeDefaultsForWhatTheRecordLacks) {
   ASSERT_EQ(errorLines.size(), 1u);
   EXPECT_EQ(errorLines[0].substr(errorLines[0].find(": ")), ": Error inserting Font: bare");
   EXPECT_EQ(p.Count("TidxFonts"), 1);
+}
+
+TEST_F(FontPasteScripts, SizesKeepTheirFractionUnderAnyNumberFormat) {
+  p.Font("Small", {.size = 7.5});
+  const std::string copy = CopyAllFonts();
+  p.Exec("DELETE FROM TidxFonts");
+  vb::NumberFormatScope german(",", ".");
+  PasteFonts(copy);
+  EXPECT_TRUE(errorLines.empty()) << errorLines.front();
+  EXPECT_EQ(ValueText::TextOf(p.Scalar("SELECT Size FROM TidxFonts WHERE Name = 'Small'")), "7.5");
 }
 
 TEST_F(FontPasteScripts, FontClassesFindTheirFontsByName) {

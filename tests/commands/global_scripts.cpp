@@ -445,7 +445,10 @@ void GlobalScripts::PasteFonts(const std::string& text) {
     for (const Value& v : values) {
       std::string value = v.fallback;
       cGl.GetParameterValue(record, v.field, value);
-      Set(v.param, value);
+      // The definition text writes numbers with "."; as a text the size would be read in the
+      // user's number format, so it goes in as a number.
+      if (std::string_view(v.param) == "@Size") Set(v.param, ValueText::LeadingNumber(value));
+      else Set(v.param, value);
     }
     Run({"SetErrorText | 0 | Error inserting Font: @Name", "SQL | 1 | SELECT * FROM TidxFonts ",
          "AddNew | 1 | Name, FontName, Size, Italic, CharSet, Strikethrough, Underline, Weight | @Name, @FontName, @Size, "
