@@ -268,6 +268,37 @@ TEST_F(JetStatements, IdsFromFullNamesAndNames) {
   }
 }
 
+// The paste adds fonts and font classes to the rows of a query over the whole table, with the
+// values as the definition text gives them (texts) or as IDs.
+TEST_F(JetStatements, PasteAddsToTheRowsOfATableQuery) {
+  auto fonts = Query("SELECT * FROM TidxFonts ");
+  std::vector<std::string> fields{"Name", "FontName", "Size", "Italic", "CharSet", "Strikethrough", "Underline",
+                                  "Weight"};
+  std::vector<vb::Variant> values{"Pasted", "Arial", "8", "0", "0", "0", "0", "400"};
+  fonts->AddNew(fields, values);
+  int32_t id = fonts->Value("ID").AsLong();
+  EXPECT_GT(id, courier);
+  EXPECT_EQ(fonts->Value("Size").Type(), vb::VarType::Single);
+  EXPECT_EQ(fonts->Value("Size").AsSingle(), 8.0f);
+  EXPECT_EQ(fonts->Value("Italic").Type(), vb::VarType::Boolean);
+  EXPECT_FALSE(fonts->Value("Italic").AsBoolean());
+  EXPECT_EQ(vb::CLng(fonts->Value("Weight")), 400);
+
+  auto classes = Query("SELECT * FROM TidxFontClasses ");
+  classes->AddNew(std::vector<std::string>{"Name", "L1031", "L1033"},
+                  std::vector<vb::Variant>{vb::Variant("Pasted"), vb::Variant(id), vb::Variant(int32_t{0})});
+  EXPECT_EQ(classes->Value("L1031").AsLong(), id);
+  // A second row of the same name is refused as a duplicate key, and the paste's script fails.
+  bool duplicate = false;
+  try {
+    classes->AddNew(std::vector<std::string>{"Name"}, std::vector<vb::Variant>{vb::Variant("PASTED")});
+  } catch (const vb::Error& e) {
+    duplicate = IsDuplicateKey(e);
+  }
+  EXPECT_TRUE(duplicate);
+  EXPECT_EQ(p.Count("TidxFontClasses"), 3);
+}
+
 // "rename": the group's row selected by ID is written through the query's recordset.
 TEST_F(JetStatements, RenameWritesThroughTheSelectedRow) {
   auto rs = Query("SELECT Name, ID FROM TidxGroups WHERE ID = ?", {b});
