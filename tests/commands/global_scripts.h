@@ -36,7 +36,7 @@ std::string GroupFullName();
 std::string TextFullName();
 std::string Level(int k);  // "TidxGroups", "TidxGroups_1", ... "TidxGroups_8"
 
-// The rows of a section of a definition text, FullName (or the first given field) first.
+// The values of one field in the records of a section of a definition text, sorted.
 std::vector<std::string> Column(CGlobalImExport& cGl, const std::string& section, const std::string& text,
                                 const std::string& field);
 

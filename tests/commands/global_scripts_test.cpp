@@ -1,6 +1,8 @@
 // The copy commands' and the name lookup's scripts on a small project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/field_values.h"
 #include "global_scripts.h"
 
