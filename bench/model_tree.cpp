@@ -110,49 +110,58 @@ int32_t PastedCopy(Editor& ed, int32_t target) {
   return rs.IsEmpty() ? 0 : vb::CLng(rs);
 }
 
+constexpr int kSizes[] = {20000, 40000};
+
+// Both sizes in every iteration, one after the other, so a busy machine slows both alike.
 void BM_CopyAndPasteGroup(benchmark::State& state) {
-  const int texts = static_cast<int>(state.range(0));
-  Project& pr = ProjectFor(texts);
   MResources::InitResources(1033);
-  Editor ed(*pr.p);
+  std::map<int, std::unique_ptr<Editor>> editors;
+  for (int size : kSizes) editors[size] = std::make_unique<Editor>(*ProjectFor(size).p);
   for (auto _ : state) {
-    const Clock start;
-    CollectGroupTree(ed.inst.ADO, Key(pr.copied), "Copied", ed.inst.sb.get(), MImExport::g_ndsCopy());
-    Record("copy", texts, start);
-    ed.inst.PID = Key(pr.target);
-    PasteTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, Key(pr.target), MImExport::g_ndsCopy());
-    Record("copy and paste", texts, start);
-    state.PauseTiming();
-    ed.inst.PID = Key(PastedCopy(ed, pr.target));
-    DeleteGroupTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, MImExport::g_ndsCopy(), false);
-    state.ResumeTiming();
+    for (int size : kSizes) {
+      Project& pr = ProjectFor(size);
+      Editor& ed = *editors[size];
+      const Clock start;
+      CollectGroupTree(ed.inst.ADO, Key(pr.copied), "Copied", ed.inst.sb.get(), MImExport::g_ndsCopy());
+      Record("copy", size, start);
+      ed.inst.PID = Key(pr.target);
+      PasteTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, Key(pr.target), MImExport::g_ndsCopy());
+      Record("copy and paste", size, start);
+      state.PauseTiming();
+      ed.inst.PID = Key(PastedCopy(ed, pr.target));
+      DeleteGroupTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, MImExport::g_ndsCopy(), false);
+      state.ResumeTiming();
+    }
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * texts);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * (kSizes[0] + kSizes[1]));
 }
 
 void BM_DeleteGroup(benchmark::State& state) {
-  const int texts = static_cast<int>(state.range(0));
-  Project& pr = ProjectFor(texts);
   MResources::InitResources(1033);
-  Editor ed(*pr.p);
+  std::map<int, std::unique_ptr<Editor>> editors;
+  for (int size : kSizes) editors[size] = std::make_unique<Editor>(*ProjectFor(size).p);
   for (auto _ : state) {
-    state.PauseTiming();
-    CollectGroupTree(ed.inst.ADO, Key(pr.copied), "Copied", ed.inst.sb.get(), MImExport::g_ndsCopy());
-    ed.inst.PID = Key(pr.target);
-    PasteTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, Key(pr.target), MImExport::g_ndsCopy());
-    ed.inst.PID = Key(PastedCopy(ed, pr.target));
-    state.ResumeTiming();
-    const Clock start;
-    DeleteGroupTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, MImExport::g_ndsCopy(), false);
-    Record("delete", texts, start);
+    for (int size : kSizes) {
+      Project& pr = ProjectFor(size);
+      Editor& ed = *editors[size];
+      state.PauseTiming();
+      CollectGroupTree(ed.inst.ADO, Key(pr.copied), "Copied", ed.inst.sb.get(), MImExport::g_ndsCopy());
+      ed.inst.PID = Key(pr.target);
+      PasteTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, Key(pr.target), MImExport::g_ndsCopy());
+      ed.inst.PID = Key(PastedCopy(ed, pr.target));
+      state.ResumeTiming();
+      const Clock start;
+      DeleteGroupTree(ed.inst.ADO, nullptr, ed.inst.sb.get(), ed.inst, MImExport::g_ndsCopy(), false);
+      Record("delete", size, start);
+    }
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * texts);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * (kSizes[0] + kSizes[1]));
 }
 
 }  // namespace
 
-BENCHMARK(BM_CopyAndPasteGroup)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_DeleteGroup)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_CopyAndPasteGroup)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_DeleteGroup)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
