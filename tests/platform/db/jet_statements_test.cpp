@@ -1,10 +1,11 @@
 // The statements the editor, the global commands and the translator exchange run, in the SQLite
 // text that means what their Jet text meant, each run through Connection/Recordset on a small
 // project. What carries over verbatim (nested parenthesised joins, RIGHT JOIN, "Table.Column"
-// field names) is run verbatim; what does not is written in the form noted at each test:
+// field names) is run verbatim; what does not is written in the form noted at each test. A
+// statement inside a script line may hold no "|" (it ends the field), so no "||" either:
 //   Jet                                   SQLite
-//   a & b  (Null counts as "")           COALESCE(a, '') || COALESCE(b, '')
-//   Name & IIf(Name, '.', '')            COALESCE(Name || '.', '')
+//   a & b  (Null counts as "")           printf('%s%s', a, b)
+//   Name & IIf(Name, '.', '')            printf('%s%s', Name, iif(Name IS NULL, '', '.'))
 //   DELETE * FROM T WHERE ...            DELETE FROM T WHERE ...
 //   DELETE T.* FROM T <joins> WHERE ...  DELETE FROM T WHERE ID IN (SELECT T.ID FROM T <joins> WHERE ...)
 //   computed text = 'x' (Jet ignores case)  (computed text) = ? COLLATE NOCASE
@@ -42,16 +43,21 @@ std::string GroupJoin() { return "FROM " + GroupChain("TidxGroups"); }
 std::string TextJoin() { return "FROM TidxTexts INNER JOIN (" + GroupChain("TidxGroups") + ") ON TidxTexts.ParentID = TidxGroups_8.ID "; }
 
 // The full name of the group row: each present ancestor name followed by ".", then the own name.
-std::string GroupFullName() {
-  std::string s = "COALESCE(TidxGroups.Name || '.', '')";
-  for (int i = 1; i <= 7; ++i) s += " || COALESCE(TidxGroups_" + std::to_string(i) + ".Name || '.', '')";
-  return s + " || TidxGroups_8.Name";
+std::string FullName(const std::vector<std::string>& levels, const std::string& own) {
+  std::string format, args;
+  for (const auto& l : levels) {
+    format += "%s%s";
+    args += ", " + l + ".Name, iif(" + l + ".Name IS NULL, '', '.')";
+  }
+  return "printf('" + format + "%s'" + args + ", " + own + ".Name)";
 }
-std::string TextFullName() {
-  std::string s = "COALESCE(TidxGroups.Name || '.', '')";
-  for (int i = 1; i <= 8; ++i) s += " || COALESCE(TidxGroups_" + std::to_string(i) + ".Name || '.', '')";
-  return s + " || TidxTexts.Name";
+std::vector<std::string> Levels(int deepest) {
+  std::vector<std::string> l{"TidxGroups"};
+  for (int i = 1; i <= deepest; ++i) l.push_back("TidxGroups_" + std::to_string(i));
+  return l;
 }
+std::string GroupFullName() { return FullName(Levels(7), "TidxGroups_8"); }
+std::string TextFullName() { return FullName(Levels(8), "TidxTexts"); }
 // "(TidxGroups_8.ID = ?1 OR ... OR <top>.ID = ?1)" over the levels given.
 std::string AnyLevelIs(int from, int to, const std::string& topAlias, const std::string& param = "?1") {
   std::string s = "(";
@@ -186,10 +192,11 @@ TEST_F(JetStatements, FontClassQueryWithFontNames) {
 
 // Full names over the nine-level group join: the parent query, the group query and the text
 // query of a copy with and without sub-groups. Jet's "&" and IIf read differently in SQLite ("&"
-// is a bitwise and, iif takes a text as false), so the full name is built with COALESCE.
+// is a bitwise and, iif takes a text as false), so the full name is built with printf.
 TEST_F(JetStatements, FullNamesOfGroupsAndTexts) {
   EXPECT_EQ(Query("SELECT 'a' & 'b' AS X")->Value("X").AsLong(), 0);
   EXPECT_EQ(Text(Query("SELECT iif('A', '.', '') AS X")->Value("X")), "");
+  EXPECT_EQ(TextFullName().find('|'), std::string::npos);
 
   auto parent = Query("SELECT " + GroupFullName() + " AS FullName " + GroupJoin() + "WHERE (TidxGroups_8.ID= ? ) ", {a});
   EXPECT_EQ(Column(parent, "FullName"), Strings{"UserTexts.A"});
