@@ -6,6 +6,7 @@
 #include "commands/cdb_proc.h"
 #include "commands/field_values.h"
 #include "platform/db/catalog.h"
+#include "platform/vb/number_format.h"
 #include "support/project_fixture.h"
 
 namespace {
@@ -158,6 +159,24 @@ TEST_F(Interpreter, ParameterReferences) {
   EXPECT_EQ(proc.SubstituteParameters("<#ProjectName#>"), cnn->DataSourcePath());
   EXPECT_EQ(CDBProc::SplitFieldList(" a , b,,c "), (std::vector<std::string>{"a", "b", "", "c"}));
   EXPECT_TRUE(CDBProc::SplitFieldList("").empty());
+}
+
+// Typed values are read in the user's number format; a number the owner sets goes in as a text in
+// that same format, so it arrives unchanged whatever the format.
+TEST_F(Interpreter, FractionsInParametersKeepTheirValue) {
+  for (const char* decimal : {".", ","}) {
+    vb::NumberFormatScope format(decimal, std::string(decimal) == "," ? "." : ",");
+    p.Exec("DELETE FROM TidxFonts");
+    proc.Init(true);
+    proc.SetParameterValue("@Size", 7.5);
+    proc.SetParameterValue("@Bigger", vb::Currency{125000});
+    ASSERT_TRUE(proc.Command(Script({"SQL | 1 | SELECT * FROM TidxFonts", "AddNew | 1 | Name, Size | Small, @Size",
+                                     "Find | 1 | Size | @Size", "Read | 1 | Name | @Found"})))
+        << decimal;
+    EXPECT_EQ(proc.GetParameterValue("@Found").AsString(), "Small") << decimal;
+    ASSERT_TRUE(proc.Command(Script({"Write | 1 | Size | @Bigger"}))) << decimal;
+    EXPECT_EQ(p.Scalar("SELECT Size FROM TidxFonts").AsDouble(), 12.5) << decimal;
+  }
 }
 
 TEST_F(Interpreter, StatementValuesAreBoundNotPasted) {
