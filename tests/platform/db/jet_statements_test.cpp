@@ -392,6 +392,26 @@ TEST_F(JetStatements, DeletingAGroupTree) {
   EXPECT_EQ(cnn->ExecuteScalar(tree + "SELECT COUNT(*) FROM Tree", std::vector<vb::Variant>{a}).AsLong(), 2);
 }
 
+// Full names without a depth limit: the chain of parents followed upwards. A chain that loops
+// is told by reaching the bound of the walk.
+TEST_F(JetStatements, FullNamesAtAnyDepth) {
+  std::vector<int32_t> chain{c};
+  for (int i = 0; i < 10; ++i) chain.push_back(p.Group("D" + std::to_string(i), chain.back()));
+  p.Close();
+  const std::string up =
+      "WITH RECURSIVE Up(ID, ParentID, FullName, Depth) AS (SELECT ID, ParentID, Name, 0 FROM TidxGroups WHERE ID = ?1 "
+      "UNION ALL SELECT TidxGroups.ID, TidxGroups.ParentID, printf('%s.%s', TidxGroups.Name, Up.FullName), Depth + 1 "
+      "FROM TidxGroups JOIN Up ON TidxGroups.ID = Up.ParentID WHERE Depth < 1000) "
+      "SELECT FullName, Depth FROM Up ORDER BY Depth DESC LIMIT 1";
+  auto rs = Query(up, {chain.back()});
+  EXPECT_EQ(Text(rs->Value("FullName")), "UserTexts.A.B.C.D0.D1.D2.D3.D4.D5.D6.D7.D8.D9");
+  EXPECT_EQ(up.find('|'), std::string::npos);
+
+  p.Exec("UPDATE TidxGroups SET ParentID = ?1 WHERE ID = ?2", {chain.back(), a});
+  p.Close();
+  EXPECT_EQ(vb::CLng(Query(up, {b})->Value("Depth")), 1000);
+}
+
 // The joined texts and flags of the export and re-import, as Jet wrote them (RIGHT JOIN). A
 // column both tables have is named "Table.Column"; "ID" is the text's. The re-import finds a row
 // by ID and writes the text and its flags in place.
