@@ -236,6 +236,7 @@ TEST_F(JetStatements, FullNamesOfGroupsAndTexts) {
 // and takes the name only as a bound value.
 TEST_F(JetStatements, IdsFromFullNamesAndNames) {
   int32_t quoted = p.Text(b, "O'Brien");
+  int32_t umlaut = p.Group("Übersicht");
   p.Close();
   auto textId = [&](const std::string& fullName) {
     auto rs = Query("SELECT " + TextFullName() + " AS FullName, TidxTexts.ID " + TextJoin() + "WHERE (" +
@@ -258,6 +259,7 @@ TEST_F(JetStatements, IdsFromFullNamesAndNames) {
   };
   EXPECT_EQ(groupId("USERTEXTS.A.B.C"), c);
   EXPECT_EQ(groupId("UserTexts"), root);
+  EXPECT_EQ(groupId("usertexts.ÜBERSICHT"), umlaut);  // case folded over all of Unicode
   EXPECT_EQ(groupId("A.B"), 0);
 
   struct Case {
