@@ -55,7 +55,9 @@
 //   Date, String, byte array; Null for NULL). DefinedSize is the text size or the type's byte size.
 // - Field::Properties("BASETABLENAME"), ("BASECOLUMNNAME") (both empty for a computed column; the
 //   real table and column behind an alias), ("ISAUTOINCREMENT") (True for a COUNTER column).
-//   Two result columns of the same name are named "Table.Column".
+//   Two result columns of the same name are both named "Table.Column" ("TidxTexts.L1031" and
+//   "TidxTextFlags.L1031" of a join). Columns of a table joined with itself stay alike even so
+//   (SQLite does not tell the alias): a query gives such columns names of their own with AS.
 // - Writing Value converts to the column's type (a YESNO column stores -1/0 and reads Boolean);
 //   a value that does not fit (text longer than the size, text that is no number for a number
 //   column, out of range), or a write to an autonumber or computed field, raises 0x80040E21 and
