@@ -129,7 +129,7 @@ void Connection::Open(std::string_view connectionString) {
   struct stat st {};
   if (::stat(source.c_str(), &st) != 0) RaiseOpen(source, "Could not find file");
   if (S_ISDIR(st.st_mode)) RaiseOpen(source, "Not a database file, but a folder:");
-  if (write && ::access(source.c_str(), W_OK) != 0) RaiseOpen(source, "The database file is read-only:");
+  if (write && win::IsReadOnlyFile(source)) RaiseOpen(source, "The database file is read-only:");
 
   sqlite3* db = nullptr;
   int flags = (write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;

@@ -179,7 +179,9 @@ int32_t ConfigAccess::Open(const std::string& path) {
   std::string file = ResolvePath(path);
   if (file.empty()) return 0;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // A read-only file is read; a write to it is then refused.
+  int flags = win::IsReadOnlyFile(file) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     return 0;
   }

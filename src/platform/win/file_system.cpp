@@ -39,13 +39,7 @@ bool IsRegularFile(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The read-only attribute: no write permission bits (so also for a user who may write anything),
-// or no write access for this user.
-bool IsReadOnly(const std::string& p) {
-  struct stat st {};
-  if (::stat(p.c_str(), &st) != 0) return false;
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(p.c_str(), W_OK) != 0;
-}
+bool IsReadOnly(const std::string& p) { return IsReadOnlyFile(p); }
 
 std::string FolderOf(const std::string& p) {
   fs::path parent = fs::path(p).parent_path();
@@ -53,6 +47,13 @@ std::string FolderOf(const std::string& p) {
 }
 
 }  // namespace
+
+bool IsReadOnlyFile(std::string_view path) {
+  std::string p = ToNativePath(path);
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(p.c_str(), W_OK) != 0;
+}
 
 int64_t FileLen(std::string_view path) {
   std::string p = ToNativePath(path);

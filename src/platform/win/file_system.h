@@ -29,6 +29,10 @@ inline constexpr int32_t PathFileAccess = 75;
 inline constexpr int32_t PathNotFound = 76;
 }  // namespace file_err
 
+// The read-only attribute: a file without write permission bits, or one this user may not write
+// (also for a user who may write any file, as Windows keeps the attribute for everyone).
+bool IsReadOnlyFile(std::string_view path);
+
 int64_t FileLen(std::string_view path);
 void Kill(std::string_view path);
 void FileCopy(std::string_view source, std::string_view target);

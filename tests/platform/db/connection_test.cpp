@@ -69,6 +69,19 @@ TEST(Connection, OpenRefusesFilesThatAreNoUsableDatabase) {
   }
 }
 
+// The read-only attribute holds for every user, as on Windows.
+TEST(Connection, AReadOnlyFileOpensOnlyForReading) {
+  TempDb t;
+  std::filesystem::permissions(t.Path(), std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+  auto c = db::Connection::Create();
+  ExpectError(db::hr::E_Fail, [&] { c->Open(dbtest::ProjectConnectionString(t.Path())); });
+  EXPECT_EQ(c->State(), db::adStateClosed);
+  c->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + t.Path() + ";Mode=Read;");
+  EXPECT_TRUE(c->ReadOnly());
+  c->Close();
+  std::filesystem::permissions(t.Path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+}
+
 TEST(Connection, OpenReportsAFileLockedByAnotherProgram) {
   TempDb t;
   sqlite3* other = nullptr;

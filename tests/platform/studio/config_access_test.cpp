@@ -174,7 +174,6 @@ TEST_F(ConfigAccessTest, HandlesThatAreNotOpen) {
 
 TEST_F(ConfigAccessTest, AWriteTheFileRefusesIsReported) {
   fs::permissions(project_, fs::perms::owner_read, fs::perm_options::replace);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   ConfigAccess config;
   int32_t h = config.Open(project_);
   ASSERT_NE(h, 0);
