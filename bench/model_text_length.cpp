@@ -49,8 +49,9 @@ fixture::ProjectBuilder& ProjectFor(int texts) {
                                                    1049, win::NoCodePage::KeepText);
   for (int i = 0; i < texts; ++i) {
     if (i % 1000 == 0) group = p->Group("G" + std::to_string(i / 1000));
-    std::string n = std::to_string(i);
-    int32_t t = p->Text(group, "T" + n,
+    // Texts of the same lengths at every size, so both sizes have the same share of misfits.
+    std::string n = std::to_string(i % 1000);
+    int32_t t = p->Text(group, "T" + std::to_string(i),
                         {{1031, "Motor " + n + " Störung"}, {1033, "Motor " + n + " fault"},
                          {1036, "Défaut moteur " + n}, {1049, russian + n}});
     if (i % 2 == 0) p->Link(t, controls[static_cast<size_t>(i / 2) % controls.size()]);
@@ -63,31 +64,43 @@ std::map<int, double>& Seconds() {
   return s;
 }
 
-void BM_TextLengthCheck(benchmark::State& state) {
-  const int texts = static_cast<int>(state.range(0));
-  auto& p = ProjectFor(texts);
-  p.Close();
-  MResources::InitResources(1033);
-  auto de = db::DataEnvironment::Create();
-  de->Open(p.ConnectionString());
-  CDBLanguages langs;
-  langs.Init(de->rsIdxTexts(), de->rsTLanguages(), p.Path());
-  for (auto _ : state) {
-    const double start = CpuNow();
-    MTextLength::CheckTextLengths(*de, langs);
-    const double seconds = CpuNow() - start;
-    auto it = Seconds().find(texts);
-    if (it == Seconds().end() || seconds < it->second) Seconds()[texts] = seconds;
+constexpr int kSizes[] = {100000, 200000};
+
+struct Open {
+  explicit Open(fixture::ProjectBuilder& p) {
+    p.Close();
+    de->Open(p.ConnectionString());
+    langs.Init(de->rsIdxTexts(), de->rsTLanguages(), p.Path());
   }
-  const int64_t measured = static_cast<int64_t>(texts / 2) * kLanguages;
+  ~Open() { de->Close(); }
+  db::DataEnvironmentPtr de = db::DataEnvironment::Create();
+  CDBLanguages langs;
+};
+
+// Both sizes in every iteration, one after the other, so a busy machine slows both alike.
+void BM_TextLengthCheck(benchmark::State& state) {
+  MResources::InitResources(1033);
+  std::map<int, std::unique_ptr<Open>> projects;
+  for (int size : kSizes) projects[size] = std::make_unique<Open>(ProjectFor(size));
+  for (auto _ : state) {
+    for (int size : kSizes) {
+      Open& o = *projects[size];
+      const double start = CpuNow();
+      MTextLength::CheckTextLengths(*o.de, o.langs);
+      const double seconds = CpuNow() - start;
+      auto it = Seconds().find(size);
+      if (it == Seconds().end() || seconds < it->second) Seconds()[size] = seconds;
+    }
+  }
+  int64_t measured = 0;
+  for (int size : kSizes) measured += static_cast<int64_t>(size / 2) * kLanguages;
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * measured);
-  de->Close();
   FTextTest::ResetDefault();
 }
 
 }  // namespace
 
-BENCHMARK(BM_TextLengthCheck)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TextLengthCheck)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

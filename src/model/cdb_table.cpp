@@ -1,6 +1,9 @@
 #include "model/cdb_table.h"
 
 #include <algorithm>
+#include <cctype>
+
+#include "model/mzv_index_text_hirarch_func_internal.h"
 
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
@@ -15,30 +18,82 @@ bool NumberValue(const vb::Variant& v, double& d) {
 
 }  // namespace
 
-void CDBTable::InitTable(db::Recordset& rs) {
+namespace {
+
+// A recordset over a whole table, in the table's order, without an index.
+bool IsWholeTable(const db::Recordset& rs) {
+  if (!rs.Index().empty() || !rs.ActiveConnection() || rs.Source().empty()) return false;
+  for (char c : rs.Source())
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+}  // namespace
+
+void CDBTable::InitTable(db::Recordset& rs, const std::vector<std::string>& fields) {
   if (rs.State() != db::adStateOpen) rs.Open();
   cols_.clear();
   byName_.clear();
   numberIndex_.clear();
-  for (const auto& f : rs.Fields()) {
-    byName_.emplace(vb::FoldCase(f->Name()), static_cast<int32_t>(cols_.size()));
-    cols_.push_back(f->Name());
+  vb::Variant fieldList;
+  if (fields.empty()) {
+    for (const auto& f : rs.Fields()) cols_.push_back(f->Name());
+  } else {
+    std::vector<vb::Variant> names;
+    for (const auto& f : rs.Fields())
+      for (const auto& wanted : fields)
+        if (vb::TextEquals(f->Name(), wanted)) {
+          cols_.push_back(f->Name());
+          names.emplace_back(f->Name());
+          break;
+        }
+    fieldList = vb::Variant(vb::SafeArray::FromList(std::move(names)));
+  }
+  for (size_t i = 0; i < cols_.size(); ++i) byName_.emplace(vb::FoldCase(cols_[i]), static_cast<int32_t>(i));
+  if (IsWholeTable(rs)) {
+    // One statement reads the table in the recordset's order (the table's own).
+    rs.Close();
+    std::string columns;
+    for (const auto& c : cols_) columns += (columns.empty() ? "" : ", ") + MZVIndexTextHirarchFunc::detail::QuoteName(c);
+    data_.assign(cols_.size(), {});
+    rows_ = 0;
+    if (cols_.empty()) return;
+    auto rows = MZVIndexTextHirarchFunc::detail::Query(
+        *rs.ActiveConnection(),
+        "SELECT " + columns + " FROM " + MZVIndexTextHirarchFunc::detail::QuoteName(rs.Source()) + " ORDER BY rowid", {});
+    rows_ = static_cast<int32_t>(rows.size());
+    for (auto& col : data_) col.reserve(rows.size());
+    for (auto& row : rows)
+      for (size_t c = 0; c < cols_.size(); ++c) data_[c].push_back(std::move(row[c]));
+    return;
   }
   rs.SetFilter(vb::Variant());
   data_.assign(cols_.size(), {});
   rows_ = 0;
   const int32_t count = rs.RecordCount();
-  if (count != 0) {
+  if (count != 0 && !cols_.empty()) {
     rs.MoveFirst();
-    vb::Variant rows = rs.GetRows(count, vb::Variant(static_cast<int32_t>(db::adBookmarkFirst)));
-    const vb::SafeArray& a = rows.AsArray();
+    vb::Variant rows = rs.GetRows(count, vb::Variant(static_cast<int32_t>(db::adBookmarkFirst)), fieldList);
+    vb::SafeArray& a = rows.AsArray();
     rows_ = a.Dimensions() == 2 ? a.Bounds()[1].count : 0;
     for (size_t c = 0; c < cols_.size(); ++c) {
       data_[c].reserve(static_cast<size_t>(rows_));
-      for (int32_t r = 0; r < rows_; ++r) data_[c].push_back(a.At(static_cast<int32_t>(c), r));
+      for (int32_t r = 0; r < rows_; ++r) data_[c].push_back(std::move(a.At(static_cast<int32_t>(c), r)));
     }
   }
   rs.Close();
+}
+
+void CDBTable::InitQuery(db::Connection& cnn, const std::string& sql, const std::vector<vb::Variant>& params) {
+  numberIndex_.clear();
+  byName_.clear();
+  auto rows = MZVIndexTextHirarchFunc::detail::Query(cnn, sql, params, &cols_);
+  for (size_t i = 0; i < cols_.size(); ++i) byName_.emplace(vb::FoldCase(cols_[i]), static_cast<int32_t>(i));
+  rows_ = static_cast<int32_t>(rows.size());
+  data_.assign(cols_.size(), {});
+  for (auto& col : data_) col.reserve(rows.size());
+  for (auto& row : rows)
+    for (size_t c = 0; c < cols_.size(); ++c) data_[c].push_back(std::move(row[c]));
 }
 
 vb::Variant CDBTable::Cols() const {
@@ -81,17 +136,27 @@ int32_t CDBTable::FindRow(const vb::Variant& col, const vb::Variant& val, int32_
   if (NumberValue(val, key)) {
     auto it = numberIndex_.find(c);
     if (it == numberIndex_.end()) {
-      auto& index = numberIndex_[c];
+      NumberIndex& index = numberIndex_[c];
+      index.first.reserve(static_cast<size_t>(rows_));
       for (int32_t r = 0; r < rows_; ++r) {
         double d = 0;
-        if (NumberValue(cells[static_cast<size_t>(r)], d)) index[d].push_back(r);
+        if (!NumberValue(cells[static_cast<size_t>(r)], d)) continue;
+        auto [at, added] = index.first.emplace(d, r);
+        if (!added) {
+          auto& all = index.repeats[d];
+          if (all.empty()) all.push_back(at->second);
+          all.push_back(r);
+        }
       }
       it = numberIndex_.find(c);
     }
-    auto hit = it->second.find(key);
-    if (hit == it->second.end()) return -1;
-    auto r = std::lower_bound(hit->second.begin(), hit->second.end(), start);
-    return r == hit->second.end() ? -1 : *r;
+    auto hit = it->second.first.find(key);
+    if (hit == it->second.first.end()) return -1;
+    if (hit->second >= start) return hit->second;
+    auto more = it->second.repeats.find(key);
+    if (more == it->second.repeats.end()) return -1;
+    auto r = std::lower_bound(more->second.begin(), more->second.end(), start);
+    return r == more->second.end() ? -1 : *r;
   }
   for (int32_t r = std::max(start, 0); r < rows_; ++r) {
     const vb::Variant& cell = cells[static_cast<size_t>(r)];

@@ -14,12 +14,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/vb/variant.h"
 
 class CDBTable {
  public:
-  void InitTable(db::Recordset& rs);
+  // With `fields`, only those columns (the ones the recordset has, in field order) are kept.
+  void InitTable(db::Recordset& rs, const std::vector<std::string>& fields = {});
+  // A snapshot of the rows of a query run on the connection (values bound).
+  void InitQuery(db::Connection& cnn, const std::string& sql, const std::vector<vb::Variant>& params = {});
   int32_t Count() const { return rows_; }
   int32_t colCount() const { return static_cast<int32_t>(cols_.size()); }
   vb::Variant Cols() const;
@@ -35,5 +39,9 @@ class CDBTable {
   std::unordered_map<std::string, int32_t> byName_;  // folded names
   std::vector<std::vector<vb::Variant>> data_;       // by column, then row
   int32_t rows_ = 0;
-  mutable std::unordered_map<int32_t, std::unordered_map<double, std::vector<int32_t>>> numberIndex_;
+  struct NumberIndex {
+    std::unordered_map<double, int32_t> first;               // the first row of each value
+    std::unordered_map<double, std::vector<int32_t>> repeats;  // every row, for values met twice
+  };
+  mutable std::unordered_map<int32_t, NumberIndex> numberIndex_;
 };

@@ -9,6 +9,7 @@
 #include "model/cdb_table.h"
 #include "model/ftext_test.h"
 #include "model/mfont.h"
+#include "model/mzv_index_text_hirarch_func_internal.h"
 #include "platform/db/data_environment.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
@@ -26,12 +27,6 @@ std::string ReplaceAll(std::string s, const std::string& what, const std::string
   return s;
 }
 
-// The stored text as the font shows it.
-std::string Readable(const MeasureRecord& r) {
-  if (r.Text.empty()) return r.Text;
-  if (r.Charset == 0 || win::CodePageOfCharset(r.Charset) != 0) return win::StoredTextForCharset(r.Text, r.Charset);
-  return win::StoredToUnicodeForColumn(r.Text, r.LanguageColumn, win::NoCodePage::KeepText);
-}
 
 text::FontSpec SpecOf(const ui::Font& f) {
   text::FontSpec s;
@@ -57,16 +52,31 @@ struct Measured {
   bool fits;
 };
 
-Measured Measure(const MeasureRecord& record, bool flush) {
-  const std::string measured = ReplaceAll(Readable(record), "\\n", "\r\n");
-  text::TextExtent e = text::CurrentMeasurer().Measure(record.Font, measured);
-  const bool fits = e.height <= record.ClientHeight && e.width <= record.ClientWidth;
+Measured MeasureStored(const std::string& stored, const text::FontSpec& font, const std::string& column,
+                       int32_t width, int32_t height, const std::string& controlName, bool flush) {
+  // The stored text as the font shows it: by the character set's code page, else the language's.
+  const std::string measured = [&] {
+    if (stored.empty()) return std::string();
+    if (font.charset == 0 || win::CodePageOfCharset(font.charset) != 0)
+      return ReplaceAll(win::StoredTextForCharset(stored, font.charset), "\\n", "\r\n");
+    return ReplaceAll(win::StoredToUnicodeForColumn(stored, column, win::NoCodePage::KeepText), "\\n", "\r\n");
+  }();
+  text::TextExtent e = text::CurrentMeasurer().Measure(font, measured);
+  const bool fits = e.height <= height && e.width <= width;
   if (!fits) {
-    std::string line = ReplaceAll(MResources::LoadResStringR(1201), "<testtext>", record.Text);
-    line = ReplaceAll(line, "<testControl>", record.ControlName);
+    std::string line = ReplaceAll(MResources::LoadResStringR(1201), "<testtext>", stored);
+    line = ReplaceAll(line, "<testControl>", controlName);
     AppendLog(line, 1, flush);
   }
   return {e, fits};
+}
+
+Measured Measure(const MeasureRecord& record, bool flush) {
+  text::FontSpec font = record.Font;
+  font.charset = record.Charset;
+  Measured m = MeasureStored(record.Text, font, record.LanguageColumn, record.ClientWidth, record.ClientHeight,
+                             record.ControlName, flush);
+  return m;
 }
 
 void ShowSample(const MeasureRecord& record, const text::TextExtent& e) {
@@ -96,9 +106,9 @@ std::string DanglingFontLine(const std::string& control, int32_t fontClass, cons
          ") fehlt; der Text wurde im eigenen Font des Controls gemessen";
 }
 
-CDBTable Snapshot(const db::RecordsetPtr& rs) {
+CDBTable Snapshot(const db::RecordsetPtr& rs, const std::vector<std::string>& fields = {}) {
   CDBTable t;
-  t.InitTable(*rs);
+  t.InitTable(*rs, fields);
   return t;
 }
 
@@ -127,12 +137,30 @@ bool MeasureText(const MeasureRecord& record) {
 }
 
 void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages) {
-  CDBTable texts = Snapshot(ADO.IdxTexts());
-  CDBTable controls = Snapshot(ADO.idxControls());
+  // Only the columns the check reads are kept.
+  std::vector<std::string> perLanguage{"ID"};
+  for (const auto& lang : languages) perLanguage.push_back("L" + std::to_string(lang->LCID));
+  // Only linked texts can be measured, so only they are read, with the columns the check needs.
+  CDBTable texts;
+  {
+    auto rs = ADO.IdxTexts();
+    std::vector<std::string> present;
+    for (const auto& f : rs->Fields())
+      for (const auto& c : perLanguage)
+        if (vb::TextEquals(f->Name(), c)) present.push_back(MZVIndexTextHirarchFunc::detail::QuoteName(f->Name()));
+    rs->Close();
+    std::string columns;
+    for (const auto& c : present) columns += (columns.empty() ? "" : ", ") + c;
+    texts.InitQuery(*ADO.Connection(), "SELECT " + columns +
+                                           " FROM \"TidxTexts\" WHERE \"ID\" IN (SELECT \"TextID\" FROM "
+                                           "\"TidxConnections\") ORDER BY rowid");
+  }
+  CDBTable controls =
+      Snapshot(ADO.idxControls(), {"ID", "Name", "ClientWidth", "ClientHeight", "FontClassID", "FontInformation"});
   CDBTable connections = Snapshot(ADO.idxConnections());
-  CDBTable fontClasses = Snapshot(ADO.FontClasses());
+  CDBTable fontClasses = Snapshot(ADO.FontClasses(), perLanguage);
   CDBTable fonts = Snapshot(ADO.Fonts());
-  CDBTable forms = Snapshot(ADO.idxForms());
+  CDBTable forms = Snapshot(ADO.idxForms(), {"ID"});
   (void)forms;  // a project without forms is checked all the same
   if (texts.Count() == 0 || controls.Count() == 0 || connections.Count() == 0) return;
 
@@ -188,20 +216,19 @@ void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages) {
   std::vector<ControlFonts> fontCache(static_cast<size_t>(controls.Count()));
 
   FTextTest::Default()->Load();
-  MeasureRecord last;
+  // The last measurement goes to the sample box at the end.
+  int32_t lastConnection = -1;
+  size_t lastLanguage = 0;
   text::TextExtent lastExtent;
-  bool measuredAny = false;
   const vb::Variant first(0), second(1);
+  const std::string empty;
   for (int32_t r = 0; r < connections.Count(); ++r) {
     const int32_t textRow = texts.FindRow(textID, connections.mb(first, r));
     const int32_t controlRow = controls.FindRow(controlID, connections.mb(second, r));
     if (textRow < 0 || controlRow < 0) continue;
-    MeasureRecord rec;
-    rec.ControlID = vb::CLng(connections.mb(second, r));
-    rec.TextID = vb::CLng(connections.mb(first, r));
-    rec.ControlName = vb::CStr(controls.mb(controlName, controlRow));
-    rec.ClientHeight = vb::CLng(controls.mb(clientHeight, controlRow));
-    rec.ClientWidth = vb::CLng(controls.mb(clientWidth, controlRow));
+    const std::string name = vb::CStr(controls.mb(controlName, controlRow));
+    const int32_t height = vb::CLng(controls.mb(clientHeight, controlRow));
+    const int32_t width = vb::CLng(controls.mb(clientWidth, controlRow));
     ControlFonts& cf = fontCache[static_cast<size_t>(controlRow)];
     if (!cf.ready) {
       const vb::Variant fc = fontClassCol.AsLong() >= 0 ? controls.mb(fontClassCol, controlRow) : vb::Variant();
@@ -212,29 +239,39 @@ void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages) {
         text::FontSpec font = own;
         if (fontClassID != 0 && !classFont(fontClassID, l, font)) {
           font = own;
-          AppendLog(DanglingFontLine(rec.ControlName, fontClassID, columns[l]), 1, false);
+          AppendLog(DanglingFontLine(name, fontClassID, columns[l]), 1, false);
         }
         cf.fonts.push_back(font);
       }
       cf.ready = true;
     }
     for (size_t l = 0; l < columns.size(); ++l) {
-      rec.LanguageColumn = columns[l];
-      const vb::Variant* textValue = textColumns[l] >= 0 ? &texts.mb(vb::Variant(textColumns[l]), textRow) : nullptr;
-      rec.Text = !textValue || textValue->IsNull() ? std::string() : vb::CStr(*textValue);
-      rec.Font = cf.fonts[l];
-      rec.Charset = rec.Font.charset;
-      Measured m = Measure(rec, false);
-      last = rec;
-      lastExtent = m.extent;
-      measuredAny = true;
+      const vb::Variant* v = textColumns[l] >= 0 ? &texts.mb(vb::Variant(textColumns[l]), textRow) : nullptr;
+      const std::string& stored = v && v->IsString() ? v->AsString() : empty;
+      if (v && !v->IsString() && !v->IsNull()) {
+        const std::string converted = vb::CStr(*v);
+        lastExtent = MeasureStored(converted, cf.fonts[l], columns[l], width, height, name, false).extent;
+      } else {
+        lastExtent = MeasureStored(stored, cf.fonts[l], columns[l], width, height, name, false).extent;
+      }
+      lastConnection = r;
+      lastLanguage = l;
     }
   }
   if (!t_log.empty()) {
     FlushLog(t_log);
     t_log.clear();
   }
-  if (measuredAny) ShowSample(last, lastExtent);
+  if (lastConnection >= 0) {
+    MeasureRecord last;
+    const int32_t textRow = texts.FindRow(textID, connections.mb(first, lastConnection));
+    const int32_t controlRow = controls.FindRow(controlID, connections.mb(second, lastConnection));
+    const vb::Variant* v =
+        textColumns[lastLanguage] >= 0 ? &texts.mb(vb::Variant(textColumns[lastLanguage]), textRow) : nullptr;
+    last.Text = !v || v->IsNull() ? std::string() : vb::CStr(*v);
+    last.Font = fontCache[static_cast<size_t>(controlRow)].fonts[lastLanguage];
+    ShowSample(last, lastExtent);
+  }
   auto& window = *FTextTest::Default();
   window.Show(ui::vbModal);
   window.Unload();

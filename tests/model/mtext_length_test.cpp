@@ -215,6 +215,12 @@ TEST(TableSnapshot, LookupsByNameValueAndIndex) {
   EXPECT_EQ(t.FindRow(vb::Variant("Name"), vb::Variant("B")), 1);
   EXPECT_EQ(t.FindRow(vb::Variant("ID"), vb::Variant(std::to_string(a))), -1);  // a number never equals a text
   EXPECT_EQ(vb::CStr(t.mb(vb::Variant("charset"), 0)), "0");
+  t.mb(1, 0, vb::Variant("B"));  // a value met twice: found from each start
+  EXPECT_EQ(t.FindRow(vb::Variant("Name"), vb::Variant("b"), 0), -1);  // text compares binary
+  t.mb(0, 1, vb::Variant(a));
+  EXPECT_EQ(t.FindRow(vb::Variant("ID"), vb::Variant(a), 0), 0);
+  EXPECT_EQ(t.FindRow(vb::Variant("ID"), vb::Variant(a), 1), 1);
+  EXPECT_EQ(t.FindRow(vb::Variant("ID"), vb::Variant(a), 2), -1);
   t.mb(0, 0, vb::Variant(77));
   EXPECT_EQ(t.FindRow(vb::Variant(0), vb::Variant(77)), 0);
   EXPECT_THROW(t.mb(vb::Variant("Nope"), 0), vb::Error);
