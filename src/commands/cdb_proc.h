@@ -168,11 +168,9 @@ template <class F>
 inline bool CDBProc::Guarded(F&& body) {
   try {
     return body();
-  } catch (const vb::Error& e) {
-    return Fail(e);
   } catch (const std::bad_alloc&) {
     return Fail(vb::Error(vb::err::OutOfMemory));
   } catch (const std::exception& e) {
-    return Fail(vb::Error(vb::err::InvalidProcedureCall, e.what()));
+    return Fail(vb::ToError(e));
   }
 }

@@ -217,27 +217,18 @@ int32_t UC::ProjectExplorerTerminate() {
   if (!inst) return 0;
   // Keep this control alive while it clears the references to itself.
   auto self = shared_from_this();
-  std::optional<vb::Error> failure;
-  auto step = [&](auto&& body) {
-    try {
-      body();
-    } catch (const vb::Error& e) {
-      if (!failure) failure = e;
-    } catch (const std::exception& e) {
-      if (!failure) failure = vb::Error(vb::err::InvalidProcedureCall, e.what());
-    }
-  };
+  vb::FirstError failure;
   // An editor never initialised has no settings store, so it writes no settings file.
-  step([&] { Explorer(inst).DeleteNode("IDX0"); });
-  step([&] { ReleaseInstanceResources(); });
+  failure.Step([&] { Explorer(inst).DeleteNode("IDX0"); });
+  failure.Step([&] { ReleaseInstanceResources(); });
   inst->mConnect = nullptr;
   inst->EditControl = nullptr;
   inst->UD = nullptr;
   MGlobal::RemoveInstance(inst->sProjectNameCaller);
   instance_ = nullptr;
   initialized_ = false;
-  step([&] { MHelp::CloseAllHelp(); });
-  if (failure) throw *failure;
+  failure.Step([&] { MHelp::CloseAllHelp(); });
+  failure.RaiseIfAny();
   return 0;
 }
 

@@ -30,10 +30,8 @@ template <class F>
 auto Connect::Trap(const char* call, F&& body, decltype(body()) failed) -> decltype(body()) {
   try {
     return body();
-  } catch (const vb::Error& e) {
-    Report(call, e);
   } catch (const std::exception& e) {
-    Report(call, vb::Error(vb::err::InvalidProcedureCall, e.what()));
+    Report(call, vb::ToError(e));
   } catch (...) {
     Report(call, vb::Error(vb::err::InvalidProcedureCall, "Unexpected failure."));
   }
@@ -100,32 +98,23 @@ int32_t Connect::StartupComplete() {
 }
 
 int32_t Connect::Terminate() {
-  std::optional<vb::Error> failure;
-  auto step = [&](auto&& body) {
-    try {
-      body();
-    } catch (const vb::Error& e) {
-      if (!failure) failure = e;
-    } catch (const std::exception& e) {
-      if (!failure) failure = vb::Error(vb::err::InvalidProcedureCall, e.what());
-    }
-  };
+  vb::FirstError failure;
   int32_t result = 0;
   if (inst_) {
     inst_->ZV4Any = nullptr;
-    step([&] {
+    failure.Step([&] {
       if (std::shared_ptr<UC> uc = inst_->EditControl) result = uc->ProjectExplorerTerminate();
     });
   }
   if (hostForm_) {
-    step([&] { hostForm_->Terminate(); });
-    step([&] { hostForm_->Unload(); });
+    failure.Step([&] { hostForm_->Terminate(); });
+    failure.Step([&] { hostForm_->Unload(); });
     hostForm_ = nullptr;
   }
   inst_ = nullptr;
   if (addIn_) addIn_->objZV4AddIn = nullptr;
   addIn_ = nullptr;
-  step([&] { FOPStatusWindow().Terminate(true); });
+  failure.Step([&] { FOPStatusWindow().Terminate(true); });
   if (failure) {
     Report("Terminate", *failure);
     return kCallFailed;

@@ -45,4 +45,9 @@ void Raise(int32_t number, std::string description, std::string source) {
   throw Error(number, std::move(description), std::move(source));
 }
 
+Error ToError(const std::exception& e) {
+  if (const auto* error = dynamic_cast<const Error*>(&e)) return *error;
+  return Error(err::InvalidProcedureCall, e.what());
+}
+
 }  // namespace vb

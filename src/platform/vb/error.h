@@ -1,6 +1,8 @@
 #pragma once
 // The raised run-time error: a number, a description and the source that raised it.
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -44,5 +46,33 @@ class Error : public std::runtime_error {
 };
 
 [[noreturn]] void Raise(int32_t number, std::string description = {}, std::string source = {});
+
+// The runtime error an exception stands for: a vb::Error as it is, any other exception as error 5
+// (InvalidProcedureCall) with the exception's message as its description.
+Error ToError(const std::exception& e);
+
+// Runs steps that must all run even when one of them fails (a shutdown), keeping the first error
+// a step raises as ToError gives it; later errors are dropped. What is no std::exception is not
+// caught.
+class FirstError {
+ public:
+  template <class F>
+  void Step(F&& body) {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      if (!first_) first_ = ToError(e);
+    }
+  }
+  explicit operator bool() const noexcept { return first_.has_value(); }
+  const Error& operator*() const { return *first_; }
+  // Throws the kept error, if a step raised one.
+  void RaiseIfAny() const {
+    if (first_) throw *first_;
+  }
+
+ private:
+  std::optional<Error> first_;
+};
 
 }  // namespace vb
