@@ -83,6 +83,17 @@ void Tell(const std::string& title, const vb::Error& e) {
   win::MsgBox(std::to_string(e.Number()) + "     " + e.Description(), win::vbOKOnly, title);
 }
 
+// Runs a change of the language list: a failure is told under `title` and answers false.
+template <class F>
+bool Told(const std::string& title, F&& change) {
+  try {
+    return change();
+  } catch (const std::exception& e) {
+    Tell(title, vb::ToError(e));
+  }
+  return false;
+}
+
 }  // namespace
 
 // The connection a maintenance operation works on, as one transaction: everything it and the event
@@ -357,7 +368,7 @@ bool CDBLanguages::AddLanguage(const db::DataEnvironmentPtr& ADO, const std::str
 
 bool CDBLanguages::AddNewLanguage(const db::DataEnvironmentPtr& ADO, const std::string& dbFullPath,
                                   const std::string& sLanguage, const ui::FontPtr& sFont, int32_t lKbLayout) {
-  try {
+  return Told("AddNewLanguage", [&] {
     int32_t lcid = 0;
     std::string newCol = "L" + sLanguage;
     if (!schema::IsLanguageColumnName(newCol, &lcid))
@@ -391,16 +402,11 @@ bool CDBLanguages::AddNewLanguage(const db::DataEnvironmentPtr& ADO, const std::
     LanguageAdded.Raise(newCol);
     tx.Commit();
     return true;
-  } catch (const vb::Error& e) {
-    Tell("AddNewLanguage", e);
-  } catch (const std::exception& e) {
-    Tell("AddNewLanguage", vb::Error(vb::err::InvalidProcedureCall, e.what()));
-  }
-  return false;
+  });
 }
 
 bool CDBLanguages::DeleteLanguage(const db::DataEnvironmentPtr& ADO, const std::string& dbFullPath, int32_t LCID) {
-  try {
+  return Told("DeleteLanguage", [&] {
     std::string col = ColumnName(LCID);
     LanguageTransaction tx(txConnection_, ADO);
     auto rs = ADO->rsTLanguages();
@@ -415,12 +421,7 @@ bool CDBLanguages::DeleteLanguage(const db::DataEnvironmentPtr& ADO, const std::
     LanguageDeleted.Raise(col);
     tx.Commit();
     return true;
-  } catch (const vb::Error& e) {
-    Tell("DeleteLanguage", e);
-  } catch (const std::exception& e) {
-    Tell("DeleteLanguage", vb::Error(vb::err::InvalidProcedureCall, e.what()));
-  }
-  return false;
+  });
 }
 
 bool CDBLanguages::EditLanguage(const db::DataEnvironmentPtr& ADO, const std::string& dbFullPath, int32_t LCID) {
@@ -460,7 +461,7 @@ bool CDBLanguages::EditLanguage(const db::DataEnvironmentPtr& ADO, const std::st
 
 bool CDBLanguages::ChangeLanguage(const db::DataEnvironmentPtr& ADO, const std::string& dbFullPath, int32_t LCID,
                                   int32_t newLCID, int32_t newKbLayout, const ui::Font& newFont) {
-  try {
+  return Told("EditLanguage", [&] {
     std::string oldCol = ColumnName(LCID);
     std::string newCol = ColumnName(newLCID);
     std::string fontString = MFont::FontToString(newFont);
@@ -489,10 +490,5 @@ bool CDBLanguages::ChangeLanguage(const db::DataEnvironmentPtr& ADO, const std::
     LanguageRenamed.Raise(oldCol, newCol);
     tx.Commit();
     return true;
-  } catch (const vb::Error& e) {
-    Tell("EditLanguage", e);
-  } catch (const std::exception& e) {
-    Tell("EditLanguage", vb::Error(vb::err::InvalidProcedureCall, e.what()));
-  }
-  return false;
+  });
 }
