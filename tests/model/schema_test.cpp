@@ -7,20 +7,13 @@
 #include <string>
 
 #include "support/project_fixture.h"
+#include "support/raised_number.h"
 
 namespace {
 
 using fixture::ProjectBuilder;
 
-template <class F>
-int32_t ErrorNumber(F&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using vb::testing::RaisedNumber;
 
 std::vector<std::string> ColumnNames(db::Catalog& cat, const std::string& table) {
   std::vector<std::string> out;
@@ -150,7 +143,7 @@ TEST(ProjectSchema, IdsAreNeverReused) {
 
 TEST(ProjectSchema, LanguageColumnNames) {
   EXPECT_EQ(schema::LanguageColumnName(1031), "L1031");
-  EXPECT_NE(ErrorNumber([] { schema::LanguageColumnName(0); }), 0);
+  EXPECT_NE(RaisedNumber([] { schema::LanguageColumnName(0); }), 0);
   struct Case {
     const char* name;
     bool valid;
@@ -182,22 +175,22 @@ TEST(ProjectSchema, LanguageColumnChangesSkipMissingTablesAndCheckNames) {
   EXPECT_FALSE(schema::DropLanguageColumn(cat, "TidxNothing", "L1033"));
   EXPECT_FALSE(schema::RenameLanguageColumn(cat, "TidxNothing", "L1033", "L1034"));
   // A dropped or renamed column that the table lacks is the caller's error; so is a bad name.
-  EXPECT_EQ(ErrorNumber([&] { schema::DropLanguageColumn(cat, "TidxTexts", "L1049"); }), db::jet_err::ItemNotFound);
-  EXPECT_EQ(ErrorNumber([&] { schema::AddLanguageColumn(cat, "TidxTexts", "L1033\" x", "L1031"); }),
+  EXPECT_EQ(RaisedNumber([&] { schema::DropLanguageColumn(cat, "TidxTexts", "L1049"); }), db::jet_err::ItemNotFound);
+  EXPECT_EQ(RaisedNumber([&] { schema::AddLanguageColumn(cat, "TidxTexts", "L1033\" x", "L1031"); }),
             vb::err::InvalidProcedureCall);
-  EXPECT_EQ(ErrorNumber([&] { schema::RenameLanguageColumn(cat, "TidxTexts", "L1031", "Name"); }),
+  EXPECT_EQ(RaisedNumber([&] { schema::RenameLanguageColumn(cat, "TidxTexts", "L1031", "Name"); }),
             vb::err::InvalidProcedureCall);
 }
 
 TEST(ProjectSchema, BadRequestsMakeNoFile) {
   ProjectBuilder p({1031});
   auto path = (p.Folder() / "new.zvs").string();
-  EXPECT_NE(ErrorNumber([&] { schema::CreateProjectFile(p.Path(), std::vector<int32_t>{1031}); }), 0);  // exists
-  EXPECT_NE(ErrorNumber([&] { schema::CreateProjectFile(path, std::vector<int32_t>{}); }), 0);
-  EXPECT_NE(ErrorNumber([&] { schema::CreateProjectFile(path, std::vector<int32_t>{1031, 1031}); }), 0);
-  EXPECT_NE(ErrorNumber([&] { schema::CreateProjectFile(path, std::vector<int32_t>{-4}); }), 0);
+  EXPECT_NE(RaisedNumber([&] { schema::CreateProjectFile(p.Path(), std::vector<int32_t>{1031}); }), 0);  // exists
+  EXPECT_NE(RaisedNumber([&] { schema::CreateProjectFile(path, std::vector<int32_t>{}); }), 0);
+  EXPECT_NE(RaisedNumber([&] { schema::CreateProjectFile(path, std::vector<int32_t>{1031, 1031}); }), 0);
+  EXPECT_NE(RaisedNumber([&] { schema::CreateProjectFile(path, std::vector<int32_t>{-4}); }), 0);
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_EQ(ErrorNumber([&] { schema::Table("TidxNothing"); }), db::jet_err::ItemNotFound);
+  EXPECT_EQ(RaisedNumber([&] { schema::Table("TidxNothing"); }), db::jet_err::ItemNotFound);
   EXPECT_EQ(schema::Table("tidxtexts").name, "TidxTexts");
 }
 

@@ -13,6 +13,8 @@
 #include <functional>
 #include <set>
 
+#include "support/raised_number.h"
+
 namespace db {
 namespace {
 
@@ -66,15 +68,7 @@ class TempDb {
   sqlite3* db_ = nullptr;
 };
 
-template <class F>
-int32_t ErrorNumber(F&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using vb::testing::RaisedNumber;
 
 std::vector<std::string> Names(const std::vector<ColumnDef>& cols) {
   std::vector<std::string> out;
@@ -216,7 +210,7 @@ TEST(Catalog, MissingOrTakenNamesRaiseJetNumbers) {
       {"create taken index", [&] { cat.CreateIndex("A", {"id", {"Name"}, false, {}}); }, jet_err::IndexExists},
       {"drop the key", [&] { cat.DropColumn("A", "ID"); }, jet_err::CannotDropField},
   };
-  for (auto& c : cases) EXPECT_EQ(ErrorNumber(c.op), c.number) << c.what;
+  for (auto& c : cases) EXPECT_EQ(RaisedNumber(c.op), c.number) << c.what;
 }
 
 class CatalogChange : public ::testing::Test {
@@ -251,7 +245,7 @@ TEST_F(CatalogChange, AddColumnLikeCopiesTheDefinitionAndSwitchesCompressionOn) 
 
 TEST_F(CatalogChange, AddingARequiredColumnWithoutDefaultToRowsIsRefused) {
   auto req = ColumnDef::Text("L1049", 10, true);
-  EXPECT_NE(ErrorNumber([&] { cat.AddColumn("TidxTexts", req); }), 0);
+  EXPECT_NE(RaisedNumber([&] { cat.AddColumn("TidxTexts", req); }), 0);
   EXPECT_FALSE(cat.FindColumn("TidxTexts", "L1049"));
   req.defaultValue = "'?'";
   cat.AddColumn("TidxTexts", req);
@@ -273,7 +267,7 @@ TEST_F(CatalogChange, DropColumnTakesItsIndexesAndPropertiesAlong) {
 
 TEST_F(CatalogChange, AFailedDropLeavesEverythingAsItWas) {
   t.Run("CREATE VIEW V AS SELECT L1031 FROM TidxTexts");  // SQLite refuses to drop a column a view reads
-  EXPECT_NE(ErrorNumber([&] { cat.DropColumn("TidxTexts", "L1031"); }), 0);
+  EXPECT_NE(RaisedNumber([&] { cat.DropColumn("TidxTexts", "L1031"); }), 0);
   EXPECT_TRUE(cat.FindColumn("TidxTexts", "L1031"));
   EXPECT_TRUE(cat.FindIndex("TidxTexts", "PIDText"));  // the index dropped first came back
 }
@@ -307,7 +301,7 @@ TEST_F(CatalogChange, ChangesRefuseToRunWhileTheTableIsInUse) {
       {"drop index", [&] { cat.DropIndex("TidxTexts", "ParentID"); }},
       {"drop table", [&] { cat.DropTable("TidxTexts"); }},
   };
-  for (auto& c : cases) EXPECT_EQ(ErrorNumber(c.op), jet_err::TableInUse) << c.what;
+  for (auto& c : cases) EXPECT_EQ(RaisedNumber(c.op), jet_err::TableInUse) << c.what;
   EXPECT_EQ(Names(cat.Columns("TidxTexts")), (std::vector<std::string>{"ID", "ParentID", "L1031", "Flags"}));
   EXPECT_TRUE(cat.FindIndex("TidxTexts", "ParentID"));
 }
@@ -330,7 +324,7 @@ TEST(Catalog, OfAConnectionRefusesTablesItsRecordsetsHoldOpen) {
   auto rs = Recordset::Create();
   rs->Open("TidxFonts", cn, adOpenKeyset, adLockOptimistic, adCmdTableDirect);
   auto cat = CatalogOf(*cn);
-  EXPECT_EQ(ErrorNumber([&] { cat.AddColumn("tidxfonts", ColumnDef::Text("L1031", 10)); }), jet_err::TableInUse);
+  EXPECT_EQ(RaisedNumber([&] { cat.AddColumn("tidxfonts", ColumnDef::Text("L1031", 10)); }), jet_err::TableInUse);
   rs->Close();
   cat.AddColumn("tidxfonts", ColumnDef::Text("L1031", 10));
   EXPECT_TRUE(cat.FindColumn("TidxFonts", "L1031"));
@@ -409,16 +403,16 @@ TEST_F(TableCopy, KeepModesAndFailures) {
   // A source table that does not exist copies nothing.
   EXPECT_FALSE(CopyTable(src.path(), dst.path(), "TidxNothing", true, true, false));
   // Files that are missing or no database raise.
-  EXPECT_EQ(ErrorNumber([&] { CopyTable(src.path(), (dst.folder() / "missing.zvs").string(), "TidxTexts", true, true,
+  EXPECT_EQ(RaisedNumber([&] { CopyTable(src.path(), (dst.folder() / "missing.zvs").string(), "TidxTexts", true, true,
                                         false); }),
             3024);
   std::filesystem::permissions(dst.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
   if (access(dst.path().c_str(), W_OK) != 0) {  // (root may write anyway)
-    EXPECT_NE(ErrorNumber([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, false); }), 0);
+    EXPECT_NE(RaisedNumber([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, false); }), 0);
   }
   std::filesystem::permissions(dst.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   std::ofstream((dst.folder() / "junk.zvs").string()) << "this is no database, just some text to fill a page";
-  EXPECT_NE(ErrorNumber([&] { CopyTable((dst.folder() / "junk.zvs").string(), dst.path(), "TidxTexts", true, true,
+  EXPECT_NE(RaisedNumber([&] { CopyTable((dst.folder() / "junk.zvs").string(), dst.path(), "TidxTexts", true, true,
                                         false); }),
             0);
 }

@@ -5,19 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "support/project_fixture.h"
+#include "support/raised_number.h"
 
 namespace db {
 namespace {
 
-template <class F>
-int32_t ErrorNumber(F&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using vb::testing::RaisedNumber;
 
 class DataEnvironmentTest : public ::testing::Test {
  protected:
@@ -50,9 +43,9 @@ TEST_F(DataEnvironmentTest, EveryCommandHasItsRecordsetClosedUntilRun) {
     EXPECT_EQ(rs->Source(), c.source) << c.name;
   }
   EXPECT_EQ(de->Recordset("RSIDXTEXTS"), de->rsIdxTexts());
-  EXPECT_EQ(ErrorNumber([&] { de->Recordset("rsNothing"); }), ado_err::ItemNotFound);
-  EXPECT_EQ(ErrorNumber([&] { de->Recordset("IdxTexts"); }), ado_err::ItemNotFound);
-  EXPECT_EQ(ErrorNumber([&] { de->Run("Nothing"); }), ado_err::ItemNotFound);
+  EXPECT_EQ(RaisedNumber([&] { de->Recordset("rsNothing"); }), ado_err::ItemNotFound);
+  EXPECT_EQ(RaisedNumber([&] { de->Recordset("IdxTexts"); }), ado_err::ItemNotFound);
+  EXPECT_EQ(RaisedNumber([&] { de->Run("Nothing"); }), ado_err::ItemNotFound);
 }
 
 TEST_F(DataEnvironmentTest, RunningACommandOpensItsRecordsetAnew) {
@@ -137,7 +130,7 @@ TEST_F(DataEnvironmentTest, ObjectAccessByName) {
 }
 
 TEST_F(DataEnvironmentTest, ATableTheProjectLacksIsAClearError) {
-  EXPECT_NE(ErrorNumber([&] { de->pdbStructs(); }), 0);
+  EXPECT_NE(RaisedNumber([&] { de->pdbStructs(); }), 0);
   EXPECT_EQ(de->rspdbStructs()->State(), adStateClosed);
 }
 
@@ -147,7 +140,7 @@ TEST_F(DataEnvironmentTest, SchemaChangesRunBesideRecordsetsOfOtherTables) {
   groups->MoveFirst();
   de->IdxTexts();
   auto cat = CatalogOf(*de->Connection());
-  EXPECT_EQ(ErrorNumber([&] { cat.AddColumnLike("TidxTexts", "L1049", "L1031"); }), jet_err::TableInUse);
+  EXPECT_EQ(RaisedNumber([&] { cat.AddColumnLike("TidxTexts", "L1049", "L1031"); }), jet_err::TableInUse);
   de->rsIdxTexts()->Close();
   cat.AddColumnLike("TidxTexts", "L1049", "L1031");
   cat.RenameColumn("TidxTexts", "L1049", "L1036");
@@ -157,12 +150,12 @@ TEST_F(DataEnvironmentTest, SchemaChangesRunBesideRecordsetsOfOtherTables) {
 }
 
 TEST_F(DataEnvironmentTest, OpenTwiceOrOnAMissingFileFails) {
-  EXPECT_EQ(ErrorNumber([&] { de->Open(p.ConnectionString()); }), ado_err::ObjectOpen);
+  EXPECT_EQ(RaisedNumber([&] { de->Open(p.ConnectionString()); }), ado_err::ObjectOpen);
   auto other = DataEnvironment::Create();
   auto missing = fixture::ProjectBuilder::ConnectionStringFor((p.Folder() / "missing.zvs").string());
-  EXPECT_NE(ErrorNumber([&] { other->Open(missing); }), 0);
+  EXPECT_NE(RaisedNumber([&] { other->Open(missing); }), 0);
   EXPECT_FALSE(other->IsOpen());
-  EXPECT_NE(ErrorNumber([&] { other->IdxTexts(); }), 0);
+  EXPECT_NE(RaisedNumber([&] { other->IdxTexts(); }), 0);
 }
 
 TEST_F(DataEnvironmentTest, CloseClosesEverythingAndMayRepeat) {
@@ -173,7 +166,7 @@ TEST_F(DataEnvironmentTest, CloseClosesEverythingAndMayRepeat) {
   EXPECT_EQ(de->rsIdxGroups()->State(), adStateClosed);
   EXPECT_EQ(de->Connection()->State(), adStateClosed);
   de->Close();
-  EXPECT_NE(ErrorNumber([&] { de->IdxTexts(); }), 0);
+  EXPECT_NE(RaisedNumber([&] { de->IdxTexts(); }), 0);
 }
 
 }  // namespace

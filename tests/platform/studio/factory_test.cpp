@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/studio/config_access.h"
+#include "support/raised_number.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ class Sibling : public vb::Object {
 };
 
 int32_t ErrorOf(std::string_view progId) {
-  try {
-    studio::CreateObject(progId);
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
+  return vb::testing::RaisedNumber([&] { studio::CreateObject(progId); });
 }
 
 TEST_F(FactoryTest, ConfigurationObjectIsAlwaysThere) {

@@ -2,18 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include "support/raised_number.h"
 
 namespace {
 
-int32_t ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using vb::testing::RaisedNumber;
 
 TEST(HostApplication, MainWindowIsReachedByTheMemberPath) {
   auto app = std::make_shared<studio::HostApplication>(42);
@@ -23,8 +16,8 @@ TEST(HostApplication, MainWindowIsReachedByTheMemberPath) {
   EXPECT_TRUE(window.AsObject()->GetProperty("HWND").SameAs(int32_t{42}));
   app->SetMainWindow(7);
   EXPECT_TRUE(window.AsObject()->GetProperty("hwnd").SameAs(int32_t{7}));
-  EXPECT_EQ(ErrorOf([&] { object.GetProperty("hwnd"); }), vb::err::NoSuchMember);
-  EXPECT_EQ(ErrorOf([&] { window.AsObject()->GetProperty("Caption"); }), vb::err::NoSuchMember);
+  EXPECT_EQ(RaisedNumber([&] { object.GetProperty("hwnd"); }), vb::err::NoSuchMember);
+  EXPECT_EQ(RaisedNumber([&] { window.AsObject()->GetProperty("Caption"); }), vb::err::NoSuchMember);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/ui/form.h"
 #include "platform/win/message_loop.h"
+#include "support/raised_number.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ class ControlsTest : public ::testing::Test {
   void SetUp() override { form->Show(); }
 };
 
-int ErrorNumber(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using vb::testing::RaisedNumber;
 
 TEST_F(ControlsTest, TextBoxChangeFiresForEveryRealChangeByPersonOrCode) {
   auto box = form->Add<TextBox>("TxtName");
@@ -85,7 +79,7 @@ TEST_F(ControlsTest, CheckAndOptionButtonsRaiseClickForPersonAndCode) {
   chk->SetValue(vbUnchecked);
   chk->SetValue(vbUnchecked);
   EXPECT_EQ(clicks, 2);
-  EXPECT_EQ(ErrorNumber([&] { chk->SetValue(3); }), 380);
+  EXPECT_EQ(RaisedNumber([&] { chk->SetValue(3); }), 380);
   chk->SetEnabled(false);
   chk->UserClick();
   EXPECT_EQ(chk->Value(), vbUnchecked);
@@ -128,8 +122,8 @@ TEST_F(ControlsTest, ComboAndListBoxesKeepItemDataAndRaiseClickOnSelectionChange
   cmb->RemoveItem(3);
   EXPECT_EQ(cmb->ListIndex(), -1);
   EXPECT_EQ(cmb->Text(), "");
-  EXPECT_EQ(ErrorNumber([&] { cmb->SetListIndex(7); }), 380);
-  EXPECT_EQ(ErrorNumber([&] { cmb->SetText("Klingon"); }), 383);
+  EXPECT_EQ(RaisedNumber([&] { cmb->SetListIndex(7); }), 380);
+  EXPECT_EQ(RaisedNumber([&] { cmb->SetText("Klingon"); }), 383);
 
   auto lst = form->Add<ListBox>("lstIdxTextColChoosed");
   lst->AddItem("Description");
@@ -153,7 +147,7 @@ TEST_F(ControlsTest, ProgressBarRefusesValuesOutsideItsRange) {
       {"Max", 3, 0}, {"Value", 2, 0}, {"Value", 4, 380}, {"Max", -1, 380}, {"Value", -1, 380}, {"Min", 3, 380},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ErrorNumber([&] { pb->LetProperty(c.member, vb::Variant(c.value)); }), c.error) << c.member << c.value;
+    EXPECT_EQ(RaisedNumber([&] { pb->LetProperty(c.member, vb::Variant(c.value)); }), c.error) << c.member << c.value;
   EXPECT_EQ(pb->Max(), 3);
   EXPECT_EQ(pb->Value(), 2);
 }
@@ -194,7 +188,7 @@ TEST_F(ControlsTest, TabControlShowsOnlyTheCurrentPage) {
   EXPECT_TRUE(box->IsShown());
   tabs->SetTab(0);
   EXPECT_EQ(previous, (std::vector<int16_t>{0, 2}));
-  EXPECT_EQ(ErrorNumber([&] { tabs->SetTab(4); }), 380);
+  EXPECT_EQ(RaisedNumber([&] { tabs->SetTab(4); }), 380);
   EXPECT_EQ(form->Control("txtOnPage2"), box);
 }
 

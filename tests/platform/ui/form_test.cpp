@@ -9,10 +9,12 @@
 #include "platform/ui/ui_scope.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
+#include "support/raised_number.h"
 
 namespace {
 
 using namespace ui;
+using vb::testing::RaisedNumber;
 
 // A dialog built like the group dialog: a name box that refuses dots, OK (default) and Cancel.
 class NameDialog : public Form {
@@ -261,16 +263,8 @@ TEST_F(FormTest, ControlsAddCreatesRegisteredClassesByProgId) {
   EXPECT_EQ(uc->TypeName(), "UserControl");
   EXPECT_EQ(form->Controls().Item("uc1"), uc);
   EXPECT_EQ(form->Controls().Count(), 1);
-  auto number = [&](auto fn) {
-    try {
-      fn();
-    } catch (const vb::Error& e) {
-      return e.Number();
-    }
-    return 0;
-  };
-  EXPECT_EQ(number([&] { form->Controls().Add("ZVIndextextEditor.UC", "UC1"); }), 727);
-  EXPECT_EQ(number([&] { form->Controls().Add("No.Such", "x"); }), 711);
+  EXPECT_EQ(RaisedNumber([&] { form->Controls().Add("ZVIndextextEditor.UC", "UC1"); }), 727);
+  EXPECT_EQ(RaisedNumber([&] { form->Controls().Add("No.Such", "x"); }), 711);
   UnregisterControlClass("ZVIndextextEditor.UC");
 }
 

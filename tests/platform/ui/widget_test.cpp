@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/raised_number.h"
+
 namespace {
 
 using ui::Widget;
+using vb::testing::RaisedNumber;
 
 class Box : public Widget {
  public:
@@ -35,19 +38,11 @@ TEST_F(WidgetTest, MembersByNameIgnoreCase) {
 
 TEST_F(WidgetTest, BadMembersAndValuesRaise) {
   auto w = std::make_shared<Box>("p");
-  auto number = [&](auto fn) {
-    try {
-      fn();
-    } catch (const vb::Error& e) {
-      return e.Number();
-    }
-    return 0;
-  };
-  EXPECT_EQ(number([&] { w->GetProperty("NoSuch"); }), 438);
-  EXPECT_EQ(number([&] { w->LetProperty("Width", vb::Variant("wide")); }), 13);
-  EXPECT_EQ(number([&] { w->LetProperty("Name", vb::Variant("x")); }), 383);
-  EXPECT_EQ(number([&] { w->Control("txtMissing"); }), 730);
-  EXPECT_EQ(number([&] { w->SetWidth(-1); }), 5);
+  EXPECT_EQ(RaisedNumber([&] { w->GetProperty("NoSuch"); }), 438);
+  EXPECT_EQ(RaisedNumber([&] { w->LetProperty("Width", vb::Variant("wide")); }), 13);
+  EXPECT_EQ(RaisedNumber([&] { w->LetProperty("Name", vb::Variant("x")); }), 383);
+  EXPECT_EQ(RaisedNumber([&] { w->Control("txtMissing"); }), 730);
+  EXPECT_EQ(RaisedNumber([&] { w->SetWidth(-1); }), 5);
 }
 
 TEST_F(WidgetTest, OutsideMoveWindowUpdatesTwipsAndRaisesResized) {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/vb/test_util.h"
+#include "support/raised_number.h"
 
 namespace vb {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/vb/strings.h"
-#include "platform/vb/test_util.h"
+#include "support/raised_number.h"
 
 namespace vb {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/vb/test_util.h"
+#include "support/raised_number.h"
 #include "platform/vb/variant.h"
 
 namespace vb {

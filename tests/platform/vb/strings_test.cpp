@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/vb/test_util.h"
+#include "support/raised_number.h"
 
 namespace vb {
 namespace {

@@ -10,21 +10,14 @@
 #include <string>
 
 #include "platform/vb/error.h"
+#include "support/raised_number.h"
 
 namespace win {
 namespace {
 
 namespace fs = std::filesystem;
 
-template <class F>
-int32_t ErrorNumber(F&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using vb::testing::RaisedNumber;
 
 class FileSystem : public ::testing::Test {
  protected:
@@ -58,19 +51,19 @@ TEST_F(FileSystem, FileLenOfFilesAndOfNames) {
   EXPECT_EQ(FileLen(p), 5);
   EXPECT_EQ(FileLen(dir.string() + "\\a.zvs"), 5);  // written the original way
   EXPECT_EQ(FileLen(Write("empty.zvs", "")), 0);
-  EXPECT_EQ(ErrorNumber([&] { FileLen((dir / "none.zvs").string()); }), file_err::FileNotFound);
-  EXPECT_EQ(ErrorNumber([&] { FileLen(dir.string()); }), file_err::FileNotFound);
+  EXPECT_EQ(RaisedNumber([&] { FileLen((dir / "none.zvs").string()); }), file_err::FileNotFound);
+  EXPECT_EQ(RaisedNumber([&] { FileLen(dir.string()); }), file_err::FileNotFound);
 }
 
 TEST_F(FileSystem, KillRefusesAFileInUseUnderAnyOfItsNames) {
   std::string p = Write("a.zvs", "x");
-  EXPECT_EQ(ErrorNumber([&] { Kill((dir / "none.zvs").string()); }), file_err::FileNotFound);
+  EXPECT_EQ(RaisedNumber([&] { Kill((dir / "none.zvs").string()); }), file_err::FileNotFound);
   {
     FileUse use((dir / "." / "a.zvs").string());
     EXPECT_TRUE(IsFileInUse(p));
-    EXPECT_EQ(ErrorNumber([&] { Kill(p); }), file_err::PermissionDenied);
+    EXPECT_EQ(RaisedNumber([&] { Kill(p); }), file_err::PermissionDenied);
     FileUse moved = std::move(use);
-    EXPECT_EQ(ErrorNumber([&] { Kill(dir.string() + "\\a.zvs"); }), file_err::PermissionDenied);
+    EXPECT_EQ(RaisedNumber([&] { Kill(dir.string() + "\\a.zvs"); }), file_err::PermissionDenied);
   }
   EXPECT_FALSE(IsFileInUse(p));
   Kill(p);
@@ -80,8 +73,8 @@ TEST_F(FileSystem, KillRefusesAFileInUseUnderAnyOfItsNames) {
 TEST_F(FileSystem, AReadOnlyFileIsNeitherDeletedNorOverwritten) {
   std::string p = Write("a.zvs", "x");
   fs::permissions(p, fs::perms::owner_read);
-  EXPECT_EQ(ErrorNumber([&] { Kill(p); }), file_err::PathFileAccess);
-  EXPECT_EQ(ErrorNumber([&] { FileCopy(Write("b.zvs", "y"), p); }), file_err::PathFileAccess);
+  EXPECT_EQ(RaisedNumber([&] { Kill(p); }), file_err::PathFileAccess);
+  EXPECT_EQ(RaisedNumber([&] { FileCopy(Write("b.zvs", "y"), p); }), file_err::PathFileAccess);
   EXPECT_TRUE(fs::exists(p));
   EXPECT_EQ(Read(p), "x");
 }
@@ -107,10 +100,10 @@ TEST_F(FileSystem, FileCopyReplacesTheTargetOrLeavesItAlone) {
       {src, (dir / "missing" / "x.zvs").string(), file_err::PathNotFound},
       {kept, kept, file_err::PathFileAccess},
   };
-  for (const auto& k : cases) EXPECT_EQ(ErrorNumber([&] { FileCopy(k.source, k.target); }), k.error) << k.source;
+  for (const auto& k : cases) EXPECT_EQ(RaisedNumber([&] { FileCopy(k.source, k.target); }), k.error) << k.source;
   {
     FileUse use(kept);
-    EXPECT_EQ(ErrorNumber([&] { FileCopy(src, kept); }), file_err::PermissionDenied);
+    EXPECT_EQ(RaisedNumber([&] { FileCopy(src, kept); }), file_err::PermissionDenied);
   }
   EXPECT_EQ(Read(kept), "keep me");
   EXPECT_FALSE(fs::exists(kept + ".zvcopy~"));

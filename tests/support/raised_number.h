@@ -1,5 +1,6 @@
 #pragma once
-// Helpers for the runtime tests: the error number a call raises.
+// The error number a call raises, for tests of every layer (header only: layer tests link no
+// test support library).
 #include <gtest/gtest.h>
 
 #include "platform/vb/error.h"
