@@ -93,7 +93,8 @@ void RequeryTextGrid(CInstance& inst) {
       if (rs->ActiveConnection() && rs->ActiveConnection()->State() == db::adStateOpen)
         column = db::CatalogOf(*rs->ActiveConnection()).FindColumn("TidxTexts", tag);
       if (column) {
-        order = " ORDER BY " + detail::QuoteName(*column);
+        // Texts sort without regard to letter case; numbers are not affected by the collation.
+        order = " ORDER BY " + detail::QuoteName(*column) + " COLLATE NOCASE";
       } else {
         inst.tdbI->SetTag("");
         tag.clear();

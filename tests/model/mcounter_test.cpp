@@ -118,6 +118,20 @@ TEST_F(TextGridQuery, OrderByTagOrByNumericNameInTheCustomerToolBox) {
   EXPECT_EQ(p.Count("TidxTexts"), 5);
 }
 
+// Texts sort without regard to letter case, as names compare everywhere else.
+TEST_F(TextGridQuery, SortsALanguageColumnWithoutRegardToCase) {
+  fixture::ProjectBuilder p;
+  int32_t g = p.Group("G");
+  p.Text(g, "one", {{1031, "Beta"}});
+  p.Text(g, "two", {{1031, "alpha"}});
+  p.Text(g, "three", {{1031, "Gamma"}});
+  Editor ed(p);
+  ed.inst->PID = GroupKey(g);
+  ed.inst->tdbI->SetTag("L1031");
+  RequeryTextGrid(*ed.inst);
+  EXPECT_EQ(RowNames(*ed.inst->ADO->rstabIdxTexts()), (std::vector<std::string>{"two", "one", "three"}));
+}
+
 TEST_F(TextGridQuery, KeepsTheCurrentTextAndReloadsTheNames) {
   fixture::ProjectBuilder p;
   int32_t g = p.Group("G");
