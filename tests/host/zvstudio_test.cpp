@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sqlite3.h>
 
 #include "platform/win/stored_text.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,13 +34,6 @@ class Zvstudio : public ::testing::Test {
     fs::path folder = build && *build ? fs::path(build) : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
     binary_ = folder / "bin" / "zvstudio";
     if (!fs::exists(binary_)) GTEST_SKIP() << binary_ << " is not built";
-    std::string tmpl = (fs::temp_directory_path() / "zvstudio-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
 
   // Runs zvstudio with the arguments, standard input from `input`, in a registry and data folder
@@ -58,13 +51,8 @@ class Zvstudio : public ::testing::Test {
     r.err = Read(err);
     return r;
   }
-  static std::string Read(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  void Script(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+  static std::string Read(const fs::path& p) { return fixture::TempFolder::Read(p); }
+  void Script(const std::string& name, const std::string& text) { folder_.Write(name, text); }
   static int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
@@ -72,7 +60,8 @@ class Zvstudio : public ::testing::Test {
   }
 
   fs::path binary_;
-  fs::path dir_;
+  fixture::TempFolder folder_{"zvstudio-test"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(Zvstudio, OpenShowsTheEditorNodeInTheSessionLanguageAndTerminateRemovesIt) {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include <set>
 
 #include "support/raised_number.h"
+#include "support/temp_folder.h"
 
 namespace db {
 namespace {
@@ -21,17 +20,8 @@ namespace {
 // A database file in a temporary folder with a raw handle.
 class TempDb {
  public:
-  explicit TempDb(const std::string& fileName = "test.db") {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zvcatalog-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-    folder_ = tmpl;
-    path_ = (folder_ / fileName).string();
-    Open();
-  }
-  ~TempDb() {
-    CloseHandle();
-    std::filesystem::remove_all(folder_);
-  }
+  explicit TempDb(const std::string& fileName = "test.db") : path_(folder_.PathOf(fileName)) { Open(); }
+  ~TempDb() { CloseHandle(); }
   void Open() {
     if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("open");
   }
@@ -41,7 +31,7 @@ class TempDb {
   }
   sqlite3* db() const { return db_; }
   const std::string& path() const { return path_; }
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return folder_.Path(); }
 
   // SQLite's result code of a statement (SQLITE_OK when it ran).
   int Try(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
@@ -63,7 +53,7 @@ class TempDb {
   }
 
  private:
-  std::filesystem::path folder_;
+  fixture::TempFolder folder_{"zvcatalog"};
   std::string path_;
   sqlite3* db_ = nullptr;
 };

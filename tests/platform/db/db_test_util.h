@@ -9,6 +9,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/temp_folder.h"
 
 namespace dbtest {
 
@@ -19,25 +20,14 @@ inline std::string ProjectConnectionString(const std::string& path) {
 // A fresh, empty database file in its own temporary folder, removed at the end of the test.
 class TempDb {
  public:
-  TempDb() {
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zvdb_" + std::string(info ? info->name() : "x") + "_" + std::to_string(::getpid()) + "_" +
-            std::to_string(counter_++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "project.zvs").string();
+  TempDb() : path_(folder_.PathOf("project.zvs")) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
-  ~TempDb() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   const std::string& Path() const { return path_; }
-  const std::filesystem::path& Dir() const { return dir_; }
+  const std::filesystem::path& Dir() const { return folder_.Path(); }
 
   db::ConnectionPtr Connect() const {
     auto c = db::Connection::Create();
@@ -46,8 +36,7 @@ class TempDb {
   }
 
  private:
-  static inline int counter_ = 0;
-  std::filesystem::path dir_;
+  fixture::TempFolder folder_{"zvdb"};
   std::string path_;
 };
 

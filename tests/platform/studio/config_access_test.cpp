@@ -9,6 +9,7 @@
 #include "platform/studio/config_table.h"
 #include "platform/win/file_system.h"
 #include "platform/win/registry.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -18,16 +19,10 @@ using studio::ConfigAccess;
 class ConfigAccessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zv_cfg_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     project_ = MakeDatabase("Plant.zvs");
   }
   void TearDown() override {
     win::ResetRegistry();
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
   }
 
   // A database with a table of its own, as a project file is.
@@ -50,7 +45,8 @@ class ConfigAccessTest : public ::testing::Test {
     return found;
   }
 
-  fs::path dir_;
+  fixture::TempFolder folder_{"zv_cfg"};
+  const fs::path& dir_ = folder_.Path();
   std::string project_;
 };
 

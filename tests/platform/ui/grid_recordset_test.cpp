@@ -1,13 +1,11 @@
 // The grid bound to real recordsets on a temporary database file.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/db/connection.h"
 #include "platform/db/data_environment.h"
+#include "platform/db/db_test_util.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
 
@@ -17,24 +15,13 @@ namespace {
 using vb::Variant;
 
 struct GridOnDatabase : ::testing::Test {
-  std::filesystem::path dir;
+  dbtest::TempDb file;
   db::ConnectionPtr cn;
   db::RecordsetPtr rs;
   GridPtr grid = std::make_shared<Grid>("tdbI");
 
   void SetUp() override {
-    static int counter = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("zvgrid_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string file = (dir / "project.zvs").string();
-    sqlite3* created = nullptr;
-    sqlite3_open_v2(file.c_str(), &created, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(created, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
-    sqlite3_close(created);
-    cn = db::Connection::Create();
-    cn->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";Mode=Read|Write|Share Deny None;");
+    cn = file.Connect();
     cn->Execute("CREATE TABLE \"TidxTexts\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"ParentID\" LONG, "
                 "\"Name\" TEXT(50), \"L1031\" TEXT(255))");
     cn->Execute("CREATE UNIQUE INDEX \"NameIdx\" ON \"TidxTexts\" (\"Name\")");
@@ -54,8 +41,6 @@ struct GridOnDatabase : ::testing::Test {
       rs->Close();
     }
     cn->Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   std::string StoredText(const std::string& name) {
     std::vector<Variant> params{Variant(name)};

@@ -1,16 +1,13 @@
 #include "platform/win/file_system.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/vb/error.h"
 #include "support/raised_number.h"
+#include "support/temp_folder.h"
 
 namespace win {
 namespace {
@@ -21,29 +18,10 @@ using vb::testing::RaisedNumber;
 
 class FileSystem : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("zvfiles_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir, ec);
-  }
-  std::string Write(const std::string& name, const std::string& content) {
-    std::string p = (dir / name).string();
-    std::ofstream(p, std::ios::binary) << content;
-    return p;
-  }
-  static std::string Read(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path dir;
+  std::string Write(const std::string& name, const std::string& content) { return folder.Write(name, content); }
+  static std::string Read(const std::string& p) { return fixture::TempFolder::Read(p); }
+  fixture::TempFolder folder{"zvfiles"};
+  const fs::path& dir = folder.Path();
 };
 
 TEST_F(FileSystem, FileLenOfFilesAndOfNames) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/win/registry.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     win::ResetHelp();
-    root_ = fs::temp_directory_path() / ("zv_help_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
     folder_ = root_ / "helpfiles" / "Indextextsystem";
     fs::create_directories(folder_);
     std::ofstream(folder_ / "10001.html") << "root";
@@ -28,10 +27,11 @@ class HelpTest : public ::testing::Test {
   }
   void TearDown() override {
     win::ResetHelp();
-    fs::remove_all(root_);
   }
 
-  fs::path root_, folder_;
+  fixture::TempFolder temp_{"zv_help"};
+  const fs::path& root_ = temp_.Path();
+  fs::path folder_;
   std::string chm_;
 };
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -12,27 +12,12 @@ namespace fs = std::filesystem;
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zv_ini_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
+  std::string Write(const std::string& name, const std::string& text) const { return folder_.Write(name, text); }
+  static std::string Read(const std::string& path) { return fixture::TempFolder::Read(path); }
 
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream(PathOf(name), std::ios::binary) << text;
-    return PathOf(name);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  fs::path dir_;
+  fixture::TempFolder folder_{"zv_ini"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(IniFileTest, ReadsWithProfileRules) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -15,20 +17,16 @@ constexpr const char* kVersionKey = "SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0";
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zv_reg_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     path_ = (dir_ / "registry.ini").string();
     win::SetRegistryFilePath(path_);
   }
   void TearDown() override {
     win::ResetRegistry();
-    fs::remove_all(dir_);
   }
   void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
 
-  fs::path dir_;
+  fixture::TempFolder folder_{"zv_reg"};
+  const fs::path& dir_ = folder_.Path();
   std::string path_;
 };
 
