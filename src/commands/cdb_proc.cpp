@@ -16,9 +16,6 @@ using ValueText::TrimBlanks;
 constexpr int32_t kNoCommandText = static_cast<int32_t>(0x80040E0Cu);
 constexpr int32_t kOutOfStackSpace = 28;
 
-
-
-
 std::vector<std::string> SplitPipes(std::string_view line) {
   std::vector<std::string> fields;
   size_t start = 0;
@@ -52,7 +49,9 @@ bool ParseSlot(std::string_view text, int32_t& slot) {
   return true;
 }
 
-std::string DoubleQuotes(std::string_view s) {
+}  // namespace
+
+std::string CDBProc::DoubleQuotes(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 2);
   for (char c : s) {
@@ -62,17 +61,13 @@ std::string DoubleQuotes(std::string_view s) {
   return out;
 }
 
-
-
-std::string BaseProperty(db::Field& field, const char* name) {
+std::string CDBProc::BaseProperty(db::Field& field, const char* name) {
   try {
     return TextOf(field.Properties(name));
   } catch (const vb::Error&) {
     return {};
   }
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Parameters

@@ -130,7 +130,13 @@ class CDBProc {
   vb::Variant ElementValue(const std::string& element) const;
   void ConvertFieldValue(db::Recordset& rs, const std::vector<std::string>& names, std::vector<vb::Variant>& values);
   std::string Criterion(const std::string& field, const vb::Variant& typed) const;
+  // The text with every "'" doubled, for the inside of a quoted SQL literal.
+  static std::string DoubleQuotes(std::string_view s);
+  // A base property of a field ("BASETABLENAME", "BASECOLUMNNAME") as text; "" when it has none.
+  static std::string BaseProperty(db::Field& field, const char* name);
   bool AtNoRow(db::Recordset& rs) const;
+  // The field names (field 2) and the values (field 3) of a writing verb, references substituted.
+  std::pair<std::vector<std::string>, std::vector<vb::Variant>> NamesAndValues(const Fields& f) const;
 
   bool cmdAddLanguage(int32_t slot, const Fields& f);
   bool cmdAddNew(int32_t slot, const Fields& f);

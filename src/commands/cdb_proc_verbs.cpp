@@ -28,28 +28,10 @@ const T& At(const std::vector<T>& v, size_t i) {
 
 std::string Trimmed(const std::string& s) { return std::string(TrimBlanks(s)); }
 
-std::string DoubleQuotes(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
-}
-
 vb::Variant KeyValue(std::vector<vb::Variant> values) {
   if (values.size() == 1) return values[0];
   return vb::SafeArray::FromList(std::move(values));
 }
-
-std::string BaseProperty(db::Field& field, const char* name) {
-  try {
-    return TextOf(field.Properties(name));
-  } catch (const vb::Error&) {
-    return {};
-  }
-}
-
 
 }  // namespace
 
@@ -131,15 +113,18 @@ bool CDBProc::cmdSQLIndex(int32_t slot, const Fields& f) {
   });
 }
 
+std::pair<std::vector<std::string>, std::vector<vb::Variant>> CDBProc::NamesAndValues(const Fields& f) const {
+  std::pair<std::vector<std::string>, std::vector<vb::Variant>> out;
+  out.first = SplitFieldList(F(f, 2));
+  for (auto& n : out.first) n = SubstituteParameters(n);
+  for (const auto& t : SplitFieldList(F(f, 3))) out.second.emplace_back(SubstituteParameters(t));
+  return out;
+}
+
 bool CDBProc::cmdAddNew(int32_t slot, const Fields& f) {
   return Guarded([&] {
     db::RecordsetPtr rs = OpenSlot(slot, false);
-    std::vector<std::string> names = SplitFieldList(F(f, 2));
-    for (auto& n : names) n = SubstituteParameters(n);
-    std::vector<std::string> texts = SplitFieldList(F(f, 3));
-    std::vector<vb::Variant> values;
-    values.reserve(texts.size());
-    for (const auto& t : texts) values.emplace_back(SubstituteParameters(t));
+    auto [names, values] = NamesAndValues(f);
     ConvertFieldValue(*rs, names, values);
     if (values.size() != names.size())
       db::RaiseAdo(db::ado_err::InvalidArgument, "The field list and the value list differ in length.");
@@ -151,11 +136,7 @@ bool CDBProc::cmdAddNew(int32_t slot, const Fields& f) {
 bool CDBProc::cmdWrite(int32_t slot, const Fields& f) {
   return Guarded([&] {
     db::RecordsetPtr rs = OpenSlot(slot, false);
-    std::vector<std::string> names = SplitFieldList(F(f, 2));
-    for (auto& n : names) n = SubstituteParameters(n);
-    std::vector<std::string> texts = SplitFieldList(F(f, 3));
-    std::vector<vb::Variant> values;
-    for (const auto& t : texts) values.emplace_back(SubstituteParameters(t));
+    auto [names, values] = NamesAndValues(f);
     if (AtNoRow(*rs)) db::RaiseAdo(db::ado_err::NoCurrentRecord, db::kNoCurrentRecordText);
     ConvertFieldValue(*rs, names, values);
     if (values.size() != names.size())
