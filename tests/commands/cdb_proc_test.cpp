@@ -7,29 +7,23 @@
 #include "commands/field_values.h"
 #include "platform/db/catalog.h"
 #include "platform/vb/number_format.h"
+#include "proc_fixture.h"
 #include "support/project_fixture.h"
 
 namespace {
 
 using vb::Variant;
 
-Variant Script(std::initializer_list<std::string> lines) {
-  std::vector<Variant> v;
-  for (const auto& l : lines) v.emplace_back(l);
-  return vb::SafeArray::FromList(std::move(v));
-}
+using proc_test::Script;
 
-class Interpreter : public ::testing::Test {
+class Interpreter : public proc_test::ProcOnProject {
  protected:
   explicit Interpreter(std::vector<int32_t> languages = {1031, 1049}, fixture::ProjectOptions options = {})
-      : p(std::move(languages), std::move(options)) {}
+      : ProcOnProject(std::move(languages), std::move(options)) {}
 
   void SetUp() override {
     group = p.Group("Motors");
-    cnn = db::Connection::Create();
-    cnn->Open(p.ConnectionString());
-    proc.cnn = cnn;
-    proc.CommandError = [this] { ++errors; };
+    ProcOnProject::SetUp();
     proc.Mission = [this](std::string& name, int32_t& number, Variant& values, bool& cancel) {
       missions.push_back(name + "/" + std::to_string(number));
       if (!values.IsNothing() && values.IsArray())
@@ -37,19 +31,10 @@ class Interpreter : public ::testing::Test {
       cancel = cancelMissions;
     };
   }
-  void TearDown() override {
-    proc.Init(true);
-    proc.cnn.reset();
-    cnn->Close();
-  }
 
   int64_t Texts() { return p.Scalar("SELECT count(*) FROM TidxTexts").AsLong(); }
 
-  fixture::ProjectBuilder p;
   int32_t group = 0;
-  db::ConnectionPtr cnn;
-  CDBProc proc;
-  int errors = 0;
   std::vector<std::string> missions;
   bool cancelMissions = false;
 };

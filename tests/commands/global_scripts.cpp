@@ -164,13 +164,12 @@ std::vector<std::string> Column(CGlobalImExport& cGl, const std::string& section
 // ---------------------------------------------------------------------------------------------
 
 GlobalScripts::GlobalScripts(std::vector<int32_t> languages, fixture::ProjectOptions options)
-    : p(std::move(languages), std::move(options)) {}
+    : ProcOnProject(std::move(languages), std::move(options)) {}
 
 void GlobalScripts::SetUp() {
-  cnn = db::Connection::Create();
-  cnn->Open(p.ConnectionString());
-  proc.cnn = cnn;
+  ProcOnProject::SetUp();
   proc.CommandError = [this] {
+    ++errors;
     errorLines.push_back("Error " + std::to_string(proc.ErrorNumber) + " in script line " +
                          std::to_string(proc.ErrorScriptLine) + ": " + proc.ErrorScriptText);
   };
@@ -178,12 +177,6 @@ void GlobalScripts::SetUp() {
   proc.Mission = [this](std::string& name, int32_t&, Variant& values, bool&) {
     if (name == "CorrectName") proc.SetParameterValue("@FirstName", ValueText::TextOf(values[0]) + ".");
   };
-}
-
-void GlobalScripts::TearDown() {
-  proc.Init(true);
-  proc.cnn.reset();
-  cnn->Close();
 }
 
 int32_t GlobalScripts::LookUp(const std::string& tag, const std::string& name) {

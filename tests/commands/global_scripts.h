@@ -11,6 +11,7 @@
 
 #include "commands/cdb_proc.h"
 #include "commands/global_im_export.h"
+#include "proc_fixture.h"
 #include "support/project_fixture.h"
 
 namespace global_scripts {
@@ -40,11 +41,11 @@ std::string Level(int k);  // "TidxGroups", "TidxGroups_1", ... "TidxGroups_8"
 std::vector<std::string> Column(CGlobalImExport& cGl, const std::string& section, const std::string& text,
                                 const std::string& field);
 
-class GlobalScripts : public ::testing::Test {
+// The interpreter's failed runs are also kept as the lines the progress window would show.
+class GlobalScripts : public proc_test::ProcOnProject {
  protected:
   explicit GlobalScripts(std::vector<int32_t> languages = {1031, 1049}, fixture::ProjectOptions options = {});
   void SetUp() override;
-  void TearDown() override;
 
   bool Run(const std::vector<std::string>& lines) { return proc.Command(Script(lines)); }
   void Reset() { proc.Init(true, 0, ""); }
@@ -85,9 +86,6 @@ class GlobalScripts : public ::testing::Test {
   int32_t TextID(int32_t group, const std::string& name);
   std::string TextColumn(int32_t id, const std::string& column);
 
-  fixture::ProjectBuilder p;
-  db::ConnectionPtr cnn;
-  CDBProc proc;
   CGlobalImExport cGl;
   // What the progress window would show for each failed run.
   std::vector<std::string> errorLines;

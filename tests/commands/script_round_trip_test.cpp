@@ -6,44 +6,29 @@
 #include "commands/field_values.h"
 #include "commands/global_im_export.h"
 #include "commands/value_text.h"
+#include "proc_fixture.h"
 #include "support/project_fixture.h"
 
 namespace {
 
 using vb::Variant;
 
-Variant Script(std::initializer_list<std::string> lines) {
-  std::vector<Variant> v;
-  for (const auto& l : lines) v.emplace_back(l);
-  return vb::SafeArray::FromList(std::move(v));
-}
+using proc_test::Script;
 
-class Verbs : public ::testing::Test {
+class Verbs : public proc_test::ProcOnProject {
  protected:
   void SetUp() override {
     source = p.Group("Source");
     target = p.Group("Target");
-    cnn = db::Connection::Create();
-    cnn->Open(p.ConnectionString());
-    proc.cnn = cnn;
-    proc.CommandError = [this] { ++errors; };
-  }
-  void TearDown() override {
-    proc.Init(true);
-    proc.cnn.reset();
-    cnn->Close();
+    ProcOnProject::SetUp();
   }
   // The definition text writes a Null text as an empty one.
   std::string Column(int32_t id, const std::string& column) {
     return ValueText::TextOf(p.Scalar("SELECT \"" + column + "\" FROM TidxTexts WHERE ID = ?1", {id}));
   }
 
-  fixture::ProjectBuilder p{{1031, 1049}};
   int32_t source = 0, target = 0;
-  db::ConnectionPtr cnn;
-  CDBProc proc;
   CGlobalImExport cGl;
-  int errors = 0;
 };
 
 TEST_F(Verbs, TextsSurviveCopyAndPasteAsDefinitionText) {
