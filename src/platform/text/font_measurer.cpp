@@ -6,14 +6,13 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <unordered_map>
 
+#include "platform/text/line_walk.h"
 #include "platform/text/measure.h"
 
 namespace text {
@@ -261,31 +260,9 @@ FontMeasurer::~FontMeasurer() = default;
 
 TextExtent FontMeasurer::Measure(const FontSpec& spec, std::string_view text) {
   SizedFont& font = impl_->Font(spec);
-  int64_t widest = 0;
-  int64_t current = 0;
-  int32_t lines = 1;
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c = s[i];
-    if (c < 0x80) {
-      ++i;
-    } else {
-      U8_NEXT(s, i, length, c);
-      if (c < 0) c = 0xFFFD;
-    }
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i < length && s[i] == '\n') ++i;
-      widest = std::max(widest, current);
-      current = 0;
-      ++lines;
-      continue;
-    }
-    current += impl_->Advance(font, static_cast<char32_t>(c));
-  }
-  widest = std::max(widest, current);
-  int64_t width = widest * TwipsPerPixel;
-  int64_t height = static_cast<int64_t>(lines) * font.lineHeight * TwipsPerPixel;
+  detail::LineSpan span = detail::WidestLine(text, [&](char32_t c) { return impl_->Advance(font, c); });
+  int64_t width = span.widest * TwipsPerPixel;
+  int64_t height = static_cast<int64_t>(span.lines) * font.lineHeight * TwipsPerPixel;
   return {static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX)),
           static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX))};
 }

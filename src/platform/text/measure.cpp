@@ -1,8 +1,6 @@
 #include "platform/text/measure.h"
 
-#include <unicode/utf8.h>
-
-#include <algorithm>
+#include "platform/text/line_walk.h"
 
 namespace text {
 
@@ -21,25 +19,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 TextExtent FixedMeasurer::Measure(const FontSpec&, std::string_view text) {
-  int32_t lines = 1;
-  int32_t widest = 0;
-  int32_t current = 0;
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i < length && s[i] == '\n') ++i;
-      widest = std::max(widest, current);
-      current = 0;
-      ++lines;
-      continue;
-    }
-    ++current;
-  }
-  widest = std::max(widest, current);
-  return {widest * charWidth_, lines * lineHeight_};
+  detail::LineSpan span = detail::WidestLine(text, [](char32_t) { return 1; });
+  return {static_cast<int32_t>(span.widest * charWidth_), span.lines * lineHeight_};
 }
 
 namespace {

@@ -34,7 +34,7 @@ TEST(FixedMeasurerTest, CountsCharactersAndLines) {
   const std::pair<const char*, TextExtent> cases[] = {
       {"", {0, 200}},          {"abc", {300, 200}},     {"ab\r\ncde", {300, 400}},
       {"äöü", {300, 200}},     {"x\n", {100, 400}},     {"long line\nab", {900, 400}},
-      {"日本", {200, 200}},
+      {"日本", {200, 200}},    {"ab\rc", {200, 400}},  {"a\xFF" "b", {300, 200}},
   };
   for (const auto& [textValue, extent] : cases) EXPECT_EQ(fake.Measure(FontSpec{}, textValue), extent) << textValue;
   text::FixedMeasurer other(7, 11);
