@@ -317,6 +317,28 @@ bool FindLanguageRow(const db::RecordsetPtr& rs, int32_t lcid) {
   return !rs->Eof();
 }
 
+// Puts the open language table on the row to write (`position` answers false, and the table is
+// closed, when there is none) and writes the language's values there. A failure on the way closes
+// the table without saving the pending edit before the error goes on.
+template <class Position>
+bool WriteLanguageRow(const db::RecordsetPtr& rs, Position&& position, int32_t lcid, int32_t kbLayout,
+                      const std::string& fontString) {
+  try {
+    if (!position()) {
+      rs->Close();
+      return false;
+    }
+    rs->SetValue("LCID", vb::Variant(lcid));
+    rs->SetValue("kbLayout", vb::Variant(kbLayout));
+    rs->SetValue("Font", vb::Variant(fontString));
+    rs->Update();
+  } catch (...) {
+    MADO::CloseRecordset(rs, false);
+    throw;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CDBLanguages::RemoveUsedLanguagesFromCombo(ui::ComboBox& combo, int32_t LCID) const {
@@ -382,17 +404,11 @@ bool CDBLanguages::AddNewLanguage(const db::DataEnvironmentPtr& ADO, const std::
     auto rs = ADO->rsTLanguages();
     CloseIfOpen(rs);
     rs->Open();
-    try {
+    WriteLanguageRow(rs, [&] {
       if (rs->RecordCount() > 0) rs->MoveLast();
       rs->AddNew();
-      rs->SetValue("LCID", vb::Variant(lcid));
-      rs->SetValue("kbLayout", vb::Variant(lKbLayout));
-      rs->SetValue("Font", vb::Variant(fontString));
-      rs->Update();
-    } catch (...) {
-      MADO::CloseRecordset(rs, false);
-      throw;
-    }
+      return true;
+    }, lcid, lKbLayout, fontString);
     rs->Close();
     CloseIfOpen(ADO->rsIdxTexts());
     ADOXAddColumn(dbFullPath, kTexts, newCol, devCol);
@@ -469,19 +485,8 @@ bool CDBLanguages::ChangeLanguage(const db::DataEnvironmentPtr& ADO, const std::
     auto rs = ADO->rsTLanguages();
     CloseIfOpen(rs);
     rs->Open();
-    try {
-      if (!FindLanguageRow(rs, LCID)) {
-        rs->Close();
-        return false;
-      }
-      rs->SetValue("LCID", vb::Variant(newLCID));
-      rs->SetValue("kbLayout", vb::Variant(newKbLayout));
-      rs->SetValue("Font", vb::Variant(fontString));
-      rs->Update();
-    } catch (...) {
-      MADO::CloseRecordset(rs, false);
-      throw;
-    }
+    if (!WriteLanguageRow(rs, [&] { return FindLanguageRow(rs, LCID); }, newLCID, newKbLayout, fontString))
+      return false;
     rs->Close();
     ADOXRenameColumn(dbFullPath, kTexts, oldCol, newCol);
     ADOXRenameColumn(dbFullPath, kFontClasses, oldCol, newCol);
