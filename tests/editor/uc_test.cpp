@@ -24,6 +24,14 @@
 
 namespace {
 
+// The module state an editor test leaves behind: instances, hooked windows, keyboard layouts.
+void ResetEditorModules() {
+  MGlobal::Reset();
+  MWindow::Reset();
+  MKeyboardLayout::ResetStartKeyboardLayout();
+  win::ResetKeyboardLayouts();
+}
+
 class EditorControl : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,10 +45,7 @@ class EditorControl : public ::testing::Test {
   }
   void TearDown() override {
     explorer_->DisconnectAddIn();
-    MGlobal::Reset();
-    MWindow::Reset();
-    MKeyboardLayout::ResetStartKeyboardLayout();
-    win::ResetKeyboardLayouts();
+    ResetEditorModules();
   }
 
   win::WindowsScope windows_;
@@ -175,10 +180,7 @@ class Activation : public ::testing::Test {
     form_->Editinst = nullptr;
     inst_ = nullptr;
     cn_->Close();
-    MGlobal::Reset();
-    MWindow::Reset();
-    MKeyboardLayout::ResetStartKeyboardLayout();
-    win::ResetKeyboardLayouts();
+    ResetEditorModules();
   }
 
   win::WindowsScope windows_;
