@@ -8,6 +8,7 @@
 #include "platform/db/catalog.h"
 #include "platform/vb/number_format.h"
 #include "proc_fixture.h"
+#include "support/column_checks.h"
 #include "support/project_fixture.h"
 
 namespace {
@@ -420,21 +421,10 @@ class LanguageVerb : public Interpreter {
 };
 
 TEST_F(LanguageVerb, AddsColumnsAndLanguageRowTogether) {
-  db::Catalog catalog(cnn->Handle());
   p.Exec("UPDATE TcfgLanguages SET kbLayout = 67568647 WHERE LCID = 1031");
   ASSERT_TRUE(proc.Command(Script({"addlanguage | 1 | L1033 | L1031"}))) << proc.ErrorText;
-  for (const char* table : {"TidxTexts", "TidxFontClasses", "TalaMessageOutput"}) {
-    auto src = catalog.Column(table, "L1031");
-    auto dst = catalog.Column(table, "L1033");
-    EXPECT_EQ(dst.type, src.type) << table;
-    EXPECT_EQ(dst.size, src.size) << table;
-    EXPECT_EQ(dst.required, src.required) << table;
-    EXPECT_EQ(dst.defaultValue, src.defaultValue) << table;
-    if (db::IsTextType(dst.type)) {
-      EXPECT_EQ(dst.allowZeroLength, src.allowZeroLength) << table;
-      EXPECT_TRUE(dst.unicodeCompression) << table;
-    }
-  }
+  for (const char* table : {"TidxTexts", "TidxFontClasses", "TalaMessageOutput"})
+    fixture::ExpectSameDefinition(cnn->Handle(), table, "L1033", "L1031");
   EXPECT_EQ(p.Scalar("SELECT kbLayout FROM TcfgLanguages WHERE LCID = 1033").AsLong(), 67568647);
   EXPECT_EQ(p.Scalar("SELECT Font FROM TcfgLanguages WHERE LCID = 1033").AsString(),
             p.Scalar("SELECT Font FROM TcfgLanguages WHERE LCID = 1031").AsString());

@@ -19,6 +19,7 @@
 #include "platform/win/locale.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/process.h"
+#include "support/column_checks.h"
 #include "support/project_fixture.h"
 
 namespace {
@@ -54,22 +55,6 @@ bool HasColumn(fixture::ProjectBuilder& p, const std::string& table, const std::
   db::Catalog cat(p.Raw());
   auto t = cat.FindTable(table);
   return t && cat.FindColumn(*t, column).has_value();
-}
-
-void ExpectSameDefinition(fixture::ProjectBuilder& p, const std::string& table, const std::string& made,
-                          const std::string& model) {
-  db::Catalog cat(p.Raw());
-  db::ColumnDef a = cat.Column(table, made), b = cat.Column(table, model);
-  EXPECT_EQ(a.type, b.type) << table;
-  EXPECT_EQ(a.size, b.size) << table;
-  EXPECT_EQ(a.required, b.required) << table;
-  EXPECT_EQ(a.defaultValue, b.defaultValue) << table;
-  if (db::IsTextType(a.type)) {
-    EXPECT_EQ(a.allowZeroLength, b.allowZeroLength) << table;
-    EXPECT_TRUE(a.unicodeCompression) << table;
-  } else {
-    EXPECT_FALSE(a.unicodeCompression) << table;
-  }
 }
 
 class Languages : public ::testing::Test {
@@ -260,8 +245,8 @@ TEST_F(Languages, AddedColumnsCopyTheTemplateDefinition) {
   langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1049", "L1031");
   langs.ADOXAddColumn(p->Path(), "tidxtextflags", "L1049", "L1031");  // a numeric column
   langs.ADOXAddColumn(p->Path(), "TalaMessageOutput", "L1049", "L1031");  // no such table: nothing
-  ExpectSameDefinition(*p, "TidxTexts", "L1049", "L1031");
-  ExpectSameDefinition(*p, "TidxTextFlags", "L1049", "L1031");
+  fixture::ExpectSameDefinition(p->Raw(), "TidxTexts", "L1049", "L1031");
+  fixture::ExpectSameDefinition(p->Raw(), "TidxTextFlags", "L1049", "L1031");
   EXPECT_FALSE(HasColumn(*p, "TalaMessageOutput", "L1049"));
 
   EXPECT_THROW(langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1049", "L1031"), vb::Error);  // taken
@@ -311,9 +296,9 @@ TEST_F(Languages, AddingMakesTheRowTheColumnsAndTheEvent) {
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(p->Scalar("SELECT kbLayout FROM TcfgLanguages WHERE LCID = 1049"), vb::Variant(int32_t{0x04190419}));
   EXPECT_EQ(vb::CStr(p->Scalar("SELECT Font FROM TcfgLanguages WHERE LCID = 1049")), MFont::FontToString(font));
-  ExpectSameDefinition(*p, "TidxTexts", "L1049", "L1031");
-  ExpectSameDefinition(*p, "TidxFontClasses", "L1049", "L1031");
-  ExpectSameDefinition(*p, "TidxTextFlags", "L1049", "L1031");
+  fixture::ExpectSameDefinition(p->Raw(), "TidxTexts", "L1049", "L1031");
+  fixture::ExpectSameDefinition(p->Raw(), "TidxFontClasses", "L1049", "L1031");
+  fixture::ExpectSameDefinition(p->Raw(), "TidxTextFlags", "L1049", "L1031");
   // The alarm component is not configured: its table keeps its columns.
   EXPECT_FALSE(HasColumn(*p, "TalaMessageOutput", "L1049"));
   // The list is rebuilt by the caller.
@@ -359,7 +344,7 @@ TEST_F(Languages, AddingUsesTheDevelopersColumnAsTheModel) {
   db::Catalog(p->Raw()).DropColumn("TidxTexts", "L1031");  // only the developer's column is needed
   Open();
   EXPECT_TRUE(langs.AddNewLanguage(de, p->Path(), "1036", nullptr, 0));
-  ExpectSameDefinition(*p, "TidxTexts", "L1036", "L1033");
+  fixture::ExpectSameDefinition(p->Raw(), "TidxTexts", "L1036", "L1033");
 }
 
 // A step failing in the middle takes back every step before it, and the user is told.
