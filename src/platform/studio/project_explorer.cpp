@@ -40,6 +40,20 @@ int32_t Count(const vb::Variant& array) {
 
 std::string Text(const vb::Variant& v) { return v.IsString() ? v.AsString() : std::string(); }
 
+// The infos of a list of nodes as one array, Empty for no node; -1, with Infos untouched, when a
+// node has no such info.
+template <class Nodes, class InfoOf>
+int32_t InfosOf(const Nodes& nodes, InfoOf&& info, vb::Variant& Infos) {
+  std::vector<vb::Variant> values;
+  for (const auto& node : nodes) {
+    auto v = info(*node);
+    if (!v) return -1;
+    values.push_back(*v);
+  }
+  Infos = values.empty() ? vb::Variant() : vb::Variant(vb::SafeArray::FromList(std::move(values)));
+  return 0;
+}
+
 }  // namespace
 
 int32_t ProjectExplorer::ConnectAddIn(const CZV4ExtensibilityPtr& addIn, const std::string& projectName,
@@ -203,27 +217,15 @@ int32_t ProjectExplorer::GetNodeChildCount(const std::string& key, int32_t& Coun
 int32_t ProjectExplorer::GetNodeChildrenInfo(const std::string& key, int32_t InfoType, vb::Variant& Infos) {
   Node* node = Find(key);
   if (node == nullptr) return -1;
-  std::vector<vb::Variant> values;
-  for (const auto& child : node->children) {
-    auto v = Info(*child, InfoType);
-    if (!v) return -1;
-    values.push_back(*v);
-  }
-  Infos = values.empty() ? vb::Variant() : vb::Variant(vb::SafeArray::FromList(std::move(values)));
-  return 0;
+  return InfosOf(node->children, [&](const Node& n) { return Info(n, InfoType); }, Infos);
 }
 
 int32_t ProjectExplorer::GetNodeParentsInfo(const std::string& key, int32_t InfoType, vb::Variant& Infos) {
   Node* node = Find(key);
   if (node == nullptr) return -1;
-  std::vector<vb::Variant> values;
-  for (Node* p = node->parent; p != nullptr; p = p->parent) {
-    auto v = Info(*p, InfoType);
-    if (!v) return -1;
-    values.push_back(*v);
-  }
-  Infos = values.empty() ? vb::Variant() : vb::Variant(vb::SafeArray::FromList(std::move(values)));
-  return 0;
+  std::vector<const Node*> parents;
+  for (const Node* p = node->parent; p != nullptr; p = p->parent) parents.push_back(p);
+  return InfosOf(parents, [&](const Node& n) { return Info(n, InfoType); }, Infos);
 }
 
 int32_t ProjectExplorer::GetNodeParentInfo(const std::string& key, int32_t InfoType, vb::Variant& Info) {
