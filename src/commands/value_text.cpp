@@ -1,11 +1,11 @@
 #include "commands/value_text.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/vb/conversions.h"
+#include "platform/vb/strings.h"
 
 namespace ValueText {
 
@@ -52,18 +52,9 @@ std::string TextOf(const vb::Variant& value) {
   }
 }
 
-std::string Lower(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string Lower(std::string_view text) { return vb::AsciiLower(text); }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return vb::AsciiEqualsNoCase(a, b); }
 
 std::string_view TrimBlanks(std::string_view text) {
   size_t b = 0, e = text.size();

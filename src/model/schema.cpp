@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/studio/config_table.h"
+#include "platform/vb/strings.h"
 
 namespace schema {
 
@@ -19,13 +19,6 @@ using db::IndexDef;
 using db::JetType;
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 ColumnDef Long(std::string name, std::optional<int32_t> def = 0, bool required = true) {
   auto c = ColumnDef::Of(std::move(name), JetType::Long);
@@ -170,8 +163,8 @@ const TableDef& AlarmTable() {
 
 const TableDef& Table(std::string_view name) {
   for (auto& t : ProjectTables())
-    if (EqualsNoCase(t.name, name)) return t;
-  if (EqualsNoCase(AlarmTable().name, name)) return AlarmTable();
+    if (vb::AsciiEqualsNoCase(t.name, name)) return t;
+  if (vb::AsciiEqualsNoCase(AlarmTable().name, name)) return AlarmTable();
   vb::Raise(db::jet_err::ItemNotFound, "Item not found in this collection. (" + std::string(name) + ")", "schema");
 }
 

@@ -1,11 +1,11 @@
 #include "platform/db/catalog.h"
 
 #include "platform/db/connection.h"
+#include "platform/vb/strings.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <memory>
 
@@ -19,15 +19,8 @@ namespace {
 constexpr int32_t kGenericError = static_cast<int32_t>(0x80004005u);
 constexpr int32_t kCouldNotFindFile = 3024;
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
+  return s.size() >= prefix.size() && vb::AsciiEqualsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
 [[noreturn]] void RaiseNotFound(std::string_view what) {
@@ -101,7 +94,7 @@ std::vector<std::string> Catalog::Tables() const {
 
 std::optional<std::string> Catalog::FindTable(std::string_view name) const {
   for (auto& t : Tables())
-    if (EqualsNoCase(t, name)) return t;
+    if (vb::AsciiEqualsNoCase(t, name)) return t;
   return std::nullopt;
 }
 
@@ -116,7 +109,7 @@ std::optional<std::string> Catalog::FindColumn(std::string_view table, std::stri
   st.Bind(1, table).Bind(2, schema_);
   while (st.Step()) {
     auto n = st.Text(0);
-    if (EqualsNoCase(n, column)) return n;
+    if (vb::AsciiEqualsNoCase(n, column)) return n;
   }
   return std::nullopt;
 }
@@ -166,7 +159,7 @@ std::vector<IndexDef> Catalog::Indexes(std::string_view table) const {
 
 std::optional<IndexDef> Catalog::FindIndex(std::string_view table, std::string_view index) const {
   for (auto& d : Indexes(table))
-    if (EqualsNoCase(d.name, index)) return d;
+    if (vb::AsciiEqualsNoCase(d.name, index)) return d;
   return std::nullopt;
 }
 
@@ -185,7 +178,7 @@ void Catalog::CreateTable(std::string_view name, const std::vector<ColumnDef>& c
     std::string sql = "CREATE TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(name) + " (";
     for (size_t i = 0; i < columns.size(); ++i) {
       for (size_t j = 0; j < i; ++j)
-        if (EqualsNoCase(columns[j].name, columns[i].name))
+        if (vb::AsciiEqualsNoCase(columns[j].name, columns[i].name))
           vb::Raise(jet_err::FieldExists, "Cannot define field more than once. (" + columns[i].name + ")", "db");
       if (i) sql += ", ";
       sql += ColumnDeclaration(columns[i]);
@@ -243,7 +236,7 @@ void Catalog::DropColumn(std::string_view table, std::string_view column) {
   Atomically([&] {
     for (auto& idx : Indexes(real)) {
       bool uses = std::any_of(idx.columns.begin(), idx.columns.end(),
-                              [&](const std::string& c) { return EqualsNoCase(c, def->name); });
+                              [&](const std::string& c) { return vb::AsciiEqualsNoCase(c, def->name); });
       if (uses) Exec(db_, "DROP INDEX " + QuoteIdent(schema_) + "." + QuoteIdent(idx.sqliteName));
     }
     Exec(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " DROP COLUMN " +
@@ -259,7 +252,7 @@ void Catalog::RenameColumn(std::string_view table, std::string_view column, std:
   if (!old) RaiseNotFound(column);
   if (*old == newName) return;
   if (newName.empty()) vb::Raise(vb::err::InvalidProcedureCall, "A field needs a name.", "db");
-  if (auto taken = FindColumn(real, newName); taken && !EqualsNoCase(*taken, *old))
+  if (auto taken = FindColumn(real, newName); taken && !vb::AsciiEqualsNoCase(*taken, *old))
     vb::Raise(jet_err::FieldExists, "Cannot define field more than once. (" + *taken + ")", "db");
   Atomically([&] {
     Exec(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " RENAME COLUMN " + QuoteIdent(*old) +

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/vb/strings.h"
+
 namespace db {
 
 namespace {
@@ -18,13 +20,6 @@ std::string Upper(std::string_view s) {
   std::string out(s);
   for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 bool ContainsNoCase(std::string_view hay, std::string_view needle) {
@@ -355,7 +350,7 @@ std::optional<ColumnDef> ReadColumn(sqlite3* db, std::string_view table, std::st
   st.Bind(1, table).Bind(2, schema);
   while (st.Step()) {
     std::string name = st.Text(0);
-    if (!EqualsNoCase(name, column)) continue;
+    if (!vb::AsciiEqualsNoCase(name, column)) continue;
     ColumnDef def;
     def.name = name;
     bool soleKey = st.Int(4) == 1 && st.Int(5) == 1;
@@ -369,7 +364,7 @@ std::optional<ColumnDef> ReadColumn(sqlite3* db, std::string_view table, std::st
       if (sqlite3_table_column_metadata(db, schemaName.c_str(), tableName.c_str(), name.c_str(), nullptr, &collation,
                                         nullptr, nullptr, nullptr) == SQLITE_OK &&
           collation)
-        def.noCase = EqualsNoCase(collation, "NOCASE");
+        def.noCase = vb::AsciiEqualsNoCase(collation, "NOCASE");
       def.allowZeroLength = !ContainsNoCase(TableSql(db, schema, table), ZeroLengthCheck(QuoteIdent(name)));
       if (TableExists(db, schema, kColumnPropsTable)) {
         catalog_detail::Stmt p(db, "SELECT \"UnicodeCompression\" FROM " + QuoteIdent(schema) + "." +

@@ -14,6 +14,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/db/sql_functions.h"
+#include "platform/vb/strings.h"
 
 namespace db {
 
@@ -26,12 +27,7 @@ std::string TrimBlanks(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-bool KeyIs(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
+bool KeyIs(std::string_view a, std::string_view b) { return vb::AsciiEqualsNoCase(a, b); }
 
 // "Key=Value;" pairs; a value may be enclosed in double or single quotes.
 std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::string_view s) {
@@ -114,9 +110,7 @@ void Connection::Open(std::string_view connectionString) {
   for (auto& [key, value] : ParseConnectionString(connectionString)) {
     if (KeyIs(key, "Data Source")) source = value;
     if (KeyIs(key, "Mode")) {
-      std::string lower;
-      for (char c : value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      write = lower.find("write") != std::string::npos;
+      write = vb::AsciiLower(value).find("write") != std::string::npos;
     }
   }
   if (source.empty()) throw DbError(hr::E_Fail, "The connection string names no data source.");

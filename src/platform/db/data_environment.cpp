@@ -1,18 +1,10 @@
 #include "platform/db/data_environment.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/vb/strings.h"
 
 namespace db {
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 CommandDef Table(std::string name, std::string table) {
   return {std::move(name), std::move(table), adCmdTableDirect, adOpenKeyset, adLockOptimistic, 0};
@@ -102,12 +94,12 @@ void DataEnvironment::Close() {
 size_t DataEnvironment::CommandIndex(std::string_view command) const {
   auto& cmds = Commands();
   for (size_t i = 0; i < cmds.size(); ++i)
-    if (EqualsNoCase(cmds[i].name, command)) return i;
+    if (vb::AsciiEqualsNoCase(cmds[i].name, command)) return i;
   return cmds.size();
 }
 
 RecordsetPtr DataEnvironment::Recordset(std::string_view rsName) const {
-  if (rsName.size() < 3 || !EqualsNoCase(rsName.substr(0, 2), "rs")) RaiseUnknown(rsName);
+  if (rsName.size() < 3 || !vb::AsciiEqualsNoCase(rsName.substr(0, 2), "rs")) RaiseUnknown(rsName);
   size_t i = CommandIndex(rsName.substr(2));
   if (i == Commands().size()) RaiseUnknown(rsName);
   if (i >= recordsets_.size()) RaiseAdo(ado_err::ObjectClosed);
@@ -130,13 +122,13 @@ RecordsetPtr DataEnvironment::Run(std::string_view command, std::vector<vb::Vari
 }
 
 vb::Variant DataEnvironment::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
-  if (EqualsNoCase(name, "Connection")) return connection_ ? vb::Variant(connection_) : vb::Variant(vb::Nothing);
-  if (EqualsNoCase(name, "Commands")) {
+  if (vb::AsciiEqualsNoCase(name, "Connection")) return connection_ ? vb::Variant(connection_) : vb::Variant(vb::Nothing);
+  if (vb::AsciiEqualsNoCase(name, "Commands")) {
     std::vector<vb::Variant> names;
     for (auto& c : Commands()) names.emplace_back(c.name);
     return vb::SafeArray::FromList(std::move(names));
   }
-  if (name.size() > 2 && EqualsNoCase(name.substr(0, 2), "rs") && CommandIndex(name.substr(2)) < Commands().size())
+  if (name.size() > 2 && vb::AsciiEqualsNoCase(name.substr(0, 2), "rs") && CommandIndex(name.substr(2)) < Commands().size())
     return vb::Variant(Recordset(name));
   return vb::Object::GetProperty(name, args);
 }
@@ -147,7 +139,7 @@ vb::Variant DataEnvironment::Invoke(std::string_view name, std::span<vb::Variant
     for (auto& a : args) params.push_back(vb::ValueOf(a));
     return vb::Variant(Run(name, std::move(params)));
   }
-  if (EqualsNoCase(name, "Close")) {
+  if (vb::AsciiEqualsNoCase(name, "Close")) {
     Close();
     return {};
   }

@@ -11,11 +11,7 @@ namespace ui {
 
 namespace {
 
-std::string FoldName(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string FoldName(std::string_view s) { return vb::AsciiLower(s); }
 
 thread_local std::map<std::string, ControlFactory> g_classes;
 thread_local HelpHandler g_help;

@@ -1,20 +1,15 @@
 #include "platform/ui/widget.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/vb/strings.h"
+
 namespace ui {
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return vb::AsciiEqualsNoCase(a, b); }
 
 namespace {
 

@@ -393,6 +393,23 @@ std::string FoldCase(std::string_view s) {
   return out;
 }
 
+namespace {
+
+char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool AsciiEqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLowerChar(x) == AsciiLowerChar(y); });
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = AsciiLowerChar(c);
+  return out;
+}
+
 bool TextEquals(std::string_view a, std::string_view b) {
   if (a.size() == b.size() && a == b) return true;
   return FoldCase(a) == FoldCase(b);

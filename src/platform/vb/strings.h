@@ -68,6 +68,13 @@ int StrComp(std::string_view a, std::string_view b, CompareMethod compare = Comp
 std::string FoldCase(std::string_view s);
 bool TextEquals(std::string_view a, std::string_view b);
 
+// Names compared as ASCII (identifiers, keys, member and class names), not a function of the
+// language: only the letters A-Z and a-z match without regard to case, every other byte matches
+// itself alone.
+bool AsciiEqualsNoCase(std::string_view a, std::string_view b);
+// The text with A-Z lowered and every other byte kept.
+std::string AsciiLower(std::string_view s);
+
 std::string Space(int32_t count);
 // `count` copies of the first character of `character` (5 when it is empty).
 std::string String(int32_t count, std::string_view character);

@@ -5,29 +5,14 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/vb/strings.h"
+
 namespace win {
 namespace {
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x < 0x80 && y < 0x80) {
-      if (std::tolower(x) != std::tolower(y)) return false;
-    } else if (x != y) {
-      return false;
-    }
-  }
-  return true;
-}
+bool SameText(std::string_view a, std::string_view b) { return vb::AsciiEqualsNoCase(a, b); }
 
-std::string Fold(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string Fold(std::string_view s) { return vb::AsciiLower(s); }
 
 struct WindowData {
   std::string className;

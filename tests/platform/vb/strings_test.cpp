@@ -199,6 +199,20 @@ TEST(TextEquals, FoldsCaseCharacterByCharacter) {
   EXPECT_EQ(FoldCase("a\xff"), "a\xff");
 }
 
+TEST(AsciiNames, FoldOnlyTheLettersAToZ) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"Data Source", "data source", true}, {"", "", true},        {"rsTexts", "RSTEXTS", true},
+      {"Motor", "Motor ", false},           {"ä", "Ä", false},     {"@", "`", false},
+      {"[", "{", false},                    {"Z", "z", true},      {"\xC3\x84", "\xC3\xA4", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AsciiEqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+  EXPECT_EQ(AsciiLower("Read|WRITE ÄÖ@[Z]"), "read|write ÄÖ@[z]");
+}
+
 TEST(Characters, SpaceAndString) {
   EXPECT_EQ(Space(3), "   ");
   EXPECT_EQ(Space(0), "");
