@@ -48,11 +48,6 @@ bool ParseWholeNumber(std::string_view s, double& out) {
   return true;
 }
 
-bool IsTextType(int32_t t) {
-  return t == adBSTR || t == adChar || t == adWChar || t == adVarChar || t == adLongVarChar || t == adVarWChar ||
-         t == adLongVarWChar;
-}
-
 bool IsBinaryType(int32_t t) { return t == adBinary || t == adVarBinary || t == adLongVarBinary; }
 
 // Days since 1899-12-30 of a civil date.
@@ -407,7 +402,7 @@ void Sql(const CriteriaNode& n, const std::vector<ColumnInfo>& columns, std::vec
     case CriteriaNode::Kind::Compare: {
       const auto& c = columns[n.column];
       if (n.value.IsNull() || IsBinaryType(c.adoType)) return leaf("0");
-      if (IsTextType(c.adoType)) {
+      if (IsTextDataType(c.adoType)) {
         binds.emplace_back(n.literalText);
         leaf(col(n.column) + SqlOp(n.op) + "? COLLATE NOCASE");
         return;
@@ -433,7 +428,7 @@ void Sql(const CriteriaNode& n, const std::vector<ColumnInfo>& columns, std::vec
 bool CompareFieldValue(const vb::Variant& v, const ColumnInfo& column, CriteriaNode::Op op, const CriteriaNode& lit) {
   if (v.IsNull() || v.IsEmpty() || lit.value.IsNull() || v.IsByteArray()) return false;
   if (IsBinaryType(column.adoType)) return false;
-  if (IsTextType(column.adoType) || v.IsString()) return Holds(CompareText(TextOf(v), lit.literalText), op);
+  if (IsTextDataType(column.adoType) || v.IsString()) return Holds(CompareText(TextOf(v), lit.literalText), op);
   bool ok1 = false, ok2 = false;
   double a = NumberOf(v, ok1);
   double b = NumberOf(lit.value, ok2);

@@ -68,11 +68,6 @@ size_t CodePoints(std::string_view s) {
   return n;
 }
 
-bool IsText(int32_t t) {
-  return t == adBSTR || t == adChar || t == adWChar || t == adVarChar || t == adLongVarChar || t == adVarWChar ||
-         t == adLongVarWChar;
-}
-
 std::vector<vb::Variant> AsList(const vb::Variant& v) {
   std::vector<vb::Variant> out;
   if (v.IsArray() && !v.IsByteArray()) {
@@ -84,6 +79,11 @@ std::vector<vb::Variant> AsList(const vb::Variant& v) {
 }
 
 }  // namespace
+
+bool IsTextDataType(int32_t adoType) {
+  return adoType == adBSTR || adoType == adChar || adoType == adWChar || adoType == adVarChar ||
+         adoType == adLongVarChar || adoType == adVarWChar || adoType == adLongVarWChar;
+}
 
 vb::Variant CoerceForColumn(const vb::Variant& in, int32_t adoType, int32_t definedSize) {
   vb::Variant v = in.IsObject() && !in.IsNothing() ? vb::ValueOf(in) : in;
@@ -157,7 +157,7 @@ vb::Variant CoerceForColumn(const vb::Variant& in, int32_t adoType, int32_t defi
     default:
       break;
   }
-  if (IsText(adoType)) {
+  if (IsTextDataType(adoType)) {
     std::string s;
     if (v.IsString()) s = v.AsString();
     else if (v.IsBoolean()) s = v.AsBoolean() ? "True" : "False";

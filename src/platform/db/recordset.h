@@ -184,6 +184,10 @@ enum DataTypeEnum : int32_t {
   adLongVarBinary = 205,
 };
 
+// The ADO type codes of text: adBSTR, adChar, adWChar, adVarChar, adLongVarChar, adVarWChar and
+// adLongVarWChar.
+bool IsTextDataType(int32_t adoType);
+
 class Recordset;
 class RowSource;
 struct ColumnInfo;

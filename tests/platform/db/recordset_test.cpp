@@ -36,6 +36,15 @@ class RecordsetTest : public ::testing::Test {
   db::ConnectionPtr c;
 };
 
+TEST(DataTypes, TextTypesAreTheCharacterCodes) {
+  for (int32_t t : {db::adBSTR, db::adChar, db::adWChar, db::adVarChar, db::adLongVarChar, db::adVarWChar,
+                    db::adLongVarWChar})
+    EXPECT_TRUE(db::IsTextDataType(t)) << t;
+  for (int32_t t : {db::adEmpty, db::adInteger, db::adDate, db::adBoolean, db::adVariant, db::adBinary,
+                    db::adVarBinary, db::adLongVarBinary, db::adDBTimeStamp})
+    EXPECT_FALSE(db::IsTextDataType(t)) << t;
+}
+
 TEST_F(RecordsetTest, SettingsSurviveCloseAndOpen) {
   auto rs = db::Recordset::Create();
   rs->SetCursorLocation(db::adUseServer);
