@@ -1,6 +1,5 @@
 #include "commands/value_text.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,10 +62,6 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(b, e - b);
 }
 
-int32_t RoundToLong(double value) {
-  double r = std::nearbyint(value);  // the default rounding mode rounds halves to even
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) vb::Raise(vb::err::Overflow);
-  return static_cast<int32_t>(r);
-}
+int32_t RoundToLong(double value) { return vb::CLng(vb::Variant(value)); }
 
 }  // namespace ValueText

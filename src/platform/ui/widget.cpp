@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
 
 namespace ui {
@@ -20,12 +21,6 @@ bool ParseNumber(std::string_view s, double& out) {
   if (s.front() == '+') s.remove_prefix(1);
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
-}
-
-int32_t RoundLong(double d) {
-  double r = std::nearbyint(d);  // banker's rounding in the default rounding mode
-  if (r > 2147483647.0 || r < -2147483648.0) vb::Raise(vb::err::Overflow);
-  return static_cast<int32_t>(r);
 }
 
 thread_local std::unordered_map<win::HWND, Widget*> g_widgets;
@@ -62,7 +57,7 @@ double ToDouble(const vb::Variant& v) {
   vb::Raise(vb::err::TypeMismatch);
 }
 
-int32_t ToLong(const vb::Variant& v) { return RoundLong(ToDouble(v)); }
+int32_t ToLong(const vb::Variant& v) { return vb::CLng(vb::Variant(ToDouble(v))); }
 
 bool ToBool(const vb::Variant& v) {
   if (v.IsString()) {

@@ -40,7 +40,8 @@ bool SameName(std::string_view a, std::string_view b);
 
 // Conversions for LetProperty: the value of a property assignment, converted as the original's
 // late-bound property put converts it (numbers from numeric text, Booleans from numbers); 13 when
-// it cannot be converted.
+// it cannot be converted. ToLong rounds as CLng does: halves to even, 6 for what a Long cannot
+// hold ("inf" and "nan" included).
 int32_t ToLong(const vb::Variant& v);
 double ToDouble(const vb::Variant& v);
 bool ToBool(const vb::Variant& v);

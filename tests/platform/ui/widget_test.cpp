@@ -36,6 +36,16 @@ TEST_F(WidgetTest, MembersByNameIgnoreCase) {
   EXPECT_EQ(r, (win::RECT{20, 0, 120, 0}));
 }
 
+TEST(PropertyValues, WholeNumbersRoundHalvesToEvenAndOverflowRaises) {
+  const std::pair<vb::Variant, int32_t> rounded[] = {
+      {vb::Variant("2.5"), 2}, {vb::Variant(" 3.5 "), 4}, {vb::Variant(-2.5), -2}, {vb::Variant("True"), -1},
+      {vb::Variant("2147483647"), 2147483647}};
+  for (const auto& [value, expected] : rounded) EXPECT_EQ(ui::ToLong(value), expected) << value.AsString();
+  for (const char* text : {"2147483647.5", "1e10", "inf", "nan"})
+    EXPECT_EQ(RaisedNumber([&] { ui::ToLong(vb::Variant(text)); }), vb::err::Overflow) << text;
+  EXPECT_EQ(RaisedNumber([] { ui::ToLong(vb::Variant("wide")); }), vb::err::TypeMismatch);
+}
+
 TEST_F(WidgetTest, BadMembersAndValuesRaise) {
   auto w = std::make_shared<Box>("p");
   EXPECT_EQ(RaisedNumber([&] { w->GetProperty("NoSuch"); }), 438);
