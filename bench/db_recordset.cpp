@@ -15,6 +15,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -29,13 +30,10 @@ const char* kCreate =
     "L1049 TEXT(255))";
 const char* kIndex = "CREATE UNIQUE INDEX \"TidxTexts.PIDName\" ON TidxTexts (ParentID, Name)";
 
+// The benchmark's files, removed when the program ends.
 std::string Dir() {
-  static std::string dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("zvbench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d.string();
-  }();
-  return dir;
+  static const fixture::TempFolder folder("zvbench");
+  return folder.Path().string();
 }
 
 std::string TextName(int i) { return "Text" + std::to_string(i); }
@@ -363,7 +361,6 @@ int main(int argc, char** argv) {
       std::printf("  %-8s %.2f\n", name, rs->second / direct->second);
   }
   PrintMemory();
-  std::filesystem::remove_all(Dir());
   benchmark::Shutdown();
   return 0;
 }
