@@ -1,8 +1,6 @@
 // The add-in connection driven as the studio drives it: start-up, pictures, node calls, the end.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "commands/fop_status.h"
@@ -30,6 +28,7 @@
 #include "platform/win/system.h"
 #include "platform/win/window.h"
 #include "support/project_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -69,9 +68,7 @@ class HostApp : public vb::Object {
 class Studio : public ::testing::Test {
  protected:
   void SetUp() override {
-    registry_ = std::filesystem::temp_directory_path() / ("zv_connect_" + std::to_string(::getpid()) + ".ini");
-    std::filesystem::remove(registry_);
-    win::SetRegistryFilePath(registry_.string());
+    win::SetRegistryFilePath(folder_.PathOf("registry.ini"));
     main_ = win::CreateWindowEx("ZVStudioMain", "Studio", win::WS_VISIBLE, 0, {0, 0, 1000, 800});
     mdi_ = win::CreateWindowEx("MDIClient", "", win::WS_CHILD | win::WS_VISIBLE, main_, {0, 50, 900, 650});
     explorer_ = std::make_shared<CountingExplorer>();
@@ -91,7 +88,6 @@ class Studio : public ::testing::Test {
     win::ResetHelp();
     win::ResetKeyboardLayouts();
     win::ResetSystemServices();
-    std::filesystem::remove(registry_);
   }
   int32_t Start(const std::string& key, bool toolBox = false) {
     connect_ = std::make_shared<Connect>();
@@ -106,7 +102,7 @@ class Studio : public ::testing::Test {
   win::WindowsScope windows_;
   win::ModalScope modal_;
   win::MessageLoopScope loop_;
-  std::filesystem::path registry_;
+  fixture::TempFolder folder_{"zv_connect"};
   win::HWND main_ = 0, mdi_ = 0;
   std::shared_ptr<CountingExplorer> explorer_;
   std::shared_ptr<HostApp> app_;

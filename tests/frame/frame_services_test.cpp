@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "frame/cinstance.h"
 #include "frame/ckestrow_toolbox.h"
 #include "frame/ctoolbox.h"
@@ -15,29 +11,23 @@
 #include "frame/mresources.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/registry.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 // A registry file of its own for each test.
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() /
-            ("zv_registry_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
-    std::filesystem::remove(path_);
-    win::SetRegistryFilePath(path_.string());
-  }
+  void SetUp() override { win::SetRegistryFilePath(folder_.PathOf("registry.ini")); }
   void TearDown() override {
     win::ResetRegistry();
-    std::filesystem::remove(path_);
     MGlobal::Reset();
     MAuthorization::Reset();
   }
   void Set(const std::string& key, const std::string& name, const vb::Variant& value) {
     ASSERT_TRUE(win::RegWriteValue(win::HKEY_LOCAL_MACHINE, key, name, value));
   }
-  std::filesystem::path path_;
+  fixture::TempFolder folder_{"zv_registry"};
 };
 
 using ProjectInformation = RegistryTest;
