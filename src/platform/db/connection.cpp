@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -20,13 +19,6 @@ namespace db {
 
 namespace {
 
-std::string TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 bool KeyIs(std::string_view a, std::string_view b) { return vb::AsciiEqualsNoCase(a, b); }
 
 // "Key=Value;" pairs; a value may be enclosed in double or single quotes.
@@ -36,7 +28,7 @@ std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::stri
   while (i < s.size()) {
     size_t eq = s.find('=', i);
     if (eq == std::string_view::npos) break;
-    std::string key = TrimBlanks(s.substr(i, eq - i));
+    std::string key = vb::TrimAsciiSpace(s.substr(i, eq - i));
     size_t v = eq + 1;
     while (v < s.size() && s[v] == ' ') ++v;
     std::string value;
@@ -50,7 +42,7 @@ std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::stri
     } else {
       size_t semi = s.find(';', v);
       if (semi == std::string_view::npos) semi = s.size();
-      value = TrimBlanks(s.substr(v, semi - v));
+      value = vb::TrimAsciiSpace(s.substr(v, semi - v));
       i = semi + 1;
     }
     if (!key.empty()) out.emplace_back(std::move(key), std::move(value));

@@ -11,6 +11,7 @@
 #include "platform/db/criteria.h"
 #include "platform/db/row_source.h"
 #include "platform/db/sql_functions.h"
+#include "platform/vb/strings.h"
 
 namespace db {
 
@@ -20,19 +21,12 @@ constexpr size_t npos = std::numeric_limits<size_t>::max();
 
 bool NameIs(std::string_view a, std::string_view b) { return TextEqual(a, b); }
 
-std::string TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 [[noreturn]] void NotFit(const std::string& why) {
   throw DbError(hr::ErrorsOccurred, "Multiple-step operation generated errors. Check each status value. (" + why + ")");
 }
 
 bool ParseNumberText(std::string_view text, double& out) {
-  std::string t = TrimBlanks(text);
+  std::string t = vb::TrimAsciiSpace(text);
   if (t.empty()) return false;
   char* end = nullptr;
   out = std::strtod(t.c_str(), &end);
@@ -111,7 +105,7 @@ vb::Variant CoerceForColumn(const vb::Variant& in, int32_t adoType, int32_t defi
     }
     case adBoolean:
       if (v.IsString()) {
-        std::string t = TrimBlanks(v.AsString());
+        std::string t = vb::TrimAsciiSpace(v.AsString());
         if (NameIs(t, "True")) return vb::Variant(true);
         if (NameIs(t, "False")) return vb::Variant(false);
       }
@@ -134,7 +128,7 @@ vb::Variant CoerceForColumn(const vb::Variant& in, int32_t adoType, int32_t defi
       if (v.Type() == vb::VarType::Date) return v;
       if (v.IsString()) {
         int y = 0, m = 0, dd = 0, hh = 0, mi = 0, ss = 0;
-        std::string t = TrimBlanks(v.AsString());
+        std::string t = vb::TrimAsciiSpace(v.AsString());
         int got = std::sscanf(t.c_str(), "%d-%d-%d %d:%d:%d", &y, &m, &dd, &hh, &mi, &ss);
         if (got >= 3) {
           int yy = y - (m <= 2);
@@ -498,9 +492,9 @@ void Recordset::DoOpen() {
   if (!connection_ || connection_->State() != adStateOpen)
     RaiseAdo(3709, "The connection cannot be used to perform this operation. It is either closed or invalid in this "
                    "context.");
-  if (TrimBlanks(source_).empty()) RaiseAdo(ado_err::InvalidArgument, "The recordset has no source.");
+  if (vb::TrimAsciiSpace(source_).empty()) RaiseAdo(ado_err::InvalidArgument, "The recordset has no source.");
   // A bare name (optionally in brackets or quotes) may name a table.
-  std::string name = TrimBlanks(source_);
+  std::string name = vb::TrimAsciiSpace(source_);
   if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
     name = name.substr(1, name.size() - 2);
   bool bare = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -745,7 +739,7 @@ void Recordset::SetFilter(const vb::Variant& criteria) {
   auto& i = *impl_;
   if (i.mode != adEditNone) Update();
   vb::Variant c = criteria;
-  bool clear = c.IsEmpty() || c.IsNull() || (c.IsString() && TrimBlanks(c.AsString()).empty());
+  bool clear = c.IsEmpty() || c.IsNull() || (c.IsString() && vb::TrimAsciiSpace(c.AsString()).empty());
   double d = 0;
   if (!clear && !c.IsString() && !c.IsArray() && ToNumber(c, d) && d == static_cast<double>(adFilterNone)) clear = true;
   if (clear) {

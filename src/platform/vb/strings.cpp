@@ -410,6 +410,13 @@ std::string AsciiLower(std::string_view s) {
   return out;
 }
 
+std::string TrimAsciiSpace(std::string_view s) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  size_t b = s.find_first_not_of(kSpace);
+  if (b == std::string_view::npos) return {};
+  return std::string(s.substr(b, s.find_last_not_of(kSpace) - b + 1));
+}
+
 bool TextEquals(std::string_view a, std::string_view b) {
   if (a.size() == b.size() && a == b) return true;
   return FoldCase(a) == FoldCase(b);

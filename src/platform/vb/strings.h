@@ -74,6 +74,8 @@ bool TextEquals(std::string_view a, std::string_view b);
 bool AsciiEqualsNoCase(std::string_view a, std::string_view b);
 // The text with A-Z lowered and every other byte kept.
 std::string AsciiLower(std::string_view s);
+// The text without the ASCII white space (blank, TAB, LF, VT, FF, CR) at its ends.
+std::string TrimAsciiSpace(std::string_view s);
 
 std::string Space(int32_t count);
 // `count` copies of the first character of `character` (5 when it is empty).

@@ -199,7 +199,7 @@ TEST(TextEquals, FoldsCaseCharacterByCharacter) {
   EXPECT_EQ(FoldCase("a\xff"), "a\xff");
 }
 
-TEST(AsciiNames, FoldOnlyTheLettersAToZ) {
+TEST(AsciiNames, FoldOnlyTheLettersAToZAndTrimOnlyAsciiSpace) {
   const struct {
     const char* a;
     const char* b;
@@ -211,6 +211,9 @@ TEST(AsciiNames, FoldOnlyTheLettersAToZ) {
   };
   for (const auto& c : cases) EXPECT_EQ(AsciiEqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
   EXPECT_EQ(AsciiLower("Read|WRITE ÄÖ@[Z]"), "read|write ÄÖ@[z]");
+  EXPECT_EQ(TrimAsciiSpace(" \t\r\n\v\fData Source = x\t \r\n"), "Data Source = x");
+  EXPECT_EQ(TrimAsciiSpace(" \t "), "");
+  EXPECT_EQ(TrimAsciiSpace("\u00A0x\u00A0"), "\u00A0x\u00A0");  // no-break space is no ASCII space
 }
 
 TEST(Characters, SpaceAndString) {
