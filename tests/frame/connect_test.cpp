@@ -29,6 +29,7 @@
 #include "platform/win/window.h"
 #include "support/project_fixture.h"
 #include "support/temp_folder.h"
+#include "support/component_reset.h"
 
 namespace {
 
@@ -77,17 +78,7 @@ class Studio : public ::testing::Test {
   }
   void TearDown() override {
     explorer_->DisconnectAddIn();
-    ResetFOPStatusWindow();
-    MGlobal::Reset();
-    MAuthorization::Reset();
-    MWindow::Reset();
-    MKeyboardLayout::ResetStartKeyboardLayout();
-    studio::Factory::Reset();
-    win::ResetRegistry();
-    win::ResetClipboard();
-    win::ResetHelp();
-    win::ResetKeyboardLayouts();
-    win::ResetSystemServices();
+    fixture::ResetComponentState();
   }
   int32_t Start(const std::string& key, bool toolBox = false) {
     connect_ = std::make_shared<Connect>();

@@ -17,6 +17,7 @@
 #include "platform/win/registry.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
+#include "support/component_reset.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -27,17 +28,7 @@ class PasteIntoExplorer : public treetest::TreeTest {
  protected:
   void TearDown() override {
     explorer->DisconnectAddIn();
-    ResetFOPStatusWindow();
-    MGlobal::Reset();
-    MAuthorization::Reset();
-    MWindow::Reset();
-    MKeyboardLayout::ResetStartKeyboardLayout();
-    studio::Factory::Reset();
-    win::ResetRegistry();
-    win::ResetClipboard();
-    win::ResetHelp();
-    win::ResetKeyboardLayouts();
-    win::ResetSystemServices();
+    fixture::ResetComponentState();
     treetest::TreeTest::TearDown();
   }
   win::WindowsScope windows;
