@@ -53,11 +53,6 @@ class FGroup : public ui::Form {
   void CreateControls() override;
 
  private:
-  template <class T>
-  std::shared_ptr<T> Get(const char* name) {
-    Load();
-    return ControlAs<T>(name);
-  }
   std::string originalName_;
   std::vector<ui::Subscription> subscriptions_;
   std::vector<ui::Subscription> formSubscriptions_;

@@ -56,11 +56,6 @@ class FLanguageDialog : public ui::Form {
   void CreateControls() override;
 
  private:
-  template <class T>
-  std::shared_ptr<T> Get(const char* name) {
-    Load();
-    return ControlAs<T>(name);
-  }
   std::vector<ui::Subscription> subscriptions_;
   ui::Subscription loadSubscription_;
 };

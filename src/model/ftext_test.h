@@ -32,11 +32,6 @@ class FTextTest : public ui::Form {
   void CreateControls() override;
 
  private:
-  template <class T>
-  std::shared_ptr<T> Get(const char* name) {
-    Load();
-    return ControlAs<T>(name);
-  }
   std::vector<ui::Subscription> subscriptions_;
   ui::Subscription loadSubscription_;
 };

@@ -151,6 +151,12 @@ class Form : public Container {
  protected:
   // The form's design: creates its controls (called by Load).
   virtual void CreateControls() {}
+  // A control of the form's design; the first reference loads the form, as in the original.
+  template <class T>
+  std::shared_ptr<T> Get(const char* name) {
+    Load();
+    return ControlAs<T>(name);
+  }
   win::LRESULT OnWindowMessage(uint32_t msg, int32_t wParam, int32_t lParam) override;
 
  private:
