@@ -19,9 +19,10 @@ struct Sample {
 Sample MakeSample(int32_t records) {
   Sample s;
   const std::pair<const char*, int32_t> defs[] = {
-      {"FullName", 202},          {"TidxTexts.Name", 202},  {"TidxTexts.Type", 3},  {"TidxTexts.L1031", 202},
-      {"TidxTexts.L1033", 202},   {"TidxTexts.L1049", 202}, {"TidxTexts.Size", 5},  {"TidxTexts.Flag", 11},
-      {"TidxTexts.Description", 202}, {"TidxTexts.Count", 2},
+      {"FullName", 202},        {"TidxTexts.Name", 202},  {"TidxTexts.Type", 3},
+      {"TidxTexts.L1031", 202}, {"TidxTexts.L1033", 202}, {"TidxTexts.L1049", 202},
+      {"TidxTexts.Size", 5},    {"TidxTexts.Flag", 11},   {"TidxTexts.Description", 202},
+      {"TidxTexts.Count", 2},
   };
   int32_t index = 0;
   for (auto [name, type] : defs) {

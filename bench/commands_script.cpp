@@ -58,7 +58,8 @@ void BM_DirectInsert(benchmark::State& state) {
     state.ResumeTiming();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO TidxTexts (ParentID, Name, Type, L1031) VALUES (?, ?, ?, ?)", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO TidxTexts (ParentID, Name, Type, L1031) VALUES (?, ?, ?, ?)", -1, &stmt,
+                       nullptr);
     for (int i = 0; i < rows; ++i) {
       std::string name = "Text" + std::to_string(i);
       std::string text = "Motor " + std::to_string(i) + " Störung";

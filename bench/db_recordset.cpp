@@ -354,9 +354,13 @@ int main(int argc, char** argv) {
   std::printf("\nrecordset / direct SQLite (limit 3.0):\n");
   for (const char* name : {"Seek", "Filter", "AddNew", "GetRows"}) {
     auto rs = reporter.times.find(std::string(name) + "Recordset/iterations:" +
-                                  (std::string(name) == "AddNew" ? "2" : std::string(name) == "GetRows" ? "3" : "5"));
+                                  (std::string(name) == "AddNew"    ? "2"
+                                   : std::string(name) == "GetRows" ? "3"
+                                                                    : "5"));
     auto direct = reporter.times.find(std::string(name) + "Direct/iterations:" +
-                                      (std::string(name) == "AddNew" ? "2" : std::string(name) == "GetRows" ? "3" : "5"));
+                                      (std::string(name) == "AddNew"    ? "2"
+                                       : std::string(name) == "GetRows" ? "3"
+                                                                        : "5"));
     if (rs != reporter.times.end() && direct != reporter.times.end() && direct->second > 0)
       std::printf("  %-8s %.2f\n", name, rs->second / direct->second);
   }

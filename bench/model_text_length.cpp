@@ -43,7 +43,8 @@ fixture::ProjectBuilder& ProjectFor(int texts) {
   int32_t form = p->Form("Main");
   std::vector<int32_t> controls;
   for (int c = 0; c < 500; ++c)
-    controls.push_back(p->Control(form, "C" + std::to_string(c), {.width = 1500 + 10 * c, .height = 300, .fontClassID = fc}));
+    controls.push_back(
+        p->Control(form, "C" + std::to_string(c), {.width = 1500 + 10 * c, .height = 300, .fontClassID = fc}));
   int32_t group = 0;
   const std::string russian = win::UnicodeToStored("\xD0\x94\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5 ",
                                                    1049, win::NoCodePage::KeepText);
@@ -52,8 +53,10 @@ fixture::ProjectBuilder& ProjectFor(int texts) {
     // Texts of the same lengths at every size, so both sizes have the same share of misfits.
     std::string n = std::to_string(i % 1000);
     int32_t t = p->Text(group, "T" + std::to_string(i),
-                        {{1031, "Motor " + n + " Störung"}, {1033, "Motor " + n + " fault"},
-                         {1036, "Défaut moteur " + n}, {1049, russian + n}});
+                        {{1031, "Motor " + n + " Störung"},
+                         {1033, "Motor " + n + " fault"},
+                         {1036, "Défaut moteur " + n},
+                         {1049, russian + n}});
     if (i % 2 == 0) p->Link(t, controls[static_cast<size_t>(i / 2) % controls.size()]);
   }
   return *p;
@@ -107,9 +110,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   for (const auto& [texts, seconds] : Seconds()) {
     const double measured = static_cast<double>(texts / 2) * kLanguages;
-    std::printf("text-length check: %d texts, %d links, %.0f measurements in %.3f s CPU: %.0f per second "
-                "(target at least 200000)\n",
-                texts, texts / 2, measured, seconds, measured / seconds);
+    std::printf(
+        "text-length check: %d texts, %d links, %.0f measurements in %.3f s CPU: %.0f per second "
+        "(target at least 200000)\n",
+        texts, texts / 2, measured, seconds, measured / seconds);
   }
   if (Seconds().size() == 2)
     std::printf("text-length check: twice the texts, ratio %.2f (target at most 2.2)\n",

@@ -2,7 +2,6 @@
 // 100,000 texts in 4 languages with 50,000 control links. Target: twice the texts take at most 2.2
 // times as long (the ratios are printed at the end).
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -52,7 +51,8 @@ Project& ProjectFor(int groupTexts) {
     if (i % kTextsPerGroup == 0)
       group = p.Group("G" + std::to_string(i / kTextsPerGroup), i < groupTexts ? pr.copied : other);
     std::string n = std::to_string(i);
-    int32_t t = p.Text(group, "T" + n, {{1031, "Text " + n}, {1033, "Text " + n}, {1036, "Texte " + n}, {1049, "T " + n}});
+    int32_t t =
+        p.Text(group, "T" + n, {{1031, "Text " + n}, {1033, "Text " + n}, {1036, "Texte " + n}, {1049, "T " + n}});
     if (i % (kProjectTexts / kLinks) == 0) p.Link(t, controls[static_cast<size_t>(i) % controls.size()]);
   }
   return pr;
@@ -106,7 +106,7 @@ void Record(const std::string& what, int size, const Clock& start) {
 
 int32_t PastedCopy(Editor& ed, int32_t target) {
   auto rs = ed.inst.ADO->Connection()->ExecuteScalar("SELECT ID FROM TidxGroups WHERE ParentID = ?",
-                                                      std::vector<vb::Variant>{vb::Variant(target)});
+                                                     std::vector<vb::Variant>{vb::Variant(target)});
   return rs.IsEmpty() ? 0 : vb::CLng(rs);
 }
 
@@ -170,10 +170,11 @@ int main(int argc, char** argv) {
     if (bySize.size() < 2) continue;
     const Times& small = bySize.begin()->second;
     const Times& large = bySize.rbegin()->second;
-    std::printf("%s: %d texts %.3f s CPU (%.3f s wall), %d texts %.3f s CPU (%.3f s wall), ratio %.2f CPU, %.2f wall "
-                "(target at most 2.2)\n",
-                what.c_str(), bySize.begin()->first, small.cpu, small.wall, bySize.rbegin()->first, large.cpu,
-                large.wall, large.cpu / small.cpu, large.wall / small.wall);
+    std::printf(
+        "%s: %d texts %.3f s CPU (%.3f s wall), %d texts %.3f s CPU (%.3f s wall), ratio %.2f CPU, %.2f wall "
+        "(target at most 2.2)\n",
+        what.c_str(), bySize.begin()->first, small.cpu, small.wall, bySize.rbegin()->first, large.cpu, large.wall,
+        large.cpu / small.cpu, large.wall / small.wall);
   }
   benchmark::Shutdown();
   return 0;

@@ -12,8 +12,8 @@
 namespace {
 
 std::vector<std::string> SampleTexts(size_t count) {
-  const char* words[] = {"Motor",  "Pumpe",  "Ventil", "Störung", "Temperatur", "überschritten", "Druck",
-                         "Niveau", "Tank",   "offen",  "geschlossen", "Alarm", "quittieren", "Größe"};
+  const char* words[] = {"Motor",  "Pumpe", "Ventil", "Störung",     "Temperatur", "überschritten", "Druck",
+                         "Niveau", "Tank",  "offen",  "geschlossen", "Alarm",      "quittieren",    "Größe"};
   std::vector<std::string> texts;
   texts.reserve(count);
   for (size_t i = 0; i < count; ++i) {

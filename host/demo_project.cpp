@@ -48,9 +48,10 @@ class Writer {
   void Commit() { Run("COMMIT"); }
 
   int32_t Group(int32_t parent, const std::string& name, int32_t type, bool rename = true, bool del = true) {
-    return Insert("INSERT INTO \"TidxGroups\" (\"ParentID\", \"Name\", \"Type\", \"Rename\", \"Delete\") "
-                  "VALUES (?, ?, ?, ?, ?)",
-                  {Int(parent), Text(name), Int(type), Int(rename ? db::kYesNoTrue : 0), Int(del ? db::kYesNoTrue : 0)});
+    return Insert(
+        "INSERT INTO \"TidxGroups\" (\"ParentID\", \"Name\", \"Type\", \"Rename\", \"Delete\") "
+        "VALUES (?, ?, ?, ?, ?)",
+        {Int(parent), Text(name), Int(type), Int(rename ? db::kYesNoTrue : 0), Int(del ? db::kYesNoTrue : 0)});
   }
 
   // Texts by locale ID in plain Unicode; stored in each language's stored form.
@@ -78,9 +79,10 @@ class Writer {
   }
 
   int32_t Font(const std::string& name, const std::string& face, double size, int32_t charset, int32_t weight) {
-    return Insert("INSERT INTO \"TidxFonts\" (\"Name\", \"FontName\", \"Size\", \"CharSet\", \"Weight\") "
-                  "VALUES (?, ?, ?, ?, ?)",
-                  {Text(name), Text(face), Real(size), Int(charset), Int(weight)});
+    return Insert(
+        "INSERT INTO \"TidxFonts\" (\"Name\", \"FontName\", \"Size\", \"CharSet\", \"Weight\") "
+        "VALUES (?, ?, ?, ?, ?)",
+        {Text(name), Text(face), Real(size), Int(charset), Int(weight)});
   }
 
   int32_t FontClass(const std::string& name, const std::map<int32_t, int32_t>& fonts) {
@@ -95,12 +97,15 @@ class Writer {
     return Insert("INSERT INTO \"TidxFontClasses\" (" + cols + ") VALUES (" + marks + ")", values);
   }
 
-  int32_t Form(const std::string& name) { return Insert("INSERT INTO \"TidxForms\" (\"Name\") VALUES (?)", {Text(name)}); }
+  int32_t Form(const std::string& name) {
+    return Insert("INSERT INTO \"TidxForms\" (\"Name\") VALUES (?)", {Text(name)});
+  }
 
   int32_t Control(int32_t form, const std::string& name, int32_t width, int32_t height, int32_t fontClass) {
-    return Insert("INSERT INTO \"TidxControls\" (\"ParentID\", \"Name\", \"ClientWidth\", \"ClientHeight\", "
-                  "\"FontClassID\") VALUES (?, ?, ?, ?, ?)",
-                  {Int(form), Text(name), Int(width), Int(height), Int(fontClass)});
+    return Insert(
+        "INSERT INTO \"TidxControls\" (\"ParentID\", \"Name\", \"ClientWidth\", \"ClientHeight\", "
+        "\"FontClassID\") VALUES (?, ?, ?, ?, ?)",
+        {Int(form), Text(name), Int(width), Int(height), Int(fontClass)});
   }
 
   void Link(int32_t text, int32_t control) {
@@ -137,9 +142,12 @@ class Writer {
     for (size_t i = 0; i < values.size(); ++i) {
       const Value& v = values[i];
       int index = static_cast<int>(i + 1);
-      if (v.kind == 0) sqlite3_bind_int64(st, index, v.i);
-      else if (v.kind == 1) sqlite3_bind_double(st, index, v.d);
-      else sqlite3_bind_text(st, index, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+      if (v.kind == 0)
+        sqlite3_bind_int64(st, index, v.i);
+      else if (v.kind == 1)
+        sqlite3_bind_double(st, index, v.d);
+      else
+        sqlite3_bind_text(st, index, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
     }
     int rc = sqlite3_step(st);
     sqlite3_finalize(st);
@@ -181,7 +189,8 @@ std::vector<Record> ReadRecipe(const std::string& path) {
     size_t p = 0;
     while (true) {
       size_t bar = t.find('|', p);
-      r.fields.push_back(Trimmed(std::string_view(t).substr(p, bar == std::string::npos ? std::string::npos : bar - p)));
+      r.fields.push_back(
+          Trimmed(std::string_view(t).substr(p, bar == std::string::npos ? std::string::npos : bar - p)));
       if (bar == std::string::npos) break;
       p = bar + 1;
     }
@@ -231,8 +240,8 @@ int32_t GroupKind(const Record& r, const std::string& word) {
   struct Kind {
     const char* name;
     int32_t type;
-  } kinds[] = {{"user", 0},      {"message", 1},   {"archive", 2},        {"item", 3},      {"useradmin", 4},
-               {"log", 5},       {"system", 100},  {"controltext", 104},  {"display", 113}};
+  } kinds[] = {{"user", 0}, {"message", 1},  {"archive", 2},       {"item", 3},     {"useradmin", 4},
+               {"log", 5},  {"system", 100}, {"controltext", 104}, {"display", 113}};
   for (const Kind& k : kinds)
     if (word == k.name) return k.type;
   if (!word.empty() && word.find_first_not_of("-0123456789") == std::string::npos) return std::stoi(word);
@@ -266,9 +275,12 @@ class Builder {
       std::string name = cut == std::string::npos ? path : path.substr(cut + 3);
       bool rename = true, del = true;
       for (size_t i = 3; i < r.fields.size(); ++i) {
-        if (r.fields[i] == "norename") rename = false;
-        else if (r.fields[i] == "nodelete") del = false;
-        else Bad(r, "'" + r.fields[i] + "' is neither norename nor nodelete");
+        if (r.fields[i] == "norename")
+          rename = false;
+        else if (r.fields[i] == "nodelete")
+          del = false;
+        else
+          Bad(r, "'" + r.fields[i] + "' is neither norename nor nodelete");
       }
       groups_[path] = w_.Group(parent, name, GroupKind(r, Field(r, 2)), rename, del);
     } else if (kind == "text") {
@@ -293,7 +305,8 @@ class Builder {
     size_t p = 0;
     while (true) {
       size_t gt = text.find('>', p);
-      std::string part = Trimmed(std::string_view(text).substr(p, gt == std::string::npos ? std::string::npos : gt - p));
+      std::string part =
+          Trimmed(std::string_view(text).substr(p, gt == std::string::npos ? std::string::npos : gt - p));
       out += out.empty() ? part : " > " + part;
       if (gt == std::string::npos) break;
       p = gt + 1;

@@ -93,7 +93,8 @@ std::optional<std::vector<int32_t>> ParseLanguages(const std::string& text) {
   std::stringstream ss(text);
   std::string item;
   while (std::getline(ss, item, ',')) {
-    if (item.empty() || item.size() > 9 || item.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (item.empty() || item.size() > 9 || item.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
     int32_t lcid = std::stoi(item);
     if (lcid <= 0) return std::nullopt;
     out.push_back(lcid);

@@ -79,7 +79,7 @@ std::optional<int32_t> AnswerCode(std::string_view word) {
   struct Name {
     const char* name;
     int32_t code;
-  } names[] = {{"ok", win::vbOK},       {"cancel", win::vbCancel}, {"yes", win::vbYes},     {"no", win::vbNo},
+  } names[] = {{"ok", win::vbOK},       {"cancel", win::vbCancel}, {"yes", win::vbYes},      {"no", win::vbNo},
                {"abort", win::vbAbort}, {"retry", win::vbRetry},   {"ignore", win::vbIgnore}};
   for (const Name& n : names)
     if (vb::TextEquals(word, n.name)) return n.code;
@@ -295,8 +295,8 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
     out_ << boxes;
     if (explorer_)
       for (const auto& m : explorer_->Messages())
-        out_ << "StudioMessage [" << m.destination << "] " << m.sender << " " << m.message << " "
-             << ShowValue(m.params) << "\n";
+        out_ << "StudioMessage [" << m.destination << "] " << m.sender << " " << m.message << " " << ShowValue(m.params)
+             << "\n";
     if (boxes.empty() && (!explorer_ || explorer_->Messages().empty())) out_ << "(no messages)\n";
   } else if (cmd == "windows") {
     std::vector<win::HWND> children = win::GetChildren(mdiClient_);

@@ -49,8 +49,10 @@ double TrailingNumber(std::string_view text) {
   size_t start = text.size();
   while (start > 0) {
     char c = text[start - 1];
-    if ((c >= '0' && c <= '9') || c == '.' || c == ',') --start;
-    else break;
+    if ((c >= '0' && c <= '9') || c == '.' || c == ',')
+      --start;
+    else
+      break;
   }
   if (start == text.size()) return 0;
   std::string tail(text.substr(start));

@@ -60,7 +60,10 @@ class CDBFields : public vb::Object {
   bool Exists(std::string_view key) const;
   // False (and nothing added) when the key is already there.
   bool Add(CDBFieldPtr field, std::string_view key);
-  bool Add(CDBFieldPtr field) { auto key = field->Name; return Add(std::move(field), key); }
+  bool Add(CDBFieldPtr field) {
+    auto key = field->Name;
+    return Add(std::move(field), key);
+  }
   const std::vector<CDBFieldPtr>& Items() const { return items_; }
 
   std::string TypeName() const override { return "Collection"; }

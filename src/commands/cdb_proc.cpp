@@ -268,7 +268,8 @@ std::string CDBProc::ParameterText(std::string_view key) const {
   // A fraction is written in the user's number format, the one the verbs read typed values in,
   // so that a number set by the owner reaches its field unchanged.
   const vb::Variant value = vb::ValueOf(*v);
-  if (value.Type() == vb::VarType::Single || value.Type() == vb::VarType::Double || value.Type() == vb::VarType::Currency)
+  if (value.Type() == vb::VarType::Single || value.Type() == vb::VarType::Double ||
+      value.Type() == vb::VarType::Currency)
     return vb::CStr(value);
   return TextOf(value);
 }

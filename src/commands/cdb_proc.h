@@ -36,8 +36,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <new>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -256,7 +256,8 @@ bool CDBProc::cmdGenerateTemplateName(int32_t slot, const Fields& f) {
   return Guarded([&] {
     std::string field = Trimmed(F(f, 2));
     const std::string& baseField = F(f, 3);
-    std::string base = baseField.find('@') != std::string::npos ? ParameterText(Trimmed(baseField)) : Trimmed(baseField);
+    std::string base =
+        baseField.find('@') != std::string::npos ? ParameterText(Trimmed(baseField)) : Trimmed(baseField);
     std::string result = Trimmed(F(f, 4));
     db::RecordsetPtr rs = OpenSlot(slot, false);
     int32_t type = rs->Fields(field)->Type();
@@ -295,7 +296,8 @@ bool CDBProc::cmdGenerateTemplateName(int32_t slot, const Fields& f) {
 bool CDBProc::cmdGenerateTemplateNameFromIndex(int32_t slot, const Fields& f) {
   return Guarded([&] {
     const std::string& baseField = F(f, 2);
-    std::string base = baseField.find('@') != std::string::npos ? ParameterText(Trimmed(baseField)) : Trimmed(baseField);
+    std::string base =
+        baseField.find('@') != std::string::npos ? ParameterText(Trimmed(baseField)) : Trimmed(baseField);
     std::string result = Trimmed(F(f, 3));
     std::vector<std::string> keyParams = SplitFieldList(F(f, 4));
     std::vector<std::string> keyFields = SplitFieldList(F(f, 5));
@@ -310,9 +312,12 @@ bool CDBProc::cmdGenerateTemplateNameFromIndex(int32_t slot, const Fields& f) {
     for (int64_t tries = 0;; ++tries) {
       if (tries > limit) vb::Raise(vb::err::InvalidProcedureCall, "No free name is found: the key does not change");
       vb::Variant candidate;
-      if (numeric) candidate = vb::Variant(vb::Val(base) + counter);
-      else if (brackets) candidate = vb::Variant(base + "(" + std::to_string(counter) + ")");
-      else candidate = vb::Variant(base + std::to_string(counter));
+      if (numeric)
+        candidate = vb::Variant(vb::Val(base) + counter);
+      else if (brackets)
+        candidate = vb::Variant(base + "(" + std::to_string(counter) + ")");
+      else
+        candidate = vb::Variant(base + std::to_string(counter));
       Parameters.Set(result, candidate);
       std::vector<vb::Variant> key;
       for (const auto& p : keyParams) key.push_back(Parameters.Get(p));
@@ -469,7 +474,8 @@ bool CDBProc::cmdAddLanguage(int32_t, const Fields& f) {
     int32_t newLcid = 0;
     int32_t sourceLcid = 0;
     if (!schema::IsLanguageColumnName(newColumn, &newLcid) || !schema::IsLanguageColumnName(sourceColumn, &sourceLcid))
-      vb::Raise(vb::err::InvalidProcedureCall, "Invalid language column name: '" + newColumn + "', '" + sourceColumn + "'");
+      vb::Raise(vb::err::InvalidProcedureCall,
+                "Invalid language column name: '" + newColumn + "', '" + sourceColumn + "'");
     if (!cnn) vb::Raise(vb::err::ObjectVariableNotSet);
     cnn->ClearStatementCache();
     cnn->BeginTrans();
@@ -483,11 +489,13 @@ bool CDBProc::cmdAddLanguage(int32_t, const Fields& f) {
       const vb::Variant lcidArg[] = {vb::Variant(sourceLcid)};
       vb::Variant found = cnn->ExecuteScalar("SELECT COUNT(*) FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", lcidArg);
       if (vb::CLng(found) == 0)
-        vb::Raise(vb::err::InvalidProcedureCall, "The source language " + std::to_string(sourceLcid) + " has no language row");
+        vb::Raise(vb::err::InvalidProcedureCall,
+                  "The source language " + std::to_string(sourceLcid) + " has no language row");
       const vb::Variant newArg[] = {vb::Variant(newLcid)};
       if (vb::CLng(cnn->ExecuteScalar("SELECT COUNT(*) FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", newArg)) != 0)
         vb::Raise(vb::err::InvalidProcedureCall, "The language " + std::to_string(newLcid) + " exists already");
-      vb::Variant kbLayout = cnn->ExecuteScalar("SELECT \"kbLayout\" FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", lcidArg);
+      vb::Variant kbLayout =
+          cnn->ExecuteScalar("SELECT \"kbLayout\" FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", lcidArg);
       vb::Variant font = cnn->ExecuteScalar("SELECT \"Font\" FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", lcidArg);
       if (!kbLayout.IsNull() && !kbLayout.IsEmpty()) kbLayout = vb::Variant(vb::CLng(kbLayout));
       cnn->Execute("INSERT INTO \"TcfgLanguages\" (\"LCID\", \"kbLayout\", \"Font\") VALUES (?, ?, ?)",

@@ -85,9 +85,7 @@ vb::Variant ConvertRowValue(std::string_view text, int32_t dataType, std::string
   }
 }
 
-int ColumnCodePage(std::string_view columnName) {
-  return win::StoredCodePage(win::LanguageColumnLocale(columnName));
-}
+int ColumnCodePage(std::string_view columnName) { return win::StoredCodePage(win::LanguageColumnLocale(columnName)); }
 
 std::string ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view columnName) {
   if (sUnicode.empty() || ColumnCodePage(columnName) == 0) return std::string(sUnicode);

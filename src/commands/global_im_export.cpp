@@ -168,16 +168,26 @@ void ParseFields(std::string_view line, std::vector<std::string>& fields) {
 double NumberOf(const vb::Variant& v) {
   using vb::VarType;
   switch (v.Type()) {
-    case VarType::Byte: return v.AsByte();
-    case VarType::Integer: return v.AsInteger();
-    case VarType::Long: return v.AsLong();
-    case VarType::Single: return v.AsSingle();
-    case VarType::Double: return v.AsDouble();
-    case VarType::Currency: return v.AsCurrency().ToDouble();
-    case VarType::Date: return v.AsDate().serial;
-    case VarType::Boolean: return v.AsBoolean() ? -1 : 0;
-    case VarType::String: return ValueText::LeadingNumber(v.AsString());
-    default: vb::Raise(vb::err::TypeMismatch);
+    case VarType::Byte:
+      return v.AsByte();
+    case VarType::Integer:
+      return v.AsInteger();
+    case VarType::Long:
+      return v.AsLong();
+    case VarType::Single:
+      return v.AsSingle();
+    case VarType::Double:
+      return v.AsDouble();
+    case VarType::Currency:
+      return v.AsCurrency().ToDouble();
+    case VarType::Date:
+      return v.AsDate().serial;
+    case VarType::Boolean:
+      return v.AsBoolean() ? -1 : 0;
+    case VarType::String:
+      return ValueText::LeadingNumber(v.AsString());
+    default:
+      vb::Raise(vb::err::TypeMismatch);
   }
 }
 
@@ -419,8 +429,7 @@ vb::Variant CGlobalImExport::ConvertArrayOfArraysTo2DArray(const vb::Variant& ar
   vb::SafeArray out({vb::Bound{0, fieldCount}, vb::Bound{0, static_cast<int32_t>(rows.size())}});
   for (size_t j = 0; j < rows.size(); ++j) {
     const vb::SafeArray& t = *rows[j];
-    for (int32_t c = 0; c < fieldCount; ++c)
-      out.At(c, static_cast<int32_t>(j)) = t.At(t.LBound(1) + c, t.LBound(2));
+    for (int32_t c = 0; c < fieldCount; ++c) out.At(c, static_cast<int32_t>(j)) = t.At(t.LBound(1) + c, t.LBound(2));
   }
   return out;
 }
@@ -469,9 +478,12 @@ int32_t CGlobalImExport::StatusMaxFromArrays(std::initializer_list<vb::Variant> 
   int32_t sum = 0;
   for (const vb::Variant& v : values) {
     int d = ArrayDimensions(v);
-    if (v.IsByteArray()) sum += static_cast<int32_t>(v.AsBytes().size()) - 1;
-    else if (d == 1) sum += v.AsArray().UBound(1);
-    else if (d == 2) sum += v.AsArray().UBound(2);
+    if (v.IsByteArray())
+      sum += static_cast<int32_t>(v.AsBytes().size()) - 1;
+    else if (d == 1)
+      sum += v.AsArray().UBound(1);
+    else if (d == 2)
+      sum += v.AsArray().UBound(2);
   }
   return sum;
 }

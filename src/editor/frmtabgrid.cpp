@@ -34,8 +34,8 @@ void frmtabgrid::Form_Load() {
   controlEvents_.clear();
   if (UC1) {
     controlEvents_.push_back(UC1->WindowCaption.Add([this](const std::string& c) { UC1_WindowCaption(c); }));
-    controlEvents_.push_back(UC1->IWantToBeVisible.Add(
-        [this](float l, float t, float w, float h) { UC1_IWantToBeVisible(l, t, w, h); }));
+    controlEvents_.push_back(
+        UC1->IWantToBeVisible.Add([this](float l, float t, float w, float h) { UC1_IWantToBeVisible(l, t, w, h); }));
   }
   if (pct) pct->SetVisible(false);
 }
@@ -44,7 +44,8 @@ vb::Variant frmtabgrid::InitForm(const std::string& ProjectName, const std::stri
   Editinst = MGlobal::GetInstance(ProjectName);
   Load();
   CZV4AddIn none;
-  CZV4AddIn& addIn = Editinst && Editinst->mConnect && Editinst->mConnect->AddIn() ? *Editinst->mConnect->AddIn() : none;
+  CZV4AddIn& addIn =
+      Editinst && Editinst->mConnect && Editinst->mConnect->AddIn() ? *Editinst->mConnect->AddIn() : none;
   previousParent_ = MWindow::SetParentFromMe(*this, addIn);
   if (UC1) UC1->InitUserControl(ProjectName, Container, hWnd());
   if (MDebugOrEXE::IsDLL()) {

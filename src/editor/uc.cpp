@@ -142,8 +142,8 @@ int32_t UC::ProjectExplorerNodeExpand(const std::string&, const std::string&, co
   return 0;
 }
 
-int32_t UC::ProjectExplorerNodeKeyDown(const std::string&, const std::string& key, const std::string&,
-                                       int16_t& KeyCode, int16_t& Shift) {
+int32_t UC::ProjectExplorerNodeKeyDown(const std::string&, const std::string& key, const std::string&, int16_t& KeyCode,
+                                       int16_t& Shift) {
   const std::string kind = NodeKind(key);
   switch (KeyCode) {
     case ui::key::F6:
@@ -181,29 +181,27 @@ int32_t UC::ProjectExplorerNodeKeyDown(const std::string&, const std::string& ke
   }
 }
 
-int32_t UC::ProjectExplorerNodeKeyPress(const std::string&, const std::string&, const std::string&,
-                                        int16_t& KeyAscii) {
+int32_t UC::ProjectExplorerNodeKeyPress(const std::string&, const std::string&, const std::string&, int16_t& KeyAscii) {
   if (KeyAscii == 3 || KeyAscii == 13 || KeyAscii == 22) KeyAscii = 0;
   return 0;
 }
 
-int32_t UC::ProjectExplorerNodeKeyUp(const std::string&, const std::string&, const std::string&, int16_t&,
-                                     int16_t&) {
+int32_t UC::ProjectExplorerNodeKeyUp(const std::string&, const std::string&, const std::string&, int16_t&, int16_t&) {
   return 0;
 }
 
-int32_t UC::ProjectExplorerNodeMouseDown(const std::string&, const std::string&, const std::string&, int16_t,
-                                         int16_t, float, float) {
+int32_t UC::ProjectExplorerNodeMouseDown(const std::string&, const std::string&, const std::string&, int16_t, int16_t,
+                                         float, float) {
   return 0;
 }
 
-int32_t UC::ProjectExplorerNodeMouseMove(const std::string&, const std::string&, const std::string&, int16_t,
-                                         int16_t, float, float) {
+int32_t UC::ProjectExplorerNodeMouseMove(const std::string&, const std::string&, const std::string&, int16_t, int16_t,
+                                         float, float) {
   return 0;
 }
 
-int32_t UC::ProjectExplorerNodeMouseUp(const std::string&, const std::string& key, const std::string&,
-                                       int16_t Button, int16_t, float, float) {
+int32_t UC::ProjectExplorerNodeMouseUp(const std::string&, const std::string& key, const std::string&, int16_t Button,
+                                       int16_t, float, float) {
   if (Button != 2) return 0;
   MenuSwitcher(key, true);
   // The context menus are bands of the editor's tool bar, which exists once the editor is set up.

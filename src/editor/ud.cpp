@@ -22,8 +22,8 @@ bool UD::Initialize(const std::string& ProjectName, const std::string& Container
   UC1 = std::dynamic_pointer_cast<UC>(extender_);
   events_.clear();
   if (UC1) {
-    events_.push_back(UC1->IWantToBeVisible.Add(
-        [this](float l, float t, float w, float h) { UC1_IWantToBeVisible(l, t, w, h); }));
+    events_.push_back(
+        UC1->IWantToBeVisible.Add([this](float l, float t, float w, float h) { UC1_IWantToBeVisible(l, t, w, h); }));
     UC1->InitUserControl(ProjectName, Container, hWnd());
   }
   projectName_ = ProjectName;

@@ -45,32 +45,35 @@ UC& Connect::EditControl() {
 
 int32_t Connect::Initialize(const std::string& ZV4ProjectName, const std::string& VBProjectName,
                             const vb::ObjectPtr& ZV4AddIn, const vb::ObjectPtr& ZV4Any) {
-  return Trap("Initialize", [&]() -> int32_t {
-    key_ = ZV4ProjectName;
-    auto addIn = std::make_shared<CZV4AddIn>();
-    if (ZV4AddIn) {
-      addIn->objZV4AddIn = std::dynamic_pointer_cast<studio::ZV4AddIn>(ZV4AddIn);
-      if (!addIn->objZV4AddIn) vb::Raise(vb::err::TypeMismatch, "The studio object is no add-in interface.");
-    }
-    addIn_ = addIn;
-    auto self = std::static_pointer_cast<Connect>(shared_from_this());
-    inst_ = MGlobal::GetInstance(key_);
-    if (!inst_) {
-      inst_ = MGlobal::GetOrCreateInstance(key_);
-      inst_->mConnect = self;
-      inst_->ZV4Any = ZV4Any;
-      hostForm_ = std::make_shared<frmtabgrid>();
-      hostForm_->InitForm(key_, ZV4Any ? HostKind::kDevelopment : HostKind::kToolBox);
-    }
-    inst_->VBProjectName = VBProjectName;
-    inst_->mConnect = self;
-    InitProjectExplorerImages();
-    if (inst_->CVersion()->GetProjectInformation(key_, *inst_) && inst_->EditControl) {
-      std::shared_ptr<UC> uc = inst_->EditControl;
-      uc->ProjectExplorerInitialize(key_, VBProjectName, ZV4AddIn, ZV4Any);
-    }
-    return 0;
-  }, kCallFailed);
+  return Trap(
+      "Initialize",
+      [&]() -> int32_t {
+        key_ = ZV4ProjectName;
+        auto addIn = std::make_shared<CZV4AddIn>();
+        if (ZV4AddIn) {
+          addIn->objZV4AddIn = std::dynamic_pointer_cast<studio::ZV4AddIn>(ZV4AddIn);
+          if (!addIn->objZV4AddIn) vb::Raise(vb::err::TypeMismatch, "The studio object is no add-in interface.");
+        }
+        addIn_ = addIn;
+        auto self = std::static_pointer_cast<Connect>(shared_from_this());
+        inst_ = MGlobal::GetInstance(key_);
+        if (!inst_) {
+          inst_ = MGlobal::GetOrCreateInstance(key_);
+          inst_->mConnect = self;
+          inst_->ZV4Any = ZV4Any;
+          hostForm_ = std::make_shared<frmtabgrid>();
+          hostForm_->InitForm(key_, ZV4Any ? HostKind::kDevelopment : HostKind::kToolBox);
+        }
+        inst_->VBProjectName = VBProjectName;
+        inst_->mConnect = self;
+        InitProjectExplorerImages();
+        if (inst_->CVersion()->GetProjectInformation(key_, *inst_) && inst_->EditControl) {
+          std::shared_ptr<UC> uc = inst_->EditControl;
+          uc->ProjectExplorerInitialize(key_, VBProjectName, ZV4AddIn, ZV4Any);
+        }
+        return 0;
+      },
+      kCallFailed);
 }
 
 bool Connect::InitProjectExplorerImages() {
@@ -94,7 +97,8 @@ bool Connect::InitProjectExplorerImages() {
 }
 
 int32_t Connect::StartupComplete() {
-  return Trap("StartupComplete", [&] { return EditControl().ProjectExplorerStartupComplete(); }, kCallFailed);
+  return Trap(
+      "StartupComplete", [&] { return EditControl().ProjectExplorerStartupComplete(); }, kCallFailed);
 }
 
 int32_t Connect::Terminate() {
@@ -125,52 +129,53 @@ int32_t Connect::Terminate() {
 int32_t Connect::Deactivate() { return 0; }
 
 int32_t Connect::NodeClick(const std::string& Text, const std::string& key, const std::string& Tag) {
-  return Trap("NodeClick", [&] { return EditControl().ProjectExplorerNodeClick(Text, key, Tag); }, kCallFailed);
+  return Trap(
+      "NodeClick", [&] { return EditControl().ProjectExplorerNodeClick(Text, key, Tag); }, kCallFailed);
 }
 
 int32_t Connect::NodeDblClick(const std::string& Text, const std::string& key, const std::string& Tag) {
-  return Trap("NodeDblClick", [&] { return EditControl().ProjectExplorerNodeDblClick(Text, key, Tag); },
-              kCallFailed);
+  return Trap(
+      "NodeDblClick", [&] { return EditControl().ProjectExplorerNodeDblClick(Text, key, Tag); }, kCallFailed);
 }
 
 int32_t Connect::NodeExpand(const std::string& Text, const std::string& key, const std::string& Tag) {
-  return Trap("NodeExpand", [&] { return EditControl().ProjectExplorerNodeExpand(Text, key, Tag); }, kCallFailed);
+  return Trap(
+      "NodeExpand", [&] { return EditControl().ProjectExplorerNodeExpand(Text, key, Tag); }, kCallFailed);
 }
 
-int32_t Connect::NodeMouseDown(const std::string& Text, const std::string& key, const std::string& Tag,
-                               int16_t Button, int16_t Shift, float X, float y) {
-  return Trap("NodeMouseDown",
-              [&] { return EditControl().ProjectExplorerNodeMouseDown(Text, key, Tag, Button, Shift, X, y); },
-              kCallFailed);
+int32_t Connect::NodeMouseDown(const std::string& Text, const std::string& key, const std::string& Tag, int16_t Button,
+                               int16_t Shift, float X, float y) {
+  return Trap(
+      "NodeMouseDown", [&] { return EditControl().ProjectExplorerNodeMouseDown(Text, key, Tag, Button, Shift, X, y); },
+      kCallFailed);
 }
 
-int32_t Connect::NodeMouseMove(const std::string& Text, const std::string& key, const std::string& Tag,
-                               int16_t Button, int16_t Shift, float X, float y) {
-  return Trap("NodeMouseMove",
-              [&] { return EditControl().ProjectExplorerNodeMouseMove(Text, key, Tag, Button, Shift, X, y); },
-              kCallFailed);
+int32_t Connect::NodeMouseMove(const std::string& Text, const std::string& key, const std::string& Tag, int16_t Button,
+                               int16_t Shift, float X, float y) {
+  return Trap(
+      "NodeMouseMove", [&] { return EditControl().ProjectExplorerNodeMouseMove(Text, key, Tag, Button, Shift, X, y); },
+      kCallFailed);
 }
 
-int32_t Connect::NodeMouseUp(const std::string& Text, const std::string& key, const std::string& Tag,
-                             int16_t Button, int16_t Shift, float X, float y) {
-  return Trap("NodeMouseUp",
-              [&] { return EditControl().ProjectExplorerNodeMouseUp(Text, key, Tag, Button, Shift, X, y); },
-              kCallFailed);
+int32_t Connect::NodeMouseUp(const std::string& Text, const std::string& key, const std::string& Tag, int16_t Button,
+                             int16_t Shift, float X, float y) {
+  return Trap(
+      "NodeMouseUp", [&] { return EditControl().ProjectExplorerNodeMouseUp(Text, key, Tag, Button, Shift, X, y); },
+      kCallFailed);
 }
 
-int32_t Connect::NodeKeyDown(const std::string& Text, const std::string& key, const std::string& Tag,
-                             int16_t& KeyCode, int16_t& Shift) {
-  return Trap("NodeKeyDown",
-              [&] { return EditControl().ProjectExplorerNodeKeyDown(Text, key, Tag, KeyCode, Shift); }, kCallFailed);
+int32_t Connect::NodeKeyDown(const std::string& Text, const std::string& key, const std::string& Tag, int16_t& KeyCode,
+                             int16_t& Shift) {
+  return Trap(
+      "NodeKeyDown", [&] { return EditControl().ProjectExplorerNodeKeyDown(Text, key, Tag, KeyCode, Shift); },
+      kCallFailed);
 }
 
 int32_t Connect::NodeKeyPress(const std::string&, const std::string&, const std::string&, int16_t&) { return 0; }
 
-int32_t Connect::NodeKeyUp(const std::string&, const std::string&, const std::string&, int16_t&, int16_t&) {
-  return 0;
-}
+int32_t Connect::NodeKeyUp(const std::string&, const std::string&, const std::string&, int16_t&, int16_t&) { return 0; }
 
 vb::Variant Connect::GetMessage(const std::string& Sender, const std::string& Message, const vb::Variant& Params) {
-  return Trap("GetMessage", [&] { return EditControl().ProjectExplorerGetMessage(Sender, Message, Params); },
-              vb::Variant());
+  return Trap(
+      "GetMessage", [&] { return EditControl().ProjectExplorerGetMessage(Sender, Message, Params); }, vb::Variant());
 }

@@ -42,8 +42,8 @@ class Connect : public studio::CZV4Extensibility {
   ~Connect() override;
   std::string TypeName() const override { return "Connect"; }
 
-  int32_t Initialize(const std::string& ZV4ProjectName, const std::string& VBProjectName,
-                     const vb::ObjectPtr& ZV4AddIn, const vb::ObjectPtr& ZV4Any) override;
+  int32_t Initialize(const std::string& ZV4ProjectName, const std::string& VBProjectName, const vb::ObjectPtr& ZV4AddIn,
+                     const vb::ObjectPtr& ZV4Any) override;
   int32_t StartupComplete() override;
   int32_t Terminate() override;
   int32_t Deactivate() override;

@@ -4,7 +4,8 @@
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
 
-void CToolbox::SetExternalAuthorizationLevel(int16_t& Level, std::optional<std::reference_wrapper<bool>> OverwriteInternal) {
+void CToolbox::SetExternalAuthorizationLevel(int16_t& Level,
+                                             std::optional<std::reference_wrapper<bool>> OverwriteInternal) {
   MAuthorization::SetLevel(Level, OverwriteInternal ? OverwriteInternal->get() : false);
 }
 

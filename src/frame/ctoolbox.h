@@ -8,6 +8,7 @@ class CToolbox : public vb::Object {
  public:
   std::string TypeName() const override { return "CToolbox"; }
   // The flag defaults to False when omitted.
-  void SetExternalAuthorizationLevel(int16_t& Level, std::optional<std::reference_wrapper<bool>> OverwriteInternal = std::nullopt);
+  void SetExternalAuthorizationLevel(int16_t& Level,
+                                     std::optional<std::reference_wrapper<bool>> OverwriteInternal = std::nullopt);
   vb::Variant Invoke(std::string_view name, std::span<vb::Variant> args = {}) override;
 };

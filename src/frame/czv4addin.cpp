@@ -2,13 +2,11 @@
 
 int32_t CZV4AddIn::hwndParent() { return objZV4AddIn ? objZV4AddIn->hwndParent() : 0; }
 
-int32_t CZV4AddIn::InitImageList(const std::string& Name) {
-  return objZV4AddIn ? objZV4AddIn->InitImageList(Name) : 0;
-}
+int32_t CZV4AddIn::InitImageList(const std::string& Name) { return objZV4AddIn ? objZV4AddIn->InitImageList(Name) : 0; }
 
 int32_t CZV4AddIn::AddNode(const std::string& KeyParent, const std::string& Text, const std::string& key,
-                           const std::string& Tag, const std::string& ImageName, bool Bold, bool Sorted,
-                           bool HasChilds, int16_t order) {
+                           const std::string& Tag, const std::string& ImageName, bool Bold, bool Sorted, bool HasChilds,
+                           int16_t order) {
   return objZV4AddIn ? objZV4AddIn->AddNode(KeyParent, Text, key, Tag, ImageName, Bold, Sorted, HasChilds, order) : 0;
 }
 

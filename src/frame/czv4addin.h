@@ -25,9 +25,8 @@ class CZV4AddIn {
   // The studio window the editor form is embedded in; 0 without studio object.
   int32_t hwndParent();
   int32_t InitImageList(const std::string& Name);
-  int32_t AddNode(const std::string& KeyParent, const std::string& Text, const std::string& key,
-                  const std::string& Tag, const std::string& ImageName, bool Bold, bool Sorted, bool HasChilds,
-                  int16_t order = 0);
+  int32_t AddNode(const std::string& KeyParent, const std::string& Text, const std::string& key, const std::string& Tag,
+                  const std::string& ImageName, bool Bold, bool Sorted, bool HasChilds, int16_t order = 0);
   int32_t DeleteNode(const std::string& key);
   int32_t RenameNode(const std::string& key, const std::string& NewText, const std::string& NewKey,
                      const std::string& NewTag, const std::string& NewImageName, bool NewSorted);

@@ -26,8 +26,7 @@ std::vector<Image> Make() {
   constexpr uint32_t colours[] = {0xFFC0C0C0u, 0xFF4080C0u, 0xFF808040u, 0xFFC08040u, 0xFFC04040u, 0xFF40A040u,
                                   0xFF2050A0u, 0xFF60A0E0u, 0xFFA060C0u, 0xFFE0C040u, 0xFF707070u};
   std::vector<Image> list;
-  for (size_t i = 0; i < kKeys.size(); ++i)
-    list.push_back({kKeys[i], Tile(kKeys[i], colours[i], static_cast<int>(i))});
+  for (size_t i = 0; i < kKeys.size(); ++i) list.push_back({kKeys[i], Tile(kKeys[i], colours[i], static_cast<int>(i))});
   return list;
 }
 

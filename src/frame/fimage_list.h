@@ -10,8 +10,8 @@
 namespace FImageList {
 
 inline constexpr std::array<std::string_view, 11> kKeys = {
-    "Default", "icoControlText", "icoArchivText", "icoFontClass", "icoMsgText", "icoFont",
-    "icoIdxEditor", "icoUserText", "icoItemText", "icoUserAdmin", "icoLog"};
+    "Default",      "icoControlText", "icoArchivText", "icoFontClass", "icoMsgText", "icoFont",
+    "icoIdxEditor", "icoUserText",    "icoItemText",   "icoUserAdmin", "icoLog"};
 
 struct Image {
   std::string_view key;

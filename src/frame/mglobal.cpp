@@ -17,7 +17,8 @@ CGlobalDLL::CGlobalDLL() : CGlobalVersion(std::make_shared<CZVVersion>()) {
   CGlobalVersion->InitFromDefine();
   int32_t lcid = 1031;
   try {
-    lcid = vb::CLng(win::RegReadValue(CGlobalVersion->RegMainKey, CGlobalVersion->RegVersionKey, "LCID", vb::Variant(1031)));
+    lcid = vb::CLng(
+        win::RegReadValue(CGlobalVersion->RegMainKey, CGlobalVersion->RegVersionKey, "LCID", vb::Variant(1031)));
   } catch (const vb::Error&) {
     // A value that is no number chooses the default language.
   }

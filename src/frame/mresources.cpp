@@ -26,8 +26,9 @@ void Add(char table, int32_t number, const vb::SafeArray& texts) {
     const vb::Variant& v = texts.At(i);
     if (!v.IsString()) continue;
     // A key already present keeps its first text.
-    Res().texts.emplace(Key(table, static_cast<int64_t>(number) + static_cast<int64_t>(i - texts.LBound()) * kEnglishOffset),
-                        v.AsString());
+    Res().texts.emplace(
+        Key(table, static_cast<int64_t>(number) + static_cast<int64_t>(i - texts.LBound()) * kEnglishOffset),
+        v.AsString());
   }
 }
 
@@ -79,7 +80,9 @@ void Reset() {
 
 namespace MResourceTable {
 void FillResStrings() {
-  for (const MResources::TextEntry& e : TableR()) MResources::AddResStringsR(e.number, vb::SafeArray::FromList({vb::Variant(e.german), vb::Variant(e.english)}));
-  for (const MResources::TextEntry& e : TableG()) MResources::AddResStringsG(e.number, vb::SafeArray::FromList({vb::Variant(e.german), vb::Variant(e.english)}));
+  for (const MResources::TextEntry& e : TableR())
+    MResources::AddResStringsR(e.number, vb::SafeArray::FromList({vb::Variant(e.german), vb::Variant(e.english)}));
+  for (const MResources::TextEntry& e : TableG())
+    MResources::AddResStringsG(e.number, vb::SafeArray::FromList({vb::Variant(e.german), vb::Variant(e.english)}));
 }
 }  // namespace MResourceTable

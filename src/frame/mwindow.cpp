@@ -49,7 +49,8 @@ int32_t SetParentFromMe(ui::Form& frm, CZV4AddIn& AddIn) {
     uint32_t style = static_cast<uint32_t>(win::GetWindowLong(hwnd, win::GWL_STYLE));
     win::SetWindowLong(hwnd, win::GWL_STYLE, static_cast<int32_t>(style | kEmbedStyle));
     win::HWND parent = AddIn.hwndParent();
-    if (parent != 0 && !win::IsWindow(parent)) vb::Raise(vb::err::InvalidProcedureCall, "The studio window does not exist.");
+    if (parent != 0 && !win::IsWindow(parent))
+      vb::Raise(vb::err::InvalidProcedureCall, "The studio window does not exist.");
     win::HWND previous = win::GetParent(hwnd);
     win::SetParent(hwnd, parent);
     if (win::GetParent(hwnd) != parent) vb::Raise(vb::err::InvalidProcedureCall, "The form cannot be embedded.");

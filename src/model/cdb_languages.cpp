@@ -404,11 +404,14 @@ bool CDBLanguages::AddNewLanguage(const db::DataEnvironmentPtr& ADO, const std::
     auto rs = ADO->rsTLanguages();
     CloseIfOpen(rs);
     rs->Open();
-    WriteLanguageRow(rs, [&] {
-      if (rs->RecordCount() > 0) rs->MoveLast();
-      rs->AddNew();
-      return true;
-    }, lcid, lKbLayout, fontString);
+    WriteLanguageRow(
+        rs,
+        [&] {
+          if (rs->RecordCount() > 0) rs->MoveLast();
+          rs->AddNew();
+          return true;
+        },
+        lcid, lKbLayout, fontString);
     rs->Close();
     CloseIfOpen(ADO->rsIdxTexts());
     ADOXAddColumn(dbFullPath, kTexts, newCol, devCol);
@@ -485,7 +488,8 @@ bool CDBLanguages::ChangeLanguage(const db::DataEnvironmentPtr& ADO, const std::
     auto rs = ADO->rsTLanguages();
     CloseIfOpen(rs);
     rs->Open();
-    if (!WriteLanguageRow(rs, [&] { return FindLanguageRow(rs, LCID); }, newLCID, newKbLayout, fontString))
+    if (!WriteLanguageRow(
+            rs, [&] { return FindLanguageRow(rs, LCID); }, newLCID, newKbLayout, fontString))
       return false;
     rs->Close();
     ADOXRenameColumn(dbFullPath, kTexts, oldCol, newCol);

@@ -7,8 +7,9 @@
 //   TcfgLanguages recordset gives its rows; both recordsets are closed when it returns. It never
 //   fails for ever on bad rows: a row whose LCID is empty, not positive or a second one of an LCID
 //   already listed is skipped; an empty kbLayout reads 0, an empty ToolBoxAccess True, and a Font
-//   that is empty or reads no name or no size above 0 gives the default font (Arial 10). A language without its TidxTexts column is listed with ColIndex -1.
-//   Without the column "ToolBoxAccess" every language has ToolBoxAccess True.
+//   that is empty or reads no name or no size above 0 gives the default font (Arial 10). A language without its
+//   TidxTexts column is listed with ColIndex -1. Without the column "ToolBoxAccess" every language has ToolBoxAccess
+//   True.
 // - Item takes a column name (without regard to case) or a position 1..Count; anything else raises
 //   5. The list keeps the font objects; the grid set-up copies them.
 // - The developer language is the configuration entry "GLOBAL"/"LCID" of the project file (default
@@ -107,8 +108,8 @@ class CDBLanguages {
   bool EditLanguage(const db::DataEnvironmentPtr& ADO, const std::string& dbFullPath, int32_t LCID);
   // EditLanguage's change after the dialog: the row gets the new values, the columns the new name.
   // False (nothing changed, the user told) when there is no row for `LCID` or a step failed.
-  bool ChangeLanguage(const db::DataEnvironmentPtr& ADO, const std::string& dbFullPath, int32_t LCID,
-                      int32_t newLCID, int32_t newKbLayout, const ui::Font& newFont);
+  bool ChangeLanguage(const db::DataEnvironmentPtr& ADO, const std::string& dbFullPath, int32_t LCID, int32_t newLCID,
+                      int32_t newKbLayout, const ui::Font& newFont);
 
   void ADOXAddColumn(const std::string& dbFullPath, const std::string& TableName, const std::string& NewColName,
                      const std::string& DevColName);

@@ -40,7 +40,7 @@ class CDBTable {
   std::vector<std::vector<vb::Variant>> data_;       // by column, then row
   int32_t rows_ = 0;
   struct NumberIndex {
-    std::unordered_map<double, int32_t> first;               // the first row of each value
+    std::unordered_map<double, int32_t> first;                 // the first row of each value
     std::unordered_map<double, std::vector<int32_t>> repeats;  // every row, for values met twice
   };
   mutable std::unordered_map<int32_t, NumberIndex> numberIndex_;

@@ -22,8 +22,8 @@ thread_local std::array<int32_t, 4> t_counters{};
 
 void ResetCounters() { t_counters = {}; }
 
-void UpdateStatusCounters(ui::StatusBar* sb, const std::string& funcName, int32_t& systemGroups,
-                          int32_t& messageGroups, int32_t& userGroups, int32_t& indexTexts, int mode) {
+void UpdateStatusCounters(ui::StatusBar* sb, const std::string& funcName, int32_t& systemGroups, int32_t& messageGroups,
+                          int32_t& userGroups, int32_t& indexTexts, int mode) {
   std::array<int32_t*, 4> args{&systemGroups, &messageGroups, &userGroups, &indexTexts};
   switch (mode) {
     case kAdd: {
@@ -64,7 +64,8 @@ void UpdateStatusCounters(ui::StatusBar* sb, const std::string& funcName, int32_
 }
 
 void UpdateStatusCounters(ui::StatusBar* sb, const std::string& funcName, const int32_t& systemGroups,
-                          const int32_t& messageGroups, const int32_t& userGroups, const int32_t& indexTexts, int mode) {
+                          const int32_t& messageGroups, const int32_t& userGroups, const int32_t& indexTexts,
+                          int mode) {
   int32_t a = systemGroups, b = messageGroups, c = userGroups, d = indexTexts;
   UpdateStatusCounters(sb, funcName, a, b, c, d, mode);
 }

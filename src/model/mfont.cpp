@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "frame/mresources.h"
+#include "platform/ui/common_dialog.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
-#include "platform/ui/common_dialog.h"
 #include "platform/win/codepage.h"
 #include "platform/win/system.h"
 
@@ -20,9 +20,10 @@ thread_local LOGFONT tLogFont;
 std::string PadTo(std::string text, int width, const char* what) {
   int n = vb::Len(text);
   if (n > width)
-    vb::Raise(vb::err::InvalidProcedureCall, std::string("The font's ") + what + " does not fit its field of " +
-                                                 std::to_string(width) + " characters.",
-              "MFont");
+    vb::Raise(
+        vb::err::InvalidProcedureCall,
+        std::string("The font's ") + what + " does not fit its field of " + std::to_string(width) + " characters.",
+        "MFont");
   text.append(static_cast<size_t>(width - n), ' ');
   return text;
 }
@@ -106,7 +107,8 @@ ui::FontPtr StringToFont(const std::string& fontString) {
 std::string CharsetName(int32_t charset) { return MResources::LoadResStringR(2000 + charset); }
 
 std::string FontStringDescription(const std::string& s) {
-  return NameOf(s) + " (" + CharsetName(static_cast<int32_t>(vb::Fix(Field(s, 41)))) + ") " + PlainDecimal(Field(s, 33));
+  return NameOf(s) + " (" + CharsetName(static_cast<int32_t>(vb::Fix(Field(s, 41)))) + ") " +
+         PlainDecimal(Field(s, 33));
 }
 
 std::string FontDescription(const ui::Font& font) {
@@ -198,8 +200,8 @@ ui::FontPtr ShowChooseFont(win::HWND owner, int32_t hdc, const ui::FontPtr& font
   lf.lfItalic = chosen.italic ? 255 : 0;
   lf.lfCharSet = static_cast<uint8_t>(chosen.charset);
   cf.iPointSize = static_cast<int32_t>(std::llround(chosen.SizePoints() * 10));
-  lf.lfHeight = -MulDiv(static_cast<int32_t>(vb::RoundHalfEven(chosen.SizePoints())),
-                        win::GetDeviceCaps(win::LOGPIXELSY), 72);
+  lf.lfHeight =
+      -MulDiv(static_cast<int32_t>(vb::RoundHalfEven(chosen.SizePoints())), win::GetDeviceCaps(win::LOGPIXELSY), 72);
   cf.nFontType = 0;
 
   ui::FontPtr result = given;

@@ -27,7 +27,6 @@ std::string ReplaceAll(std::string s, const std::string& what, const std::string
   return s;
 }
 
-
 text::FontSpec SpecOf(const ui::Font& f) {
   text::FontSpec s;
   s.name = f.name;
@@ -52,8 +51,8 @@ struct Measured {
   bool fits;
 };
 
-Measured MeasureStored(const std::string& stored, const text::FontSpec& font, const std::string& column,
-                       int32_t width, int32_t height, const std::string& controlName, bool flush) {
+Measured MeasureStored(const std::string& stored, const text::FontSpec& font, const std::string& column, int32_t width,
+                       int32_t height, const std::string& controlName, bool flush) {
   // The stored text as the font shows it: by the character set's code page, else the language's.
   const std::string measured = [&] {
     if (stored.empty()) return std::string();
@@ -178,10 +177,11 @@ void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages) {
   const vb::Variant controlName = col(controls, "Name"), clientHeight = col(controls, "ClientHeight"),
                     clientWidth = col(controls, "ClientWidth"), fontClassCol = col(controls, "FontClassID"),
                     fontInfoCol = col(controls, "FontInformation");
-  const int32_t fontCols[] = {fonts.ColumnIndex(vb::Variant("Charset")), fonts.ColumnIndex(vb::Variant("Italic")),
-                              fonts.ColumnIndex(vb::Variant("FontName")), fonts.ColumnIndex(vb::Variant("Size")),
-                              fonts.ColumnIndex(vb::Variant("Strikethrough")),
-                              fonts.ColumnIndex(vb::Variant("Underline")), fonts.ColumnIndex(vb::Variant("Weight"))};
+  const int32_t fontCols[] = {
+      fonts.ColumnIndex(vb::Variant("Charset")),       fonts.ColumnIndex(vb::Variant("Italic")),
+      fonts.ColumnIndex(vb::Variant("FontName")),      fonts.ColumnIndex(vb::Variant("Size")),
+      fonts.ColumnIndex(vb::Variant("Strikethrough")), fonts.ColumnIndex(vb::Variant("Underline")),
+      fonts.ColumnIndex(vb::Variant("Weight"))};
   for (const vb::Variant* c : {&textID, &controlID, &controlName, &clientHeight, &clientWidth})
     if (c->AsLong() < 0) vb::Raise(vb::err::SubscriptOutOfRange, "A table of the check lacks a column it needs.");
 
@@ -194,9 +194,17 @@ void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages) {
     if (id.IsNull() || fonts.Count() == 0 || fontID.AsLong() < 0) return false;
     const int32_t fontRow = fonts.FindRow(fontID, id);
     if (fontRow < 0) return false;
-    auto cell = [&](int i) -> vb::Variant { return fontCols[i] >= 0 ? fonts.mb(vb::Variant(fontCols[i]), fontRow) : vb::Variant(); };
-    auto number = [&](int i) { vb::Variant v = cell(i); return v.IsNull() || v.IsEmpty() ? 0.0 : vb::CDbl(v); };
-    auto flag = [&](int i) { vb::Variant v = cell(i); return !v.IsNull() && !v.IsEmpty() && vb::CBool(v); };
+    auto cell = [&](int i) -> vb::Variant {
+      return fontCols[i] >= 0 ? fonts.mb(vb::Variant(fontCols[i]), fontRow) : vb::Variant();
+    };
+    auto number = [&](int i) {
+      vb::Variant v = cell(i);
+      return v.IsNull() || v.IsEmpty() ? 0.0 : vb::CDbl(v);
+    };
+    auto flag = [&](int i) {
+      vb::Variant v = cell(i);
+      return !v.IsNull() && !v.IsEmpty() && vb::CBool(v);
+    };
     font = text::FontSpec{};
     font.charset = static_cast<int32_t>(number(0));
     font.italic = flag(1);

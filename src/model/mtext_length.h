@@ -58,7 +58,7 @@ struct MeasureRecord {
   std::string ControlName;
   text::FontSpec Font;
   int32_t ControlID = 0;
-  int32_t Charset = 0;        // of the font: decides how the stored text is read
+  int32_t Charset = 0;         // of the font: decides how the stored text is read
   std::string LanguageColumn;  // "L1031": its code page when the character set names none
 };
 

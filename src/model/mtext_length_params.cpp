@@ -79,20 +79,47 @@ std::string PlaceholderSample(const std::string& field) {
     return std::string(static_cast<size_t>(w - 1), pad) + last;
   };
   switch (l) {
-    case 'V': case 'v': case 'F': case 'f':
+    case 'V':
+    case 'v':
+    case 'F':
+    case 'f':
       return std::string(static_cast<size_t>(widthOr(5)), '0') + decimals();
-    case 'd': case 'D': case 'R': case 'r':
+    case 'd':
+    case 'D':
+    case 'R':
+    case 'r':
       return padded(5, ' ', '0') + decimals();
-    case 'H': case 'h': return padded(4, '0', 'F');
-    case 'X': case 'x': return padded(4, ' ', 'F');
-    case 'Q': case 'q': return padded(6, '0', '8');
-    case 'O': case 'o': return padded(6, ' ', '8');
-    case 'B': case 'b': return padded(16, '0', '1');
-    case 'Z': case 'z': return padded(16, ' ', '1');
-    case 'T': case 't': return padded(16, '0', 'T');
-    case 'S': case 's': return padded(16, ' ', 'T');
-    case 'I': case 'i': case 'G': case 'g': return rest;
-    default: return {};
+    case 'H':
+    case 'h':
+      return padded(4, '0', 'F');
+    case 'X':
+    case 'x':
+      return padded(4, ' ', 'F');
+    case 'Q':
+    case 'q':
+      return padded(6, '0', '8');
+    case 'O':
+    case 'o':
+      return padded(6, ' ', '8');
+    case 'B':
+    case 'b':
+      return padded(16, '0', '1');
+    case 'Z':
+    case 'z':
+      return padded(16, ' ', '1');
+    case 'T':
+    case 't':
+      return padded(16, '0', 'T');
+    case 'S':
+    case 's':
+      return padded(16, ' ', 'T');
+    case 'I':
+    case 'i':
+    case 'G':
+    case 'g':
+      return rest;
+    default:
+      return {};
   }
 }
 

@@ -74,15 +74,24 @@ int32_t GetNodeID(const std::string& key) {
 std::string MakeGroupNodeKey(int32_t compositeType, int32_t id) {
   int32_t kind = compositeType & 0xFFFF;
   const char* prefix = "IDXY";
-  if (kind == 0) prefix = "IDXU";
-  else if (kind == 1 || kind == 10 || kind == 11) prefix = "IDXM";
-  else if (kind == 2) prefix = "IDXA";
-  else if (kind == 3) prefix = "IDXP";
-  else if (kind == 4 || kind == 40 || kind == 41) prefix = "IDXZ";
-  else if (kind == 5) prefix = "IDXO";
-  else if (kind == 104) prefix = "IDXL";
-  else if (kind == 113 || kind == 114) prefix = "IDXD";
-  else if (kind >= 100 && kind <= 500) prefix = "IDXS";
+  if (kind == 0)
+    prefix = "IDXU";
+  else if (kind == 1 || kind == 10 || kind == 11)
+    prefix = "IDXM";
+  else if (kind == 2)
+    prefix = "IDXA";
+  else if (kind == 3)
+    prefix = "IDXP";
+  else if (kind == 4 || kind == 40 || kind == 41)
+    prefix = "IDXZ";
+  else if (kind == 5)
+    prefix = "IDXO";
+  else if (kind == 104)
+    prefix = "IDXL";
+  else if (kind == 113 || kind == 114)
+    prefix = "IDXD";
+  else if (kind >= 100 && kind <= 500)
+    prefix = "IDXS";
   auto bit = [&](int b) { return (compositeType >> b) & 1 ? "1" : "0"; };
   return std::string(prefix) + std::to_string(id) + "/" + bit(18) + "/" + bit(17) + "/" + bit(16);
 }
@@ -163,9 +172,9 @@ void LoadGroupTree(db::DataEnvironment& ADO, int32_t ID, CHNds& nds, db::Records
     for (int32_t i = before + 1; i <= w.target->Count(); ++i) {
       CHNdPtr nd = w.target->Item(vb::Variant(i));
       if (!seen.insert(nd->ID).second)
-        vb::Raise(vb::err::InvalidProcedureCall,
-                  "The groups below group " + std::to_string(ID) + " form a loop: group " + std::to_string(nd->ID) +
-                      " is its own ancestor.");
+        vb::Raise(vb::err::InvalidProcedureCall, "The groups below group " + std::to_string(ID) +
+                                                     " form a loop: group " + std::to_string(nd->ID) +
+                                                     " is its own ancestor.");
       children.push_back({nd->ID, nd->ndsToAdd.get()});
     }
     LoadGroupTexts(w.id, *w.target, rsTexts, sb);
@@ -189,7 +198,8 @@ void CollectGroupTree(const db::DataEnvironmentPtr& ADO, const std::string& key,
   } closer{rsGroups, rsTexts};
   const int32_t id = GetNodeID(key);
   rsGroups->SetFilter(vb::Variant("ID = " + std::to_string(id)));
-  if (rsGroups->Eof()) db::RaiseAdo(db::ado_err::NoCurrentRecord, "The group " + std::to_string(id) + " does not exist.");
+  if (rsGroups->Eof())
+    db::RaiseAdo(db::ado_err::NoCurrentRecord, "The group " + std::to_string(id) + " does not exist.");
   int32_t composite = CompositeGroupType(vb::CLng(rsGroups->Value("Type")), vb::CBool(rsGroups->Value("Rename")),
                                          vb::CBool(rsGroups->Value("Delete")));
   bool isIn = HasSubGroups(*ADO, id);

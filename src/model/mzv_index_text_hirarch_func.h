@@ -64,8 +64,8 @@ void LoadSubGroups(db::DataEnvironment& ADO, int32_t ID, CHNds& nds, db::Records
 void LoadGroupTexts(int32_t ID, CHNds& nds, db::Recordset& rs, ui::StatusBar* sb);
 void LoadGroupTree(db::DataEnvironment& ADO, int32_t ID, CHNds& nds, db::Recordset& rsGroups, db::Recordset& rsTexts,
                    ui::StatusBar* sb);
-void CollectGroupTree(const std::shared_ptr<db::DataEnvironment>& ADO, const std::string& key,
-                      const std::string& text, ui::StatusBar* sb, CHNds& holder);
+void CollectGroupTree(const std::shared_ptr<db::DataEnvironment>& ADO, const std::string& key, const std::string& text,
+                      ui::StatusBar* sb, CHNds& holder);
 void CollectSelectedTexts(const std::shared_ptr<db::DataEnvironment>& ADO, ui::Grid& tdbI, ui::StatusBar* sb,
                           CHNds& holder);
 
@@ -84,8 +84,8 @@ inline constexpr int kAdd = 0;
 inline constexpr int kReset = 1;
 inline constexpr int kSet = 2;
 inline constexpr int kRead = 3;
-void UpdateStatusCounters(ui::StatusBar* sb, const std::string& funcName, int32_t& systemGroups,
-                          int32_t& messageGroups, int32_t& userGroups, int32_t& indexTexts, int mode);
+void UpdateStatusCounters(ui::StatusBar* sb, const std::string& funcName, int32_t& systemGroups, int32_t& messageGroups,
+                          int32_t& userGroups, int32_t& indexTexts, int mode);
 // The same with values (for adding, setting and resetting).
 void UpdateStatusCounters(ui::StatusBar* sb, const std::string& funcName, const int32_t& systemGroups,
                           const int32_t& messageGroups, const int32_t& userGroups, const int32_t& indexTexts, int mode);

@@ -51,10 +51,18 @@ class RowCopier {
     values.reserve(plan_.size());
     for (const Slot& s : plan_) {
       switch (s.kind) {
-        case Slot::Parent: values.emplace_back(parentID); break;
-        case Slot::Name: values.emplace_back(name); break;
-        case Slot::True: values.emplace_back(true); break;
-        case Slot::Copy: values.push_back(row[static_cast<size_t>(s.source)]); break;
+        case Slot::Parent:
+          values.emplace_back(parentID);
+          break;
+        case Slot::Name:
+          values.emplace_back(name);
+          break;
+        case Slot::True:
+          values.emplace_back(true);
+          break;
+        case Slot::Copy:
+          values.push_back(row[static_cast<size_t>(s.source)]);
+          break;
       }
     }
     Exec(dst_, sql_, values);
@@ -117,8 +125,8 @@ struct Saved {
 
 CDoubleNames ChildNames(db::Connection& cnn, const char* table, int32_t parentID) {
   CDoubleNames names;
-  for (const auto& r :
-       Query(cnn, std::string("SELECT \"Name\" FROM ") + QuoteName(table) + " WHERE \"ParentID\" = ?1", {vb::Variant(parentID)}))
+  for (const auto& r : Query(cnn, std::string("SELECT \"Name\" FROM ") + QuoteName(table) + " WHERE \"ParentID\" = ?1",
+                             {vb::Variant(parentID)}))
     if (r[0].IsString()) names.AddName(r[0].AsString());
   return names;
 }
@@ -204,8 +212,8 @@ void PasteTree(const db::DataEnvironmentPtr& ADO, ui::Grid* tdbI, ui::StatusBar*
   db::Connection& dst = *ADO->Connection();
   if (holder.Count() > 0) {
     const db::DataEnvironmentPtr& source = MImExport::g_deSource();
-    const bool sameProject = source && source->Connection() &&
-                             source->Connection()->ConnectionString() == dst.ConnectionString();
+    const bool sameProject =
+        source && source->Connection() && source->Connection()->ConnectionString() == dst.ConnectionString();
     if (!sameProject && (!source || !source->IsOpen()))
       db::RaiseAdo(3704, "The project the texts were copied from is no longer open; copy them again.");
     db::Connection& src = sameProject ? dst : *source->Connection();

@@ -57,13 +57,15 @@ void RoomForLargeChanges(db::Connection& cnn) {
   constexpr int64_t kCacheKiB = 64 * 1024;
   sqlite3_stmt* st = nullptr;
   int64_t current = 0;
-  if (sqlite3_prepare_v2(cnn.Handle(), "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+  if (sqlite3_prepare_v2(cnn.Handle(), "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
     current = sqlite3_column_int64(st, 0);
   sqlite3_finalize(st);
   // Negative values are KiB, positive ones pages (of at most 64 KiB).
   const int64_t currentKiB = current < 0 ? -current : current * 4;
   if (currentKiB < kCacheKiB)
-    sqlite3_exec(cnn.Handle(), ("PRAGMA cache_size = -" + std::to_string(kCacheKiB)).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(cnn.Handle(), ("PRAGMA cache_size = -" + std::to_string(kCacheKiB)).c_str(), nullptr, nullptr,
+                 nullptr);
 }
 
 int32_t LastInsertID(db::Connection& cnn) { return static_cast<int32_t>(sqlite3_last_insert_rowid(cnn.Handle())); }

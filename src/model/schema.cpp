@@ -62,11 +62,11 @@ std::vector<TableDef> MakeTables() {
   ColumnDef fontIdColumn = Long("L", 0, false);
   ColumnDef flagColumn = Long("L", std::nullopt, false);
 
-  t.push_back({kTidxGroups,
-               {ColumnDef::Counter("ID"), Long("ParentID"), Name(), Long("Type"), YesNo("Rename", true),
-                YesNo("Delete", true)},
-               {IdIndex(), Index("PIDName", {"ParentID", "Name"}, true)},
-               std::nullopt});
+  t.push_back(
+      {kTidxGroups,
+       {ColumnDef::Counter("ID"), Long("ParentID"), Name(), Long("Type"), YesNo("Rename", true), YesNo("Delete", true)},
+       {IdIndex(), Index("PIDName", {"ParentID", "Name"}, true)},
+       std::nullopt});
   // Description sits at field 4, where the editor's second split starts.
   t.push_back({kTidxTexts,
                {ColumnDef::Counter("ID"), Long("ParentID"), Name(), Long("Type"), FreeText("Description"),
@@ -86,10 +86,8 @@ std::vector<TableDef> MakeTables() {
                  {IdIndex(), Index("Name", {"Name"}, true)},
                  std::nullopt});
   }
-  t.push_back({kTidxFontClasses,
-               {ColumnDef::Counter("ID"), Name()},
-               {IdIndex(), Index("Name", {"Name"}, true)},
-               fontIdColumn});
+  t.push_back(
+      {kTidxFontClasses, {ColumnDef::Counter("ID"), Name()}, {IdIndex(), Index("Name", {"Name"}, true)}, fontIdColumn});
   t.push_back({kTidxConnections,
                {Long("TextID", std::nullopt), Long("ControlID", std::nullopt)},
                {Index("TextID", {"TextID"}, false), Index("ControlID", {"ControlID"}, false)},
@@ -239,8 +237,9 @@ void CreateProjectSchema(sqlite3* db, const std::vector<LanguageSpec>& languages
     if (options.alarmTable) CreateTable(cat, AlarmTable(), languages);
     db::catalog_detail::Exec(db, studio::kConfigTableDdl);
     for (auto& l : languages) {
-      db::catalog_detail::Stmt st(db, "INSERT INTO \"TcfgLanguages\" (\"LCID\", \"kbLayout\", \"Font\", "
-                                      "\"ToolBoxAccess\") VALUES (?1, ?2, ?3, ?4)");
+      db::catalog_detail::Stmt st(db,
+                                  "INSERT INTO \"TcfgLanguages\" (\"LCID\", \"kbLayout\", \"Font\", "
+                                  "\"ToolBoxAccess\") VALUES (?1, ?2, ?3, ?4)");
       st.Bind(1, static_cast<int64_t>(l.lcid))
           .Bind(2, static_cast<int64_t>(l.kbLayout))
           .Bind(3, l.font.empty() ? DefaultFontString() : l.font)
@@ -248,8 +247,9 @@ void CreateProjectSchema(sqlite3* db, const std::vector<LanguageSpec>& languages
       st.Step();
     }
     if (options.rootGroup) {
-      db::catalog_detail::Stmt st(db, "INSERT INTO \"TidxGroups\" (\"ParentID\", \"Name\", \"Type\", \"Rename\", "
-                                      "\"Delete\") VALUES (0, ?1, 0, 0, 0)");
+      db::catalog_detail::Stmt st(db,
+                                  "INSERT INTO \"TidxGroups\" (\"ParentID\", \"Name\", \"Type\", \"Rename\", "
+                                  "\"Delete\") VALUES (0, ?1, 0, 0, 0)");
       st.Bind(1, kRootGroupName);
       st.Step();
     }

@@ -77,8 +77,8 @@ struct LanguageSpec {
 };
 
 struct ProjectOptions {
-  bool alarmTable = false;   // also create TalaMessageOutput with the language columns
-  bool rootGroup = true;     // add the root user text group
+  bool alarmTable = false;  // also create TalaMessageOutput with the language columns
+  bool rootGroup = true;    // add the root user text group
 };
 
 // A font string for the default editor font (Arial, 10 points, regular).

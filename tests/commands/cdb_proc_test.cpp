@@ -1,9 +1,10 @@
+#include "commands/cdb_proc.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "commands/cdb_proc.h"
 #include "commands/field_values.h"
 #include "platform/db/catalog.h"
 #include "platform/vb/number_format.h"
@@ -169,7 +170,8 @@ TEST_F(Interpreter, StatementValuesAreBoundNotPasted) {
   p.Text(group, "O'Brien");
   p.Text(group, "Other");
   proc.SetParameterValue("@Name", "x' OR '1'='1");
-  ASSERT_TRUE(proc.Command(Script({"SQL | 1 | SELECT * FROM TidxTexts WHERE Name = @Name ", "GetRows | 1 |  | @Data"})));
+  ASSERT_TRUE(
+      proc.Command(Script({"SQL | 1 | SELECT * FROM TidxTexts WHERE Name = @Name ", "GetRows | 1 |  | @Data"})));
   EXPECT_TRUE(proc.GetParameterValue("@Data").IsEmpty());
   // Inside a literal the value is inserted with its quotes doubled.
   proc.Init(true);
@@ -179,14 +181,15 @@ TEST_F(Interpreter, StatementValuesAreBoundNotPasted) {
   // Find builds its criterion with doubled quotes too.
   proc.Init(true);
   proc.SetParameterValue("@Name", "O'Brien");
-  ASSERT_TRUE(proc.Command(Script({"SQL | 1 | SELECT * FROM TidxTexts", "Find | 1 | Name | @Name", "Read | 1 | Name | @Found"})));
+  ASSERT_TRUE(proc.Command(
+      Script({"SQL | 1 | SELECT * FROM TidxTexts", "Find | 1 | Name | @Name", "Read | 1 | Name | @Found"})));
   EXPECT_EQ(proc.GetParameterValue("@Found").AsString(), "O'Brien");
 }
 
 TEST_F(Interpreter, SlotsLiveUntilInitOrFailure) {
   p.Text(group, "One");
-  ASSERT_TRUE(proc.Command(Script({"SQL | 1 | SELECT Name FROM TidxTexts", "SQL | 1 | SELECT ID FROM NoSuchTable",
-                                   "Read | 1 | Name | @N"})));
+  ASSERT_TRUE(proc.Command(Script(
+      {"SQL | 1 | SELECT Name FROM TidxTexts", "SQL | 1 | SELECT ID FROM NoSuchTable", "Read | 1 | Name | @N"})));
   EXPECT_EQ(proc.GetParameterValue("@N").AsString(), "One");
   // The next run still finds slot 1.
   ASSERT_TRUE(proc.Command(Script({"Read | 1 | Name | @N2"})));
@@ -197,7 +200,8 @@ TEST_F(Interpreter, SlotsLiveUntilInitOrFailure) {
   // A statement without rows leaves a closed recordset in its slot.
   proc.Init(true);
   p.Text(group, "Two");
-  ASSERT_TRUE(proc.Command(Script({"SQL | 1 | DELETE FROM TidxTexts WHERE Name = 'Two'", "SQL | 1 | SELECT 1", "DestroyRS | 1"})));
+  ASSERT_TRUE(proc.Command(
+      Script({"SQL | 1 | DELETE FROM TidxTexts WHERE Name = 'Two'", "SQL | 1 | SELECT 1", "DestroyRS | 1"})));
   EXPECT_EQ(Texts(), 1);
   EXPECT_TRUE(proc.SlotsInUse().empty());
 }
@@ -279,13 +283,16 @@ TEST_F(Interpreter, GetRowsGivesLanguageTextsAsUnicode) {
   proc.Init(true);
   proc.SetParameterValue("@Fields", vb::SafeArray::FromList({Variant("L1049")}));
   ASSERT_TRUE(proc.Command(Script({"SQL | 1 | SELECT * FROM TidxTexts", "GetRows | 1 | @Fields | @Data"})));
-  EXPECT_EQ(proc.GetParameterValue("@Data").AsArray().At(0, 0).AsString(), FieldValues::ConvertUnicode2Ansi(russian, "L1049"));
+  EXPECT_EQ(proc.GetParameterValue("@Data").AsArray().At(0, 0).AsString(),
+            FieldValues::ConvertUnicode2Ansi(russian, "L1049"));
 }
 
 TEST_F(Interpreter, AddIfKeyIsNewOnAnIndexedSlot) {
   p.Text(group, "Existing");
-  const std::string add = "AddNewIgnoreifExist | 1 | ParentID, Name | @PID, @TextName | ParentID, Name | @PID, @TextName | @Added";
-  const std::string strict = "AddNewIfNotExist | 1 | ParentID, Name | @PID, @TextName | ParentID, Name | @PID, @TextName ";
+  const std::string add =
+      "AddNewIgnoreifExist | 1 | ParentID, Name | @PID, @TextName | ParentID, Name | @PID, @TextName | @Added";
+  const std::string strict =
+      "AddNewIfNotExist | 1 | ParentID, Name | @PID, @TextName | ParentID, Name | @PID, @TextName ";
   struct Case {
     std::string line;
     std::string name;
@@ -334,7 +341,8 @@ TEST_F(Interpreter, UpdateWithDataArrayWritesMatchingFields) {
       << proc.ErrorText;
   EXPECT_EQ(p.Scalar("SELECT Name FROM TidxTexts WHERE ID = ?1", {t}).AsString(), "Begin");
   EXPECT_EQ(p.Scalar("SELECT L1031 FROM TidxTexts WHERE ID = ?1", {t}).AsString(), "neu");
-  EXPECT_EQ(p.Scalar("SELECT L1049 FROM TidxTexts WHERE ID = ?1", {t}).AsString(), FieldValues::ConvertUnicode2Ansi("Да", "L1049"));
+  EXPECT_EQ(p.Scalar("SELECT L1049 FROM TidxTexts WHERE ID = ?1", {t}).AsString(),
+            FieldValues::ConvertUnicode2Ansi("Да", "L1049"));
   EXPECT_EQ(p.Scalar("SELECT Type FROM TidxTexts WHERE ID = ?1", {t}).AsLong(), 0);
   EXPECT_EQ(p.Scalar("SELECT Description FROM TidxTexts WHERE ID = ?1", {t}).AsString(), "keep me");
 }
@@ -366,8 +374,9 @@ TEST_F(Interpreter, FreeNamesAndNumbers) {
   proc.Init(true);
   proc.SetParameterValue("@PID", group);
   proc.SetParameterValue("@Fixed", "Idx1");
-  EXPECT_FALSE(proc.Command(Script({"SQLIndex | 1 | TidxTexts | PIDName",
-                                    "GenerateTemplateNameFromIndex | 1 | Idx | @Name | @PID, @Fixed | ParentID, Name"})));
+  EXPECT_FALSE(
+      proc.Command(Script({"SQLIndex | 1 | TidxTexts | PIDName",
+                           "GenerateTemplateNameFromIndex | 1 | Idx | @Name | @PID, @Fixed | ParentID, Name"})));
   // Numbers and names on a plain query; each search starts from a recordset on a row.
   struct Plain {
     std::string line;
@@ -386,8 +395,9 @@ TEST_F(Interpreter, FreeNamesAndNumbers) {
   }
   // At the end of the recordset nothing is searched: the base (or one less) comes back.
   proc.Init(true);
-  ASSERT_TRUE(proc.Command(Script({"SQL | 1 | SELECT * FROM TidxTexts WHERE ID = -1", "GenerateTemplateName | 1 | Name | Idx | @Free",
-                                   "GenerateTemplateName | 1 | ID | 10 | @Num", "GenerateTemplateName | 1 | Type | 0 | @Num2"})));
+  ASSERT_TRUE(proc.Command(
+      Script({"SQL | 1 | SELECT * FROM TidxTexts WHERE ID = -1", "GenerateTemplateName | 1 | Name | Idx | @Free",
+              "GenerateTemplateName | 1 | ID | 10 | @Num", "GenerateTemplateName | 1 | Type | 0 | @Num2"})));
   EXPECT_EQ(proc.GetParameterValue("@Free").AsString(), "Idx");
   EXPECT_EQ(proc.GetParameterValue("@Num").AsDouble(), 9);
 }
@@ -437,8 +447,9 @@ TEST_F(LanguageVerb, AddsColumnsAndLanguageRowTogether) {
 
 TEST_F(LanguageVerb, RefusesBadNamesAndMissingSources) {
   const int64_t rows = p.Count("TcfgLanguages");
-  for (const char* line : {"addlanguage | 1 | L1036 | L9999", "addlanguage | 1 |  | ", "addlanguage | 1 | L1036\" TEXT, x | L1031",
-                           "addlanguage | 1 | Name | L1031", "addlanguage | 1"}) {
+  for (const char* line :
+       {"addlanguage | 1 | L1036 | L9999", "addlanguage | 1 |  | ", "addlanguage | 1 | L1036\" TEXT, x | L1031",
+        "addlanguage | 1 | Name | L1031", "addlanguage | 1"}) {
     EXPECT_FALSE(proc.Command(Script({line}))) << line;
     EXPECT_EQ(p.Count("TcfgLanguages"), rows) << line;
     db::Catalog catalog(cnn->Handle());

@@ -83,7 +83,8 @@ TEST_F(DefinitionText, ValuesAreWrittenByTheirTypeCode) {
 
 TEST_F(DefinitionText, WriterLeavesOutExcludedFieldsAndReportsEachRecord) {
   auto fields = Fields({{"TidxFonts.ID", 3}, {"TidxFonts.Name", 202}, {"TidxFonts.Size", 2}});
-  Variant data = Table({{Variant(1), Variant("Arial"), Variant(int16_t{8})}, {Variant(2), Variant("Mono"), Variant(vb::Null)}});
+  Variant data =
+      Table({{Variant(1), Variant("Arial"), Variant(int16_t{8})}, {Variant(2), Variant("Mono"), Variant(vb::Null)}});
   std::vector<std::tuple<std::string, int32_t, int32_t>> reports;
   cGl.Status = [&](const std::string& m, int32_t v, int32_t mx) { reports.emplace_back(m, v, mx); };
   Variant excluded = vb::SafeArray::FromList({Variant("tidxfonts.id")});
@@ -104,9 +105,22 @@ TEST_F(DefinitionText, WriterLeavesOutExcludedFieldsAndReportsEachRecord) {
 
 TEST_F(DefinitionText, AwkwardTextValuesRoundTrip) {
   const std::vector<std::string> values = {
-      "plain",        "x\"y",      "x\ty",       "line1\r\nline2", "lone\rcr",    "lone\nlf",
-      "  lead",       "trail  ",   "<Fonts>",    "<a",             "",            "\"",
-      "\"\"",         "a\"\tb\"",  "tab at end\t", "ends with quote\"",
+      "plain",
+      "x\"y",
+      "x\ty",
+      "line1\r\nline2",
+      "lone\rcr",
+      "lone\nlf",
+      "  lead",
+      "trail  ",
+      "<Fonts>",
+      "<a",
+      "",
+      "\"",
+      "\"\"",
+      "a\"\tb\"",
+      "tab at end\t",
+      "ends with quote\"",
   };
   auto fields = Fields({{"F.A", 202}, {"F.B", 202}, {"F.C", 202}});
   std::vector<std::vector<Variant>> records;
@@ -120,7 +134,8 @@ TEST_F(DefinitionText, AwkwardTextValuesRoundTrip) {
   ASSERT_TRUE(read.IsArray());
   ASSERT_EQ(read.AsArray().UBound(1) + 1, static_cast<int32_t>(records.size()));
   for (size_t j = 0; j < records.size(); ++j) {
-    PairList expect = {{"F.A", records[j][0].AsString()}, {"F.B", records[j][1].AsString()}, {"F.C", records[j][2].AsString()}};
+    PairList expect = {
+        {"F.A", records[j][0].AsString()}, {"F.B", records[j][1].AsString()}, {"F.C", records[j][2].AsString()}};
     EXPECT_EQ(Pairs(read[static_cast<int32_t>(j)]), expect) << "record " << j;
   }
 }
@@ -136,7 +151,7 @@ TEST_F(DefinitionText, ReaderFindsItsSectionByTagWithoutRegardToCase) {
   ASSERT_TRUE(r.IsArray());
   ASSERT_EQ(r.AsArray().UBound(1), 3);
   EXPECT_EQ(Pairs(r[0]), (PairList{{"TidxTexts.Name", "t1"}, {"TidxTexts.L1031", "Hallo"}}));
-  EXPECT_EQ(Pairs(r[1]), (PairList{{"TidxTexts.Name", "t2"}}));  // fewer values than names
+  EXPECT_EQ(Pairs(r[1]), (PairList{{"TidxTexts.Name", "t2"}}));                            // fewer values than names
   EXPECT_EQ(Pairs(r[2]), (PairList{{"TidxTexts.Name", "t3"}, {"TidxTexts.L1031", "x"}}));  // surplus dropped
   EXPECT_EQ(Pairs(r[3]), (PairList{{"FullName", "G.t4"}}));  // a second section of the name
   EXPECT_TRUE(cGl.DefinitionFromCSVToArray("FontClasses", text).IsNull());
@@ -203,7 +218,8 @@ TEST_F(DefinitionText, JoiningLines) {
 }
 
 TEST_F(DefinitionText, RecordLookupsIgnoreCaseAndTakeTheFirstColumn) {
-  Variant r = cGl.DefinitionFromCSVToArray("X", "<X>\r\nTidxTexts.Name\tFullName\tTIDXTEXTS.NAME\r\nt1\tG.t1\tother\r\n");
+  Variant r =
+      cGl.DefinitionFromCSVToArray("X", "<X>\r\nTidxTexts.Name\tFullName\tTIDXTEXTS.NAME\r\nt1\tG.t1\tother\r\n");
   Variant rec = r[0];
   std::string value = "unchanged";
   EXPECT_EQ(cGl.GetParameterIndex(rec, "tidxtexts.name"), 0);
@@ -225,7 +241,8 @@ TEST_F(DefinitionText, StatusMaximumAndJoinedRows) {
   EXPECT_EQ(cGl.StatusMaxFromArrays({list(3), list(5)}), 6);
   EXPECT_EQ(cGl.StatusMaxFromArrays({Table({{Variant(1)}, {Variant(2)}}), Variant()}), 1);
 
-  Variant rows = vb::SafeArray::FromList({Table({{Variant(1), Variant("a")}}), Variant(), Table({{Variant(2), Variant("b")}})});
+  Variant rows =
+      vb::SafeArray::FromList({Table({{Variant(1), Variant("a")}}), Variant(), Table({{Variant(2), Variant("b")}})});
   Variant joined = cGl.ConvertArrayOfArraysTo2DArray(rows);
   ASSERT_EQ(CGlobalImExport::ArrayDimensions(joined), 2);
   EXPECT_EQ(joined.AsArray().UBound(1), 1);

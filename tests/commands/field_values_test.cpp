@@ -1,10 +1,11 @@
+#include "commands/field_values.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "commands/cdb_field.h"
-#include "commands/field_values.h"
 #include "commands/value_text.h"
 #include "platform/vb/number_format.h"
 #include "platform/win/codepage.h"
@@ -54,8 +55,14 @@ TEST(FieldValues, ScriptValuesTakeTheirFieldsTypes) {
 }
 
 TEST(ValueText, RoundsHalvesToEvenAndRefusesWhatALongCannotHold) {
-  const std::pair<double, int32_t> rounded[] = {{2.5, 2},   {3.5, 4},   {-2.5, -2},           {-3.5, -4},
-                                                {0.49, 0}, {1.51, 2}, {2147483647.4, 2147483647}, {-2147483648.4, INT32_MIN}};
+  const std::pair<double, int32_t> rounded[] = {{2.5, 2},
+                                                {3.5, 4},
+                                                {-2.5, -2},
+                                                {-3.5, -4},
+                                                {0.49, 0},
+                                                {1.51, 2},
+                                                {2147483647.4, 2147483647},
+                                                {-2147483648.4, INT32_MIN}};
   for (auto [value, expected] : rounded) EXPECT_EQ(ValueText::RoundToLong(value), expected) << value;
   for (double value : {2147483647.5, -2147483648.6, std::numeric_limits<double>::infinity(), std::nan("")})
     EXPECT_EQ(vb::testing::RaisedNumber([&] { ValueText::RoundToLong(value); }), vb::err::Overflow) << value;

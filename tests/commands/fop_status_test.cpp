@@ -1,8 +1,9 @@
+#include "commands/fop_status.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "commands/fop_status.h"
 #include "platform/win/message_loop.h"
 
 namespace {
@@ -47,7 +48,9 @@ TEST_F(ProgressWindow, AnErrorLineKeepsTheWindowOpenUntilClose) {
   w.ShowProgress("Insert Index texts", 4, 4);
   win::RunFor(10 * FOPStatus::kCloseDelayMs);
   ASSERT_TRUE(w.IsLoaded());
-  EXPECT_EQ(Log(), "Insert Index texts\r\nError 513 in script line 4: Error inserting Index text: A.b\r\nInsert Index texts\r\n");
+  EXPECT_EQ(
+      Log(),
+      "Insert Index texts\r\nError 513 in script line 4: Error inserting Index text: A.b\r\nInsert Index texts\r\n");
   w.cmdClose()->UserClick();
   EXPECT_FALSE(w.IsLoaded());
   // The next load starts without keep-open.

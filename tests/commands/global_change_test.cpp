@@ -51,7 +51,7 @@ TEST_F(ChangeScripts, RenameWritesTheNewNameOrNothing) {
       {"UserTexts.B.Motors", "MOTORS", c, "MOTORS", 0},  // a change of case alone
       {"UserTexts.B.MOTORS", "m", c, "MOTORS", 1},       // a sibling's name: the database refuses it
       {"UserTexts.B.MOTORS", "", c, "MOTORS", 1},
-      {"UserTexts.Nowhere", "X", 0, "", 2},              // the lookup and the rename's read fail
+      {"UserTexts.Nowhere", "X", 0, "", 2},  // the lookup and the rename's read fail
   };
   for (const Case& k : cases) {
     errorLines.clear();
@@ -98,9 +98,13 @@ TEST_F(ChangeScripts, DeleteRefusesWhatItMustNotTouch) {
     std::vector<std::string> errors;
   } cases[] = {
       {"<IndexGroups>", "UserTexts", {"Error 513 in script line 2: Error deleting Index text group: UserTexts"}},
-      {"<IndexGroups>", "UserTexts.B.M", {"Error 513 in script line 2: Error deleting Index text group: UserTexts.B.M"}},
+      {"<IndexGroups>",
+       "UserTexts.B.M",
+       {"Error 513 in script line 2: Error deleting Index text group: UserTexts.B.M"}},
       {"<IndexTexts>", "UserTexts.B.s1", {"Error 513 in script line 2: Error deleting Index text : UserTexts.B.s1"}},
-      {"<Fonts>", "Nothing", {"Error 513 in script line 1: ", "Error 513 in script line 2: Error deleting Font : Nothing"}},
+      {"<Fonts>",
+       "Nothing",
+       {"Error 513 in script line 1: ", "Error 513 in script line 2: Error deleting Font : Nothing"}},
       {"<Other>", "UserTexts.B", {}},
   };
   for (const Case& k : cases) {
@@ -163,7 +167,8 @@ TEST_F(UpdateScripts, FlagsChooseAddingAndDeleting) {
     EXPECT_EQ(TextID(c, "t2"), t2) << k.flags;  // other groups are not touched
     ASSERT_EQ(errorLines.size(), k.errors) << k.flags;
     if (k.errors) {
-      EXPECT_EQ(errorLines[0].substr(errorLines[0].find(": ")), ": Index text: UserTexts.B.fresh cannot be found for updating");
+      EXPECT_EQ(errorLines[0].substr(errorLines[0].find(": ")),
+                ": Index text: UserTexts.B.fresh cannot be found for updating");
     }
   }
 }
@@ -225,7 +230,8 @@ TEST_F(LanguageScripts, AddLanguageCopiesTheSourceLanguage) {
   // No alarm table here: the two text tables have the columns, and only the added ones.
   db::Catalog catalog(cnn->Handle());
   for (const char* table : {"TidxTexts", "TidxFontClasses"})
-    for (const char* column : {"L1036", "L1033"}) EXPECT_TRUE(catalog.FindColumn(table, column).has_value()) << table << column;
+    for (const char* column : {"L1036", "L1033"})
+      EXPECT_TRUE(catalog.FindColumn(table, column).has_value()) << table << column;
   EXPECT_FALSE(catalog.FindColumn("TidxTexts", "L1040").has_value());
   EXPECT_FALSE(catalog.FindTable("TalaMessageOutput").has_value());
   EXPECT_EQ(p.Count("TcfgLanguages"), 4);

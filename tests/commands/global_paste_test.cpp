@@ -122,10 +122,11 @@ class FontPasteScripts : public GlobalScripts {
 TEST_F(FontPasteScripts, FontsTakeDefaultsForWhatTheRecordLacks) {
   PasteFonts("<Fonts>\r\nTidxFonts.Name\r\nBare\r\n\r\n");
   EXPECT_TRUE(errorLines.empty()) << errorLines.front();
-  EXPECT_EQ(p.Scalar("SELECT FontName || ' ' || Size || ' ' || Italic || CharSet || Strikethrough || Underline || ' ' || "
-                     "Weight FROM TidxFonts WHERE Name = 'Bare'")
-                .AsString(),
-            "Arial 8 0000 400");
+  EXPECT_EQ(
+      p.Scalar("SELECT FontName || ' ' || Size || ' ' || Italic || CharSet || Strikethrough || Underline || ' ' || "
+               "Weight FROM TidxFonts WHERE Name = 'Bare'")
+          .AsString(),
+      "Arial 8 0000 400");
   // The same name again: the database refuses it and the script's error text names the font.
   PasteFonts("<Fonts>\r\nTidxFonts.Name\tTidxFonts.Size\r\nbare\t 12\r\n");
   ASSERT_EQ(errorLines.size(), 1u);
@@ -145,8 +146,9 @@ TEST_F(FontPasteScripts, SizesKeepTheirFractionUnderAnyNumberFormat) {
 
 TEST_F(FontPasteScripts, FontClassesFindTheirFontsByName) {
   const int32_t big = p.Font("Big");
-  PasteFontClasses("<FontClasses>\r\nTidxFontClasses.Name\tL1031\tL1033\tL9999\r\nButtons\tbig\tMissing\tBig\r\n"
-                   "Plain\r\n");
+  PasteFontClasses(
+      "<FontClasses>\r\nTidxFontClasses.Name\tL1031\tL1033\tL9999\r\nButtons\tbig\tMissing\tBig\r\n"
+      "Plain\r\n");
   EXPECT_EQ(p.Scalar("SELECT L1031 FROM TidxFontClasses WHERE Name = 'Buttons'").AsLong(), big);
   // A font that is not found: 0 and the seek's error line; a column the table lacks is not read.
   EXPECT_EQ(p.Scalar("SELECT L1033 FROM TidxFontClasses WHERE Name = 'Buttons'").AsLong(), 0);

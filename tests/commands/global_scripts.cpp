@@ -24,7 +24,8 @@ std::string Chain(const std::string& chain) {
     size_t p = chain.find(" & ", start);
     std::string term = chain.substr(start, p == std::string::npos ? std::string::npos : p - start);
     std::smatch m;
-    if (std::regex_match(term, m, iif)) term = "iif(" + m[1].str() + " IS NOT NULL," + m[2].str() + "," + m[3].str() + ")";
+    if (std::regex_match(term, m, iif))
+      term = "iif(" + m[1].str() + " IS NOT NULL," + m[2].str() + "," + m[3].str() + ")";
     format += "%s";
     args += ", " + term;
     if (p == std::string::npos) break;
@@ -222,7 +223,8 @@ GlobalScripts::GroupCopy GlobalScripts::CopyGroup(int32_t id, bool nonHierarchic
       "SQL | 1 | SELECT * FROM TidxGroups WHERE ID = " + n,
       "Read | 1 | ParentID | @SelGroupParentID ",
       "Read | 1 | Name | @SelGroupName ",
-      "SQL | 2 | SELECT TidxGroups.Name & IIf(TidxGroups.Name,'.','') & TidxGroups_1.Name & IIf(TidxGroups_1.Name,'.','') & "
+      "SQL | 2 | SELECT TidxGroups.Name & IIf(TidxGroups.Name,'.','') & TidxGroups_1.Name & "
+      "IIf(TidxGroups_1.Name,'.','') & "
       "TidxGroups_2.Name & IIf(TidxGroups_2.Name,'.','') & TidxGroups_3.Name & IIf(TidxGroups_3.Name,'.','') & "
       "TidxGroups_4.Name & IIf(TidxGroups_4.Name,'.','') & TidxGroups_5.Name & IIf(TidxGroups_5.Name,'.','') & "
       "TidxGroups_6.Name & IIf(TidxGroups_6.Name,'.','') & TidxGroups_7.Name & IIf(TidxGroups_7.Name,'.','') & "
@@ -245,8 +247,9 @@ GlobalScripts::GroupCopy GlobalScripts::CopyGroup(int32_t id, bool nonHierarchic
   MakeRelative(texts, copy.firstName);
   std::vector<Variant> parts = {
       Variant("<IndexGroups>"),
-      Variant(groups.IsArray() ? cGl.ArrayToString(groups, *groupFields, Excluded({"TidxGroups.ID", "TidxGroups.ParentID"}))
-                               : std::string()),
+      Variant(groups.IsArray()
+                  ? cGl.ArrayToString(groups, *groupFields, Excluded({"TidxGroups.ID", "TidxGroups.ParentID"}))
+                  : std::string()),
       Variant("<IndexTexts>"),
       Variant(texts.IsArray() ? cGl.ArrayToString(texts, *textFields, Excluded({"TidxTexts.ID", "TidxTexts.ParentID"}))
                               : std::string()),
@@ -321,9 +324,10 @@ std::string GlobalScripts::CopyFontClasses(const std::vector<int32_t>* ids) {
     Run({"SQL | 2 | " + statement, "GetExtFieldInfo | 2 | @DBFields", "GetRows | 2 |  | @Data"});
     return Get("@Data");
   };
-  Variant table = ids ? ByID(cGl, *ids,
-                             [&](int32_t id) { return runOne(query + " WHERE TidxFontClasses.ID = " + std::to_string(id)); })
-                      : runOne(query);
+  Variant table =
+      ids ? ByID(cGl, *ids,
+                 [&](int32_t id) { return runOne(query + " WHERE TidxFontClasses.ID = " + std::to_string(id)); })
+          : runOne(query);
   return Section(cGl, "<FontClasses>", table, Variant(fields), Variant(vb::Null));
 }
 
@@ -387,7 +391,8 @@ void GlobalScripts::PasteGroupsAndTexts(const std::string& text, int32_t target)
   if (groups.IsArray())
     for (const Variant& record : groups.AsArray().Data()) {
       std::string name, fullName;
-      if (!cGl.GetParameterValue(record, "TidxGroups.Name", name) || !cGl.GetParameterValue(record, "FullName", fullName))
+      if (!cGl.GetParameterValue(record, "TidxGroups.Name", name) ||
+          !cGl.GetParameterValue(record, "FullName", fullName))
         continue;
       Set("@FullName", fullName);
       Set("@PID", target);
@@ -427,9 +432,12 @@ void GlobalScripts::PasteFonts(const std::string& text) {
     const char* param;
     const char* fallback;
   };
-  const Value values[] = {{"TidxFonts.FontName", "@FontName", "Arial"}, {"TidxFonts.Size", "@Size", "8"},
-                          {"TidxFonts.Italic", "@Italic", "0"},        {"TidxFonts.CharSet", "@CharSet", "0"},
-                          {"TidxFonts.Strikethrough", "@Strikethrough", "0"}, {"TidxFonts.Underline", "@Underline", "0"},
+  const Value values[] = {{"TidxFonts.FontName", "@FontName", "Arial"},
+                          {"TidxFonts.Size", "@Size", "8"},
+                          {"TidxFonts.Italic", "@Italic", "0"},
+                          {"TidxFonts.CharSet", "@CharSet", "0"},
+                          {"TidxFonts.Strikethrough", "@Strikethrough", "0"},
+                          {"TidxFonts.Underline", "@Underline", "0"},
                           {"TidxFonts.Weight", "@Weight", "400"}};
   for (const Variant& record : records.AsArray().Data()) {
     std::string name;
@@ -440,11 +448,14 @@ void GlobalScripts::PasteFonts(const std::string& text) {
       cGl.GetParameterValue(record, v.field, value);
       // The definition text writes numbers with "."; as a text the size would be read in the
       // user's number format, so it goes in as a number.
-      if (std::string_view(v.param) == "@Size") Set(v.param, ValueText::LeadingNumber(value));
-      else Set(v.param, value);
+      if (std::string_view(v.param) == "@Size")
+        Set(v.param, ValueText::LeadingNumber(value));
+      else
+        Set(v.param, value);
     }
     Run({"SetErrorText | 0 | Error inserting Font: @Name", "SQL | 1 | SELECT * FROM TidxFonts ",
-         "AddNew | 1 | Name, FontName, Size, Italic, CharSet, Strikethrough, Underline, Weight | @Name, @FontName, @Size, "
+         "AddNew | 1 | Name, FontName, Size, Italic, CharSet, Strikethrough, Underline, Weight | @Name, @FontName, "
+         "@Size, "
          "@Italic, @CharSet, @Strikethrough, @Underline, @Weight "});
   }
 }
@@ -487,8 +498,8 @@ void GlobalScripts::Rename(const std::string& fullName, const std::string& newNa
   Reset();
   Set("@ID", id);
   Set("@NewName", newName);
-  Run({"SQL | 1 | SELECT Name, ID FROM TidxGroups WHERE ID = @ID ", "Read | 1 | ID | @ID ", "Write | 1 | Name | @NewName ",
-       "GetRows | 1 |  | @ExistingData "});
+  Run({"SQL | 1 | SELECT Name, ID FROM TidxGroups WHERE ID = @ID ", "Read | 1 | ID | @ID ",
+       "Write | 1 | Name | @NewName ", "GetRows | 1 |  | @ExistingData "});
 }
 
 void GlobalScripts::Delete(const std::string& tag, const std::string& name) {
@@ -504,7 +515,8 @@ void GlobalScripts::Delete(const std::string& tag, const std::string& name) {
         "SQL | 1 | SELECT * FROM TidxGroups WHERE Type = 0 AND ID = @GroupID ",
         "Read | 1 | ID | @UserTextGroupID ",
         "SQL | 2 | DELETE TidxTexts.* FROM TidxTexts LEFT JOIN (TidxGroups AS TidxGroups_8 LEFT JOIN (TidxGroups AS "
-        "TidxGroups_7 LEFT JOIN (TidxGroups AS TidxGroups_6 LEFT JOIN (TidxGroups AS TidxGroups_5 LEFT JOIN (TidxGroups "
+        "TidxGroups_7 LEFT JOIN (TidxGroups AS TidxGroups_6 LEFT JOIN (TidxGroups AS TidxGroups_5 LEFT JOIN "
+        "(TidxGroups "
         "AS TidxGroups_4 LEFT JOIN (TidxGroups AS TidxGroups_3 LEFT JOIN (TidxGroups AS TidxGroups_2 LEFT JOIN "
         "(TidxGroups AS TidxGroups_1 LEFT JOIN TidxGroups AS TidxGroups_0 ON TidxGroups_1.ParentID = TidxGroups_0.ID) "
         "ON TidxGroups_2.ParentID = TidxGroups_1.ID) ON TidxGroups_3.ParentID = TidxGroups_2.ID) ON "
@@ -514,7 +526,8 @@ void GlobalScripts::Delete(const std::string& tag, const std::string& name) {
         "OR (TidxGroups_6.ID= @GroupID ) OR (TidxGroups_5.ID= @GroupID ) OR (TidxGroups_4.ID= @GroupID ) OR "
         "(TidxGroups_3.ID= @GroupID ) OR (TidxGroups_2.ID= @GroupID ) OR (TidxGroups_1.ID= @GroupID ) OR "
         "(TidxGroups_0.ID= @GroupID ))",
-        "SQL | 3 | DELETE TidxGroups_8.* FROM TidxGroups AS TidxGroups_8 LEFT JOIN (TidxGroups AS TidxGroups_7 LEFT JOIN "
+        "SQL | 3 | DELETE TidxGroups_8.* FROM TidxGroups AS TidxGroups_8 LEFT JOIN (TidxGroups AS TidxGroups_7 LEFT "
+        "JOIN "
         "(TidxGroups AS TidxGroups_6 LEFT JOIN (TidxGroups AS TidxGroups_5 LEFT JOIN (TidxGroups AS TidxGroups_4 LEFT "
         "JOIN (TidxGroups AS TidxGroups_3 LEFT JOIN (TidxGroups AS TidxGroups_2 LEFT JOIN (TidxGroups AS TidxGroups_1 "
         "LEFT JOIN TidxGroups AS TidxGroups_0 ON TidxGroups_1.ParentID = TidxGroups_0.ID) ON TidxGroups_2.ParentID = "
@@ -528,8 +541,9 @@ void GlobalScripts::Delete(const std::string& tag, const std::string& name) {
   } else if (tag == "<IndexTexts>") {
     Set("@FullName", name);
     Set("@TextID", id);
-    Run({"SetErrorText | 0 | Error deleting Index text : @FullName", "SQL | 1 | SELECT * FROM TidxTexts WHERE Type = 0 AND ID = @TextID ",
-         "Read | 1 | ID | @UserTextID ", "SQL | 2 | DELETE * FROM TidxTexts WHERE ID = @TextID "});
+    Run({"SetErrorText | 0 | Error deleting Index text : @FullName",
+         "SQL | 1 | SELECT * FROM TidxTexts WHERE Type = 0 AND ID = @TextID ", "Read | 1 | ID | @UserTextID ",
+         "SQL | 2 | DELETE * FROM TidxTexts WHERE ID = @TextID "});
   } else if (tag == "<Fonts>") {
     Set("@FullName", name);
     Set("@FontID", id);

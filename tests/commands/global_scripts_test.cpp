@@ -1,10 +1,11 @@
 // The copy commands' and the name lookup's scripts on a small project.
+#include "global_scripts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "commands/field_values.h"
-#include "global_scripts.h"
 
 namespace global_scripts {
 namespace {
@@ -128,13 +129,15 @@ TEST_F(FontCopyScripts, FontsAllAndByID) {
   const std::string header =
       "<Fonts>\r\nTidxFonts.Name\tTidxFonts.FontName\tTidxFonts.Size\tTidxFonts.CharSet\tTidxFonts.Italic\t"
       "TidxFonts.Strikethrough\tTidxFonts.Underline\tTidxFonts.Weight\r\n";
-  EXPECT_EQ(CopyAllFonts(), header + "Standard\tArial\t 10\t 0\t0\t0\t0\t 400\r\nBig\tTahoma\t 14.5\t 0\t-1\t0\t0\t 700\r\n");
+  EXPECT_EQ(CopyAllFonts(),
+            header + "Standard\tArial\t 10\t 0\t0\t0\t0\t 400\r\nBig\tTahoma\t 14.5\t 0\t-1\t0\t0\t 700\r\n");
   EXPECT_EQ(CopyFontsByID({big}), header + "Big\tTahoma\t 14.5\t 0\t-1\t0\t0\t 700\r\n");
   EXPECT_TRUE(errorLines.empty());
 }
 
 TEST_F(FontCopyScripts, FontClassesCarryFontNames) {
-  EXPECT_EQ(CopyFontClasses(), "<FontClasses>\r\nTidxFontClasses.Name\tL1031\tL1033\r\nButtons\tStandard\tBig\r\nLoose\t\t\r\n");
+  EXPECT_EQ(CopyFontClasses(),
+            "<FontClasses>\r\nTidxFontClasses.Name\tL1031\tL1033\r\nButtons\tStandard\tBig\r\nLoose\t\t\r\n");
   const std::vector<int32_t> ids = {loose};
   EXPECT_EQ(CopyFontClasses(&ids), "<FontClasses>\r\nTidxFontClasses.Name\tL1031\tL1033\r\nLoose\t\t\r\n");
   EXPECT_TRUE(errorLines.empty());

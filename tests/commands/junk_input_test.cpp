@@ -45,8 +45,7 @@ TEST(JunkInput, ReaderTakesAnyTextAndRoundTripsAnyValue) {
     ASSERT_TRUE(r.IsArray()) << text;
     ASSERT_EQ(r.AsArray().UBound(1), 1) << text;
     for (int32_t j = 0; j < 2; ++j)
-      for (int32_t c = 0; c < 3; ++c)
-        ASSERT_EQ(r[j].AsArray().At(1, c).AsString(), table.At(c, j).AsString()) << text;
+      for (int32_t c = 0; c < 3; ++c) ASSERT_EQ(r[j].AsArray().At(1, c).AsString(), table.At(c, j).AsString()) << text;
   }
 }
 
@@ -59,9 +58,24 @@ TEST(JunkInput, InterpreterFailsJunkLinesAndLeavesNoTransaction) {
   int errors = 0;
   proc.CommandError = [&] { ++errors; };
   std::mt19937 rng(11);
-  const char* verbs[] = {"sql", "sqlindex", "read", "addnew", "write", "seek", "find", "getrows", "command",
-                         "event", "updatewithdataarray", "generatetemplatename", "generatetemplatenamefromindex",
-                         "addnewifnotexist", "addnewignoreifexist", "getextfieldinfo", "addlanguage", "destroyrs"};
+  const char* verbs[] = {"sql",
+                         "sqlindex",
+                         "read",
+                         "addnew",
+                         "write",
+                         "seek",
+                         "find",
+                         "getrows",
+                         "command",
+                         "event",
+                         "updatewithdataarray",
+                         "generatetemplatename",
+                         "generatetemplatenamefromindex",
+                         "addnewifnotexist",
+                         "addnewignoreifexist",
+                         "getextfieldinfo",
+                         "addlanguage",
+                         "destroyrs"};
   const std::string alphabet = "|@, '1aL0;\"";
   int failed = 0;
   for (int round = 0; round < 400; ++round) {

@@ -1,9 +1,10 @@
 // The editor control before its initialisation: view rebuild, commits, the text-length recordsets,
 // release, and what window activation does with the keyboard layout of the current column.
+#include "editor/uc.h"
+
 #include <gtest/gtest.h>
 
 #include "editor/frmtabgrid.h"
-#include "editor/uc.h"
 #include "frame/cinstance.h"
 #include "frame/connect.h"
 #include "frame/czv4addin.h"
@@ -197,9 +198,9 @@ TEST_F(Activation, LayoutOfTheCurrentColumn) {
     win::HKL before;
     win::HKL after;
   } cases[] = {
-      {0, win::kLayoutEnglish, win::kLayoutGerman},  // "Name": the start-up layout
-      {2, win::kLayoutGerman, win::kLayoutEnglish},  // "L1033": its language's layout
-      {1, win::kLayoutEnglish, win::kLayoutGerman},  // "L1031" has layout 0: the start-up one
+      {0, win::kLayoutEnglish, win::kLayoutGerman},    // "Name": the start-up layout
+      {2, win::kLayoutGerman, win::kLayoutEnglish},    // "L1033": its language's layout
+      {1, win::kLayoutEnglish, win::kLayoutGerman},    // "L1031" has layout 0: the start-up one
       {-1, win::kLayoutEnglish, win::kLayoutEnglish},  // no current column: nothing switched
   };
   for (const Case& c : cases) {

@@ -1,4 +1,6 @@
 // The add-in connection driven as the studio drives it: start-up, pictures, node calls, the end.
+#include "frame/connect.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,18 +9,17 @@
 #include "editor/frmtabgrid.h"
 #include "editor/uc.h"
 #include "frame/cinstance.h"
-#include "frame/connect.h"
 #include "frame/czv4addin.h"
-#include "model/mkeyboard_layout.h"
 #include "frame/fimage_list.h"
 #include "frame/host_kind.h"
 #include "frame/mauthorization.h"
 #include "frame/mglobal.h"
 #include "frame/mhelp.h"
 #include "frame/mwindow.h"
+#include "model/mkeyboard_layout.h"
 #include "platform/studio/factory.h"
-#include "platform/vb/conversions.h"
 #include "platform/studio/project_explorer.h"
+#include "platform/vb/conversions.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/help.h"
 #include "platform/win/keyboard.h"
@@ -27,9 +28,9 @@
 #include "platform/win/registry.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
+#include "support/component_reset.h"
 #include "support/project_fixture.h"
 #include "support/temp_folder.h"
-#include "support/component_reset.h"
 
 namespace {
 
@@ -268,13 +269,13 @@ TEST_F(Studio, ExplorerKeysOfAnEditorNotYetInitialised) {
     int16_t codeAfter;
     int beeps;  // a group command without an enabled tool
   } cases[] = {
-      {user, 119, 0, 0, 1},      {user, 119, 1, 0, 1},      // F8 with any modifier
-      {user, 120, 2, 0, 1},                                 // F9
-      {user, 46, 2, 0, 1},       {user, 46, 3, 0, 0},       // Ctrl+Shift+Delete swallowed only
-      {user, 67, 2, 0, 1},       {user, 86, 2, 0, 1},       {user, 86, 0, 0, 0},
-      {message, 46, 0, 0, 0},    {message, 119, 0, 0, 0},   // other kinds: swallowed
-      {"IDX0", 117, 0, 117, 0},  {"IDX0", 117, 4, 0, 0},    // F6 only with Alt
-      {"IDX0", 65, 0, 65, 0},                               // other keys pass
+      {user, 119, 0, 0, 1},     {user, 119, 1, 0, 1},  // F8 with any modifier
+      {user, 120, 2, 0, 1},                            // F9
+      {user, 46, 2, 0, 1},      {user, 46, 3, 0, 0},   // Ctrl+Shift+Delete swallowed only
+      {user, 67, 2, 0, 1},      {user, 86, 2, 0, 1},     {user, 86, 0, 0, 0},
+      {message, 46, 0, 0, 0},   {message, 119, 0, 0, 0},  // other kinds: swallowed
+      {"IDX0", 117, 0, 117, 0}, {"IDX0", 117, 4, 0, 0},   // F6 only with Alt
+      {"IDX0", 65, 0, 65, 0},                             // other keys pass
   };
   for (const Case& c : cases) {
     int before = win::BeepCount();
@@ -291,8 +292,11 @@ TEST_F(Studio, F1OpensTheHelpPageOfTheNodeKind) {
     std::string key;
     int32_t context;
     std::string page;
-  } cases[] = {{"IDX0", 10001, "editor.html"}, {"IDXU12/0/0/1", 10038, "groups.html"},
-               {"IXFC", 10044, "font_classes.html"}, {"IXFT", 10047, "fonts.html"}, {"IDXY3/0/0/0", 0, ""}};
+  } cases[] = {{"IDX0", 10001, "editor.html"},
+               {"IDXU12/0/0/1", 10038, "groups.html"},
+               {"IXFC", 10044, "font_classes.html"},
+               {"IXFT", 10047, "fonts.html"},
+               {"IDXY3/0/0/0", 0, ""}};
   for (const Case& c : cases) {
     EXPECT_EQ(UC::NodeHelpContext(c.key), c.context) << c.key;
     int16_t code = 112, shift = 0;

@@ -7,8 +7,8 @@
 #include "frame/mauthorization.h"
 #include "frame/mglobal.h"
 #include "frame/mhelp.h"
-#include "frame/mwindow.h"
 #include "frame/mresources.h"
+#include "frame/mwindow.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/registry.h"
 #include "support/temp_folder.h"
@@ -100,7 +100,7 @@ TEST(Authorization, LevelTable) {
     int16_t level;
     bool level3;
     bool level2;
-  } cases[] = {{false, 0, true, true}, {false, 1, true, true}, {true, 5, true, true}, {true, 3, true, true},
+  } cases[] = {{false, 0, true, true}, {false, 1, true, true},  {true, 5, true, true},   {true, 3, true, true},
                {true, 2, false, true}, {true, 1, false, false}, {true, 0, false, false}, {true, -4, false, false}};
   for (const Case& c : cases) {
     MAuthorization::SetLevel(c.level, c.apply);

@@ -4,25 +4,25 @@
 #include <vector>
 
 #include "editor/frmtabgrid.h"
-#include "editor/ud.h"
 #include "editor/uc.h"
+#include "editor/ud.h"
 #include "frame/cinstance.h"
 #include "frame/connect.h"
 #include "frame/cwindow.h"
 #include "frame/czv4addin.h"
-#include "model/mkeyboard_layout.h"
 #include "frame/mconfig_access.h"
 #include "frame/mdebug_or_exe.h"
-#include "frame/midx_db.h"
 #include "frame/mglobal.h"
+#include "frame/midx_db.h"
 #include "frame/mwindow.h"
+#include "model/mkeyboard_layout.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/studio/config_access.h"
 #include "platform/studio/factory.h"
 #include "platform/studio/project_explorer.h"
-#include "platform/vb/conversions.h"
 #include "platform/ui/form.h"
+#include "platform/vb/conversions.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
@@ -215,9 +215,13 @@ TEST_F(SubClassing, ActivationStatesAndTheMessageBoxState) {
     int32_t wParam;
     bool boxOpen;
     int activations, deactivations;
-  } cases[] = {{0, false, 0, 1},           {1, false, 1, 0}, {2, false, 1, 0}, {3, false, 0, 1},
+  } cases[] = {{0, false, 0, 1},
+               {1, false, 1, 0},
+               {2, false, 1, 0},
+               {3, false, 0, 1},
                {1 | (1 << 16), false, 1, 0},  // a minimised window that becomes active
-               {1, true, 0, 0},            {0, true, 0, 0}};
+               {1, true, 0, 0},
+               {0, true, 0, 0}};
   for (const Case& c : cases) {
     int a = record_->ActivateCount(), d = record_->DeactivateCount();
     seen_.clear();
@@ -312,8 +316,7 @@ TEST(ConfigAccess, OpenCloseAndDefaults) {
   EXPECT_TRUE(MConfigAccess::OpenConfigAccess(p.Path() + ".missing", config, handle));
   EXPECT_EQ(handle, 0);
   MConfigAccess::CloseConfigAccess(config, handle);
-  EXPECT_EQ(vb::CLng(MConfigAccess::ReadConfigEntry(p.Path() + ".missing", "GLOBAL", "LCID", vb::Variant(1031))),
-            1031);
+  EXPECT_EQ(vb::CLng(MConfigAccess::ReadConfigEntry(p.Path() + ".missing", "GLOBAL", "LCID", vb::Variant(1031))), 1031);
   // No configuration object at all.
   studio::Factory::Unregister(studio::kConfigAccessProgId);
   handle = 0;

@@ -1,7 +1,6 @@
 // The component library loaded as a studio loads it: its classes by ProgID through the C entry.
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +22,8 @@ class ComponentLibrary : public ::testing::Test {
     win::DoEvents();
     const char* build = std::getenv("ZV_BUILD_DIR");
     std::error_code ec;
-    fs::path folder = build && *build ? fs::path(build) : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+    fs::path folder =
+        build && *build ? fs::path(build) : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
     fs::path file = folder / "lib" / "libzvindextexteditor.so";
     if (!fs::exists(file)) GTEST_SKIP() << file << " is not built";
     library_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

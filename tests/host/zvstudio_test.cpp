@@ -1,6 +1,6 @@
 // The studio host run as a program: projects made and opened, the component driven by a script.
 #include <gtest/gtest.h>
-
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <sqlite3.h>
 
 #include "platform/win/stored_text.h"
 #include "support/temp_folder.h"
@@ -31,7 +29,8 @@ class Zvstudio : public ::testing::Test {
     // The build folder: ZV_BUILD_DIR, else the one this test program was built into (tests/..).
     const char* build = std::getenv("ZV_BUILD_DIR");
     std::error_code ec;
-    fs::path folder = build && *build ? fs::path(build) : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+    fs::path folder =
+        build && *build ? fs::path(build) : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
     binary_ = folder / "bin" / "zvstudio";
     if (!fs::exists(binary_)) GTEST_SKIP() << binary_ << " is not built";
   }
@@ -42,8 +41,8 @@ class Zvstudio : public ::testing::Test {
     fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     std::ofstream(in) << input;
     std::string cmd = "cd '" + dir_.string() + "' && ZENTAVO_REGISTRY='" + (dir_ / "registry.ini").string() +
-                      "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' " + env + " '" + binary_.string() + "' " + args +
-                      " < '" + in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+                      "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' " + env + " '" + binary_.string() + "' " +
+                      args + " < '" + in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
     Outcome r;
     int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -70,8 +69,8 @@ TEST_F(Zvstudio, OpenShowsTheEditorNodeInTheSessionLanguageAndTerminateRemovesIt
   struct Case {
     std::string lang;
     std::string text;
-  } cases[] = {{"", "Sprachumschaltung <IDX0>"}, {"--lang de", "Sprachumschaltung <IDX0>"},
-               {"--lang en", "Index Texts <IDX0>"}};
+  } cases[] = {
+      {"", "Sprachumschaltung <IDX0>"}, {"--lang de", "Sprachumschaltung <IDX0>"}, {"--lang en", "Index Texts <IDX0>"}};
   for (const Case& c : cases) {
     Outcome r = Studio("open Plant.zvs --script s.txt " + c.lang);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -135,7 +134,7 @@ TEST_F(Zvstudio, RegistryEntriesThatPointNowhere) {
   Outcome r = Studio("open Plant.zvs --script s.txt");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Sprachumschaltung <IDX0>"), std::string::npos) << r.out;  // a bad LCID: German
-  EXPECT_NE(r.out.find("KeyCode 0"), std::string::npos) << r.out;              // help without pages
+  EXPECT_NE(r.out.find("KeyCode 0"), std::string::npos) << r.out;                 // help without pages
   // The session language never changes the user's registry file.
   Outcome en = Studio("open Plant.zvs --script s.txt --lang en");
   EXPECT_NE(en.out.find("Index Texts <IDX0>"), std::string::npos) << en.out;
@@ -146,10 +145,17 @@ TEST_F(Zvstudio, UsageErrorsAndHelp) {
   struct Case {
     std::string args;
     int status;
-  } cases[] = {{"", 2},           {"frobnicate", 2},          {"open", 2},
-               {"open a.zvs --lang fr", 2},  {"new", 2},    {"new x.zvs --languages 10a", 2},
-               {"--help", 0},     {"open --help", 0},         {"new --help", 0},
-               {"demo --help", 0}, {"open a.zvs --script missing.txt", 1}};
+  } cases[] = {{"", 2},
+               {"frobnicate", 2},
+               {"open", 2},
+               {"open a.zvs --lang fr", 2},
+               {"new", 2},
+               {"new x.zvs --languages 10a", 2},
+               {"--help", 0},
+               {"open --help", 0},
+               {"new --help", 0},
+               {"demo --help", 0},
+               {"open a.zvs --script missing.txt", 1}};
   for (const Case& c : cases) {
     Outcome r = Studio(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
@@ -180,14 +186,18 @@ TEST_F(Zvstudio, DemoCatalogueFromTheRecipe) {
   ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
   fs::path file = dir_ / "Demo.zvs";
   // Groups three levels below the root user group, message and system groups at the top.
-  EXPECT_EQ(Scalar(file, "SELECT count(*) FROM TidxGroups g JOIN TidxGroups p ON g.ParentID = p.ID "
-                         "JOIN TidxGroups q ON p.ParentID = q.ID JOIN TidxGroups r ON q.ParentID = r.ID "
-                         "WHERE r.ParentID = 0 AND r.Type = 0"), 2);
+  EXPECT_EQ(Scalar(file,
+                   "SELECT count(*) FROM TidxGroups g JOIN TidxGroups p ON g.ParentID = p.ID "
+                   "JOIN TidxGroups q ON p.ParentID = q.ID JOIN TidxGroups r ON q.ParentID = r.ID "
+                   "WHERE r.ParentID = 0 AND r.Type = 0"),
+            2);
   EXPECT_GT(Scalar(file, "SELECT count(*) FROM TidxGroups WHERE ParentID = 0 AND Type = 1"), 0);
   EXPECT_GT(Scalar(file, "SELECT count(*) FROM TidxGroups WHERE ParentID = 0 AND Type = 100"), 0);
   // Every text in every language; the Russian ones in their stored form.
-  EXPECT_EQ(Scalar(file, "SELECT count(*) FROM TidxTexts WHERE L1031 IS NULL OR L1033 IS NULL OR L1049 IS NULL "
-                         "OR L1041 IS NULL"), 0);
+  EXPECT_EQ(Scalar(file,
+                   "SELECT count(*) FROM TidxTexts WHERE L1031 IS NULL OR L1033 IS NULL OR L1049 IS NULL "
+                   "OR L1041 IS NULL"),
+            0);
   std::string stop = win::UnicodeToStored("Стоп", 1049, win::NoCodePage::KeepText);
   EXPECT_EQ(Scalar(file, "SELECT count(*) FROM TidxTexts WHERE Name = 'Stop' AND L1049 = '" + stop + "'"), 1);
   EXPECT_GT(Scalar(file, "SELECT count(*) FROM TidxConnections"), 0);

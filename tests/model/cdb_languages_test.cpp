@@ -10,11 +10,11 @@
 #include "model/mfont.h"
 #include "model/mkeyboard_layout.h"
 #include "platform/db/catalog.h"
-#include "platform/vb/conversions.h"
 #include "platform/db/data_environment.h"
 #include "platform/studio/config_table.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/form.h"
+#include "platform/vb/conversions.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/locale.h"
 #include "platform/win/msgbox.h"
@@ -130,10 +130,10 @@ class Languages : public ::testing::Test {
 // ---- the list ----
 
 TEST_F(Languages, InitListsTheRowsWithColumnsNamesAndFonts) {
-  std::string courier = MFont::FontToString(MFont::ReadFontString("Courier New" + std::string(21, ' ') + "12  0   204 "));
-  Make({}, {.languageRows = {{1031, win::kLayoutGerman, "", true},
-                             {1033, 0, "", false},
-                             {1049, 0x04190419, courier, true}}});
+  std::string courier =
+      MFont::FontToString(MFont::ReadFontString("Courier New" + std::string(21, ' ') + "12  0   204 "));
+  Make({}, {.languageRows = {
+                {1031, win::kLayoutGerman, "", true}, {1033, 0, "", false}, {1049, 0x04190419, courier, true}}});
   Open();
   InitList();
   ASSERT_EQ(langs.Count(), 3);
@@ -187,11 +187,11 @@ TEST_F(Languages, BadRowsNeverStopTheStart) {
   p->Exec("CREATE TABLE TcfgLanguages (LCID LONG, kbLayout LONG, Font TEXT(60))");
   std::string font = schema::DefaultFontString();
   p->Exec("INSERT INTO TcfgLanguages VALUES (1031, 67568647, ?1)", {font});
-  p->Exec("INSERT INTO TcfgLanguages VALUES (NULL, 0, ?1)", {font});       // no locale
-  p->Exec("INSERT INTO TcfgLanguages VALUES (1031, 0, ?1)", {font});       // twice
-  p->Exec("INSERT INTO TcfgLanguages VALUES (1033, NULL, NULL)");          // empty fields
-  p->Exec("INSERT INTO TcfgLanguages VALUES (1036, 0, 'garbled')");        // no column in TidxTexts
-  p->Exec("INSERT INTO TcfgLanguages VALUES ('abc', 0, ?1)", {font});      // no number
+  p->Exec("INSERT INTO TcfgLanguages VALUES (NULL, 0, ?1)", {font});   // no locale
+  p->Exec("INSERT INTO TcfgLanguages VALUES (1031, 0, ?1)", {font});   // twice
+  p->Exec("INSERT INTO TcfgLanguages VALUES (1033, NULL, NULL)");      // empty fields
+  p->Exec("INSERT INTO TcfgLanguages VALUES (1036, 0, 'garbled')");    // no column in TidxTexts
+  p->Exec("INSERT INTO TcfgLanguages VALUES ('abc', 0, ?1)", {font});  // no number
   Open();
   ASSERT_NO_THROW(InitList());
   ASSERT_EQ(langs.Count(), 3);
@@ -243,7 +243,7 @@ TEST_F(Languages, AddedColumnsCopyTheTemplateDefinition) {
   Make({1031, 1033});
   p->Close();
   langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1049", "L1031");
-  langs.ADOXAddColumn(p->Path(), "tidxtextflags", "L1049", "L1031");  // a numeric column
+  langs.ADOXAddColumn(p->Path(), "tidxtextflags", "L1049", "L1031");      // a numeric column
   langs.ADOXAddColumn(p->Path(), "TalaMessageOutput", "L1049", "L1031");  // no such table: nothing
   fixture::ExpectSameDefinition(p->Raw(), "TidxTexts", "L1049", "L1031");
   fixture::ExpectSameDefinition(p->Raw(), "TidxTextFlags", "L1049", "L1031");
@@ -311,8 +311,11 @@ TEST_F(Languages, TheAlarmTableFollowsOnlyAConfiguredAlarmComponent) {
   struct Case {
     std::optional<vb::Variant> entry;
     bool column;
-  } cases[] = {{std::nullopt, false}, {vb::Variant("42"), false}, {vb::Variant(int32_t{42}), false},
-               {vb::Variant("1"), true}, {vb::Variant(""), true}};
+  } cases[] = {{std::nullopt, false},
+               {vb::Variant("42"), false},
+               {vb::Variant(int32_t{42}), false},
+               {vb::Variant("1"), true},
+               {vb::Variant(""), true}};
   for (auto& c : cases) {
     Make({1031, 1033}, {.alarmTable = true});
     if (c.entry) p->Config("ServerComponents", "ZVAlarm", *c.entry);
@@ -340,7 +343,7 @@ TEST_F(Languages, TheAlarmTableIsFoundWithoutRegardToCase) {
 }
 
 TEST_F(Languages, AddingUsesTheDevelopersColumnAsTheModel) {
-  Make({1033, 1031});  // developer language 1033
+  Make({1033, 1031});                                      // developer language 1033
   db::Catalog(p->Raw()).DropColumn("TidxTexts", "L1031");  // only the developer's column is needed
   Open();
   EXPECT_TRUE(langs.AddNewLanguage(de, p->Path(), "1036", nullptr, 0));

@@ -38,10 +38,10 @@ TEST_F(UniqueNames, ChangeName) {
     const char* to;
     bool result;
   } cases[] = {
-      {"A", "A", true},   // identical: nothing changes
+      {"A", "A", true},     // identical: nothing changes
       {"a2", "A2", false},  // a change of letter case alone is refused
-      {"A", "B", false},  // taken
-      {"X", "C", true},   // a missing old name is passed over
+      {"A", "B", false},    // taken
+      {"X", "C", true},     // a missing old name is passed over
   };
   for (const Case& c : cases) EXPECT_EQ(names.ChangeName(c.from, c.to), c.result) << c.from << "->" << c.to;
   EXPECT_FALSE(names.TestName("A"));
@@ -71,9 +71,9 @@ TEST_F(UniqueNames, CopyNames) {
       {{"Motor", "CopyOfMotor", "Copy(2)OfMotor"}, "Motor", "Copy(3)OfMotor"},
       {{"Motor"}, "Copy(2)OfMotor", "CopyOfMotor"},
       {{}, "CopyOfMotor", "Motor"},
-      {{"OfMotor"}, "Copy(007)OfMotor", "CopyOfOfMotor"},  // cuts as many characters as "Copy(7)Of"
+      {{"OfMotor"}, "Copy(007)OfMotor", "CopyOfOfMotor"},           // cuts as many characters as "Copy(7)Of"
       {{"KopieVonMotor"}, "KopieVonMotor", "CopyOfKopieVonMotor"},  // German words mean nothing here
-      {{}, "CopyOf", "CopyOf"},  // never an empty name
+      {{}, "CopyOf", "CopyOf"},                                     // never an empty name
   };
   for (const Case& c : cases) {
     CDoubleNames set;

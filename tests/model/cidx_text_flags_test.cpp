@@ -68,9 +68,9 @@ TEST_F(TextFlags, GetFlagsNeverFails) {
   p.Flags(5, 1033, 16);
   Start(p);
   EXPECT_EQ(flags.GetFlags(5, "L1033"), 16);
-  EXPECT_EQ(flags.GetFlags(5, "L1031"), 0);   // Null
-  EXPECT_EQ(flags.GetFlags(6, "L1033"), 0);   // no row
-  EXPECT_EQ(flags.GetFlags(5, "Name"), 0);    // no such column
+  EXPECT_EQ(flags.GetFlags(5, "L1031"), 0);  // Null
+  EXPECT_EQ(flags.GetFlags(6, "L1033"), 0);  // no row
+  EXPECT_EQ(flags.GetFlags(5, "Name"), 0);   // no such column
 }
 
 TEST_F(TextFlags, BitsAndFilterClauses) {

@@ -81,9 +81,9 @@ TEST_F(GroupDialog, NameRules) {
     std::string typed;
     bool accepted;
   } cases[] = {
-      {"motor", true},   // unchanged, although the set holds it
-      {"Motor", true},   // a change of letter case alone
-      {"PUMP", false},   // a sibling's name in another case
+      {"motor", true},  // unchanged, although the set holds it
+      {"Motor", true},  // a change of letter case alone
+      {"PUMP", false},  // a sibling's name in another case
       {"Valve", true},
   };
   for (const Case& c : cases) {

@@ -51,7 +51,7 @@ TEST_F(FontStrings, RoundTripKeepsEveryAttribute) {
       {MakeFont("MS Sans Serif", 8.25), 8},  // the fraction is lost
       {MakeFont("Courier New", 12, false, 204, true, true, true), 12},
       {MakeFont("Symbol", 1000, false, 2), 1000},
-      {MakeFont(std::string(32, 'N'), 9), 9},  // a full name still reads its size from position 33
+      {MakeFont(std::string(32, 'N'), 9), 9},            // a full name still reads its size from position 33
       {MakeFont("Müller Grotesk", 11, false, 238), 11},  // positions are characters
   };
   for (auto& c : cases) {

@@ -104,9 +104,10 @@ TEST_F(TextLengthCheck, WhatEndsTheCheckSilentlyAndWhatDoesNot) {
     // No forms, no fonts, no font classes: still checked; the control uses its own font string.
     fixture::ProjectBuilder p;
     int32_t t = p.Text(p.RootGroup(), "T", {{1031, "too long"}});
-    p.Exec("INSERT INTO TidxControls (ParentID, Name, ClientWidth, ClientHeight, FontClassID, FontInformation) "
-           "VALUES (1, 'C', 300, 200, 0, ?1)",
-           {vb::Variant(std::string("Courier New") + std::string(21, ' ') + "12  0   0   0   0   0   400 ")});
+    p.Exec(
+        "INSERT INTO TidxControls (ParentID, Name, ClientWidth, ClientHeight, FontClassID, FontInformation) "
+        "VALUES (1, 'C', 300, 200, 0, ?1)",
+        {vb::Variant(std::string("Courier New") + std::string(21, ' ') + "12  0   0   0   0   0   400 ")});
     p.Link(t, vb::CLng(p.Scalar("SELECT ID FROM TidxControls")));
     bool shown = false;
     std::string report = Run(p, &shown);
@@ -155,7 +156,7 @@ TEST_F(TextLengthCheck, StoredTextsAreReadInTheFontsCodePage) {
   for (auto& [font, measured] : measurer->seen)
     if (!measured.empty()) russianTexts.push_back(measured);
   ASSERT_EQ(russianTexts.size(), 3u);
-  EXPECT_EQ(russianTexts[0], russian);                                                    // Cyrillic font
+  EXPECT_EQ(russianTexts[0], russian);  // Cyrillic font
   EXPECT_NE(russianTexts[1], russian);  // a Western font reads the bytes as 1252
   EXPECT_EQ(russianTexts[2], russian);  // default character set: the language's code page
 }
@@ -215,7 +216,7 @@ TEST(TableSnapshot, LookupsByNameValueAndIndex) {
   EXPECT_EQ(t.FindRow(vb::Variant("Name"), vb::Variant("B")), 1);
   EXPECT_EQ(t.FindRow(vb::Variant("ID"), vb::Variant(std::to_string(a))), -1);  // a number never equals a text
   EXPECT_EQ(vb::CStr(t.mb(vb::Variant("charset"), 0)), "0");
-  t.mb(1, 0, vb::Variant("B"));  // a value met twice: found from each start
+  t.mb(1, 0, vb::Variant("B"));                                        // a value met twice: found from each start
   EXPECT_EQ(t.FindRow(vb::Variant("Name"), vb::Variant("b"), 0), -1);  // text compares binary
   t.mb(0, 1, vb::Variant(a));
   EXPECT_EQ(t.FindRow(vb::Variant("ID"), vb::Variant(a), 0), 0);

@@ -44,8 +44,8 @@ TEST_F(Deleting, GroupTreeAfterConfirmationWithFlagsAndLinks) {
   ed.Show(GroupKey(t.top));
   win::ModalService::Current().QueueAnswer(win::vbOK);
 
-  EXPECT_TRUE(DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst,
-                              MImExport::g_ndsCopy(), true));
+  EXPECT_TRUE(
+      DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst, MImExport::g_ndsCopy(), true));
 
   const auto& log = win::ModalService::Current().Log();
   ASSERT_EQ(log.size(), 1u);
@@ -71,8 +71,8 @@ TEST_F(Deleting, CancelOrNoQuestion) {
   Editor ed(p);
   ed.Show(GroupKey(t.sub2));
   // Unscripted, the box answers with its default button: Cancel.
-  EXPECT_FALSE(DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst,
-                               MImExport::g_ndsCopy(), true));
+  EXPECT_FALSE(
+      DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst, MImExport::g_ndsCopy(), true));
   EXPECT_EQ(p.Count("TidxTexts"), 8);
   EXPECT_EQ(MImExport::g_ndsCopy().Item(vb::Variant(1))->ID, t.sub2);
   EXPECT_EQ(ed.Panels(), "Func: Copy|System Text Groups:0|Message Text Groups:0|User Text Groups:1|Index Texts:2");
@@ -85,13 +85,14 @@ TEST_F(Deleting, CancelOrNoQuestion) {
 TEST_F(Deleting, FailureLeavesEverything) {
   fixture::ProjectBuilder p;
   Tree t = Build(p);
-  p.Exec("CREATE TRIGGER refuse BEFORE DELETE ON TidxTexts WHEN OLD.Name = 'Own4' BEGIN SELECT RAISE(ABORT, "
-         "'locked'); END");
+  p.Exec(
+      "CREATE TRIGGER refuse BEFORE DELETE ON TidxTexts WHEN OLD.Name = 'Own4' BEGIN SELECT RAISE(ABORT, "
+      "'locked'); END");
   Editor ed(p);
   ed.Show(GroupKey(t.top));
-  EXPECT_THROW(DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst,
-                               MImExport::g_ndsCopy(), false),
-               vb::Error);
+  EXPECT_THROW(
+      DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst, MImExport::g_ndsCopy(), false),
+      vb::Error);
   EXPECT_EQ(p.Count("TidxTexts"), 8);
   EXPECT_EQ(p.Count("TidxGroups"), 6);
   EXPECT_EQ(p.Count("TidxTextFlags"), 8);
@@ -109,8 +110,7 @@ TEST_F(Deleting, SelectedTextsInSelectionOrder) {
   grid.SelectRows({ed.RowOf(last), ed.RowOf(0), ed.RowOf(first)});
   win::ModalService::Current().QueueAnswer(win::vbOK);
 
-  EXPECT_TRUE(
-      DeleteSelectedTexts(ed.inst->ADO, &grid, ed.inst->sb.get(), *ed.inst, MImExport::g_ndsCopy(), true));
+  EXPECT_TRUE(DeleteSelectedTexts(ed.inst->ADO, &grid, ed.inst->sb.get(), *ed.inst, MImExport::g_ndsCopy(), true));
 
   EXPECT_EQ(win::ModalService::Current().Log().at(0).prompt, "You really want to delete 2 Index texts ?");
   EXPECT_EQ(MImExport::g_ndsCopy().Item(vb::Variant(1))->ID, last);

@@ -21,8 +21,7 @@ class Pasting : public treetest::TreeTest {
   }
   void Paste(Editor& ed, int32_t target) {
     ed.Show(GroupKey(target));
-    PasteTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst, GroupKey(target),
-              MImExport::g_ndsCopy());
+    PasteTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst, GroupKey(target), MImExport::g_ndsCopy());
   }
   static int32_t GroupID(fixture::ProjectBuilder& p, const std::string& name, int32_t parent) {
     auto v = p.Scalar("SELECT ID FROM TidxGroups WHERE Name = ?1 AND ParentID = ?2",
@@ -36,8 +35,8 @@ TEST_F(Pasting, GroupTreeInTheSameProjectWithLinksButNoFlags) {
   int32_t motors = p.Group("Motors", std::nullopt, {.type = -4, .rename = false, .del = false});
   int32_t sub = p.Group("Sub", motors, {.rename = false});
   int32_t deep = p.Group("Deep", sub);
-  int32_t start = p.Text(motors, "Start", {{1031, "Anlauf"}, {1033, "Start"}},
-                         {.type = 7, .description = "d", .paramNames = "P1"});
+  int32_t start =
+      p.Text(motors, "Start", {{1031, "Anlauf"}, {1033, "Start"}}, {.type = 7, .description = "d", .paramNames = "P1"});
   int32_t inner = p.Text(deep, "Inner", {{1033, "in"}});
   int32_t form = p.Form("F");
   int32_t c1 = p.Control(form, "C1"), c2 = p.Control(form, "C2");
@@ -55,9 +54,10 @@ TEST_F(Pasting, GroupTreeInTheSameProjectWithLinksButNoFlags) {
   int32_t deepCopy = GroupID(p, "Deep", subCopy);
   ASSERT_GT(deepCopy, 0);
   auto startCopy = vb::CLng(Get(p, "SELECT ID FROM TidxTexts WHERE ParentID = ?1", {vb::Variant(copy)}));
-  EXPECT_EQ(vb::CStr(Get(p, "SELECT Name || '|' || Type || '|' || Description || '|' || ParamNames || '|' || L1031 "
-                            "|| '|' || L1033 FROM TidxTexts WHERE ID = ?1",
-                            {vb::Variant(startCopy)})),
+  EXPECT_EQ(vb::CStr(Get(p,
+                         "SELECT Name || '|' || Type || '|' || Description || '|' || ParamNames || '|' || L1031 "
+                         "|| '|' || L1033 FROM TidxTexts WHERE ID = ?1",
+                         {vb::Variant(startCopy)})),
             "Start|7|d|P1|Anlauf|Start");
   EXPECT_EQ(vb::CLng(Get(p, "SELECT COUNT(*) FROM TidxConnections WHERE TextID = ?1", {vb::Variant(startCopy)})), 2);
   EXPECT_EQ(vb::CLng(Get(p, "SELECT COUNT(*) FROM TidxTexts WHERE ParentID = ?1", {vb::Variant(deepCopy)})), 1);
@@ -119,9 +119,10 @@ TEST_F(Pasting, IntoAnotherProjectColumnsArePairedByName) {
 
   int32_t copy = GroupID(dst, "G", target);
   ASSERT_GT(copy, 0);
-  EXPECT_EQ(vb::CStr(Get(dst, "SELECT L1031 || '|' || L1033 || '|' || IFNULL(L1049, 'null') FROM TidxTexts WHERE "
-                              "ParentID = ?1",
-                              {vb::Variant(copy)})),
+  EXPECT_EQ(vb::CStr(Get(dst,
+                         "SELECT L1031 || '|' || L1033 || '|' || IFNULL(L1049, 'null') FROM TidxTexts WHERE "
+                         "ParentID = ?1",
+                         {vb::Variant(copy)})),
             "de|en|null");
   EXPECT_EQ(dst.Count("TidxConnections"), 0);
   EXPECT_EQ(src.Count("TidxGroups"), 2);

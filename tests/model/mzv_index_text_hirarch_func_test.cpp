@@ -1,10 +1,11 @@
 // Loading group trees and text selections into the copy holder.
+#include "model/mzv_index_text_hirarch_func.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "model/mzv_index_text_hirarch_func.h"
 #include "tree_fixture.h"
 
 namespace {

@@ -52,12 +52,18 @@ TEST(ProjectSchema, NewProjectHasTheTablesColumnsAndIndexesTheEditorUses) {
     bool unique;
   };
   const Idx indexes[] = {
-      {"TidxGroups", "ID", {"ID"}, true},           {"TidxGroups", "PIDName", {"ParentID", "Name"}, true},
-      {"TidxTexts", "ID", {"ID"}, true},            {"TidxTexts", "PIDName", {"ParentID", "Name"}, true},
-      {"TidxTextFlags", "TextID", {"TextID"}, true}, {"TidxFonts", "ID", {"ID"}, true},
-      {"TidxFonts", "Name", {"Name"}, true},        {"TidxFontClasses", "Name", {"Name"}, true},
-      {"TidxConnections", "TextID", {"TextID"}, false}, {"TidxControls", "ID", {"ID"}, true},
-      {"TidxForms", "ID", {"ID"}, true},            {"TcfgLanguages", "LCID", {"LCID"}, true},
+      {"TidxGroups", "ID", {"ID"}, true},
+      {"TidxGroups", "PIDName", {"ParentID", "Name"}, true},
+      {"TidxTexts", "ID", {"ID"}, true},
+      {"TidxTexts", "PIDName", {"ParentID", "Name"}, true},
+      {"TidxTextFlags", "TextID", {"TextID"}, true},
+      {"TidxFonts", "ID", {"ID"}, true},
+      {"TidxFonts", "Name", {"Name"}, true},
+      {"TidxFontClasses", "Name", {"Name"}, true},
+      {"TidxConnections", "TextID", {"TextID"}, false},
+      {"TidxControls", "ID", {"ID"}, true},
+      {"TidxForms", "ID", {"ID"}, true},
+      {"TcfgLanguages", "LCID", {"LCID"}, true},
   };
   for (auto& i : indexes) {
     auto found = cat.FindIndex(i.table, i.index);
@@ -87,10 +93,12 @@ TEST(ProjectSchema, LanguageColumnsCarryTheirTablesDefinition) {
 TEST(ProjectSchema, NewProjectHoldsRootGroupLanguagesAndDeveloperLanguage) {
   ProjectBuilder p({1033, 1031});
   EXPECT_EQ(p.Count("TidxGroups"), 1);
-  EXPECT_EQ(p.Scalar("SELECT count(*) FROM TidxGroups WHERE Type = 0 AND ParentID = 0 AND ID = ?1",
-                     {p.RootGroup()}).AsLong(), 1);
+  EXPECT_EQ(
+      p.Scalar("SELECT count(*) FROM TidxGroups WHERE Type = 0 AND ParentID = 0 AND ID = ?1", {p.RootGroup()}).AsLong(),
+      1);
   EXPECT_EQ(p.Scalar("SELECT Rename OR \"Delete\" FROM TidxGroups").AsLong(), 0);  // the root stays
-  EXPECT_EQ(p.Scalar("SELECT group_concat(LCID) FROM (SELECT LCID FROM TcfgLanguages ORDER BY rowid)").AsString(), "1033,1031");
+  EXPECT_EQ(p.Scalar("SELECT group_concat(LCID) FROM (SELECT LCID FROM TcfgLanguages ORDER BY rowid)").AsString(),
+            "1033,1031");
   EXPECT_EQ(p.Scalar("SELECT Font FROM TcfgLanguages").AsString(), schema::DefaultFontString());
   EXPECT_EQ(schema::DefaultFontString().size(), 60u);
   EXPECT_EQ(p.Scalar("SELECT Value FROM ZVConfigEntries WHERE Section = 'global' AND Key = 'lcid'").AsLong(), 1033);
@@ -149,9 +157,9 @@ TEST(ProjectSchema, LanguageColumnNames) {
     bool valid;
     int32_t lcid;
   };
-  const Case cases[] = {{"L1031", true, 1031}, {"L1", true, 1},          {"l1031", false, 0}, {"L", false, 0},
-                        {"L0", false, 0},      {"L10x", false, 0},       {"L-5", false, 0},   {"Name", false, 0},
-                        {"L1031;", false, 0},  {"L01031", false, 0},  {"L99999999999", false, 0}};
+  const Case cases[] = {{"L1031", true, 1031}, {"L1", true, 1},      {"l1031", false, 0},       {"L", false, 0},
+                        {"L0", false, 0},      {"L10x", false, 0},   {"L-5", false, 0},         {"Name", false, 0},
+                        {"L1031;", false, 0},  {"L01031", false, 0}, {"L99999999999", false, 0}};
   for (auto& c : cases) {
     int32_t lcid = 0;
     EXPECT_EQ(schema::IsLanguageColumnName(c.name, &lcid), c.valid) << c.name;
@@ -231,12 +239,15 @@ TEST(ProjectFixture, BuildsLinkedProjectsAndReturnsTheirIds) {
   int32_t c = p.Control(form, "Button1", {.width = 1200, .fontClassID = fc});
   p.Link(t, c).Config("ZVTranslator", "UniCode", int32_t{1});
 
-  EXPECT_EQ(p.Scalar("SELECT ParentID || '/' || Type || '/' || Rename || \"Delete\" FROM TidxGroups WHERE ID = ?1",
-                     {top}).AsString(), "0/-100/00");
+  EXPECT_EQ(
+      p.Scalar("SELECT ParentID || '/' || Type || '/' || Rename || \"Delete\" FROM TidxGroups WHERE ID = ?1", {top})
+          .AsString(),
+      "0/-100/00");
   EXPECT_EQ(p.Scalar("SELECT ParentID || '/' || Rename || \"Delete\" FROM TidxGroups WHERE ID = ?1", {sub}).AsString(),
             std::to_string(g) + "/0-1");
-  EXPECT_EQ(p.Scalar("SELECT L1031 || L1033 || coalesce(L1049, '-') || Description FROM TidxTexts WHERE ID = ?1",
-                     {t}).AsString(), "StartGo-button");
+  EXPECT_EQ(p.Scalar("SELECT L1031 || L1033 || coalesce(L1049, '-') || Description FROM TidxTexts WHERE ID = ?1", {t})
+                .AsString(),
+            "StartGo-button");
   EXPECT_EQ(p.Scalar("SELECT L1033 || '/' || L1031 || '/' || coalesce(L1049, '-') FROM TidxTextFlags").AsString(),
             "6/1/-");
   EXPECT_EQ(p.Scalar("SELECT Size || Italic || Weight FROM TidxFonts WHERE ID = ?1", {f}).AsString(), "8.25-1400");
@@ -271,7 +282,8 @@ TEST(ProjectFixture, OutOfStepLanguagesAndCleanUp) {
     EXPECT_TRUE(cat.FindColumn("TidxTexts", "L1036"));
     EXPECT_TRUE(cat.FindColumn("TidxFontClasses", "L1036"));
     EXPECT_FALSE(cat.FindColumn("TidxTexts", "L1040"));
-    EXPECT_EQ(p.Scalar("SELECT group_concat(LCID) FROM (SELECT LCID FROM TcfgLanguages ORDER BY rowid)").AsString(), "1031,1040");
+    EXPECT_EQ(p.Scalar("SELECT group_concat(LCID) FROM (SELECT LCID FROM TcfgLanguages ORDER BY rowid)").AsString(),
+              "1031,1040");
     EXPECT_THROW(p.Text(p.RootGroup(), ""), std::runtime_error);  // the schema's rules hold for fixtures too
   }
   EXPECT_FALSE(std::filesystem::exists(folder));

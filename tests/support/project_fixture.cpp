@@ -16,15 +16,33 @@ namespace {
 void Bind(sqlite3_stmt* st, int index, const vb::Variant& v) {
   switch (v.Type()) {
     case vb::VarType::Empty:
-    case vb::VarType::Null: sqlite3_bind_null(st, index); break;
-    case vb::VarType::Boolean: sqlite3_bind_int(st, index, v.AsBoolean() ? db::kYesNoTrue : 0); break;
-    case vb::VarType::Byte: sqlite3_bind_int(st, index, v.AsByte()); break;
-    case vb::VarType::Integer: sqlite3_bind_int(st, index, v.AsInteger()); break;
-    case vb::VarType::Long: sqlite3_bind_int(st, index, v.AsLong()); break;
-    case vb::VarType::Single: sqlite3_bind_double(st, index, v.AsSingle()); break;
-    case vb::VarType::Double: sqlite3_bind_double(st, index, v.AsDouble()); break;
-    case vb::VarType::Currency: sqlite3_bind_double(st, index, v.AsCurrency().ToDouble()); break;
-    case vb::VarType::Date: sqlite3_bind_double(st, index, v.AsDate().serial); break;
+    case vb::VarType::Null:
+      sqlite3_bind_null(st, index);
+      break;
+    case vb::VarType::Boolean:
+      sqlite3_bind_int(st, index, v.AsBoolean() ? db::kYesNoTrue : 0);
+      break;
+    case vb::VarType::Byte:
+      sqlite3_bind_int(st, index, v.AsByte());
+      break;
+    case vb::VarType::Integer:
+      sqlite3_bind_int(st, index, v.AsInteger());
+      break;
+    case vb::VarType::Long:
+      sqlite3_bind_int(st, index, v.AsLong());
+      break;
+    case vb::VarType::Single:
+      sqlite3_bind_double(st, index, v.AsSingle());
+      break;
+    case vb::VarType::Double:
+      sqlite3_bind_double(st, index, v.AsDouble());
+      break;
+    case vb::VarType::Currency:
+      sqlite3_bind_double(st, index, v.AsCurrency().ToDouble());
+      break;
+    case vb::VarType::Date:
+      sqlite3_bind_double(st, index, v.AsDate().serial);
+      break;
     case vb::VarType::String:
       sqlite3_bind_text(st, index, v.AsString().data(), static_cast<int>(v.AsString().size()), SQLITE_TRANSIENT);
       break;
@@ -40,13 +58,15 @@ void Bind(sqlite3_stmt* st, int index, const vb::Variant& v) {
 
 vb::Variant Read(sqlite3_stmt* st, int column) {
   switch (sqlite3_column_type(st, column)) {
-    case SQLITE_NULL: return vb::Null;
+    case SQLITE_NULL:
+      return vb::Null;
     case SQLITE_INTEGER: {
       auto v = sqlite3_column_int64(st, column);
       if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
       return static_cast<double>(v);
     }
-    case SQLITE_FLOAT: return sqlite3_column_double(st, column);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(st, column);
     case SQLITE_BLOB: {
       auto p = static_cast<const uint8_t*>(sqlite3_column_blob(st, column));
       return vb::ByteArray(p, p + sqlite3_column_bytes(st, column));
@@ -68,7 +88,8 @@ vb::Variant Run(sqlite3* db, const std::string& sql, const std::vector<vb::Varia
   for (size_t i = 0; i < params.size(); ++i) Bind(st, static_cast<int>(i + 1), params[i]);
   vb::Variant result;
   int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) result = Read(st, 0);
+  if (rc == SQLITE_ROW)
+    result = Read(st, 0);
   else if (rc != SQLITE_DONE) {
     std::string msg = sqlite3_errmsg(db);
     sqlite3_finalize(st);

@@ -1,13 +1,13 @@
 #include "platform/db/catalog.h"
 
-#include "platform/db/connection.h"
-#include "platform/vb/strings.h"
-
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+
+#include "platform/db/connection.h"
+#include "platform/vb/strings.h"
 
 namespace db {
 
@@ -212,8 +212,8 @@ void Catalog::AddColumn(std::string_view table, const ColumnDef& column) {
                 "db");
   }
   Atomically([&] {
-    Exec(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " ADD COLUMN " +
-                  ColumnDeclaration(column));
+    Exec(db_,
+         "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " ADD COLUMN " + ColumnDeclaration(column));
     WriteColumnProps(db_, real, column, schema_);
   });
 }
@@ -239,8 +239,7 @@ void Catalog::DropColumn(std::string_view table, std::string_view column) {
                               [&](const std::string& c) { return vb::AsciiEqualsNoCase(c, def->name); });
       if (uses) Exec(db_, "DROP INDEX " + QuoteIdent(schema_) + "." + QuoteIdent(idx.sqliteName));
     }
-    Exec(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " DROP COLUMN " +
-                  QuoteIdent(def->name));
+    Exec(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " DROP COLUMN " + QuoteIdent(def->name));
     DeleteColumnProps(db_, real, def->name, schema_);
   });
 }
@@ -293,8 +292,8 @@ Catalog CatalogOf(const Connection& connection) {
   return Catalog(connection.Handle(), [cn](std::string_view table) { return cn->IsTableInUse(table); });
 }
 
-bool CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table,
-               bool keepRows, bool overwriteExisting, bool appendRows) {
+bool CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table, bool keepRows,
+               bool overwriteExisting, bool appendRows) {
   std::error_code ec;
   if (std::filesystem::equivalent(sourcePath, targetPath, ec))
     vb::Raise(vb::err::InvalidProcedureCall, "A table cannot be copied into its own database file.", "db");

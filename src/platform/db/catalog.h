@@ -35,19 +35,19 @@ namespace db {
 class Connection;
 
 namespace jet_err {
-inline constexpr int32_t TableExists = 3010;     // "Table 'X' already exists."
-inline constexpr int32_t FieldExists = 3191;     // "Cannot define field more than once."
-inline constexpr int32_t TableInUse = 3211;      // "... couldn't lock table 'X' because it's already in use ..."
-inline constexpr int32_t ItemNotFound = 3265;    // "Item not found in this collection."
-inline constexpr int32_t IndexExists = 3284;     // "Index already exists."
-inline constexpr int32_t CannotDropField = 3280; // the field is the primary key
+inline constexpr int32_t TableExists = 3010;      // "Table 'X' already exists."
+inline constexpr int32_t FieldExists = 3191;      // "Cannot define field more than once."
+inline constexpr int32_t TableInUse = 3211;       // "... couldn't lock table 'X' because it's already in use ..."
+inline constexpr int32_t ItemNotFound = 3265;     // "Item not found in this collection."
+inline constexpr int32_t IndexExists = 3284;      // "Index already exists."
+inline constexpr int32_t CannotDropField = 3280;  // the field is the primary key
 }  // namespace jet_err
 
 struct IndexDef {
   std::string name;                  // the Jet name ("PIDName")
   std::vector<std::string> columns;  // key columns, in key order
   bool unique = false;
-  std::string sqliteName;            // filled when read back ("TidxTexts.PIDName")
+  std::string sqliteName;  // filled when read back ("TidxTexts.PIDName")
 };
 
 // The SQLite name of index `index` of table `table`.
@@ -102,8 +102,8 @@ Catalog CatalogOf(const Connection& connection);
 // and no index is copied). Without `keepRows` the copied table is emptied. Returns false when the
 // copy statement failed (the target table then holds what it held before the statement); a file
 // that cannot be opened raises.
-bool CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table,
-               bool keepRows, bool overwriteExisting, bool appendRows);
+bool CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table, bool keepRows,
+               bool overwriteExisting, bool appendRows);
 
 // Drops a column of a table in a database file; false on any failure (file, table or column
 // missing, table in use).

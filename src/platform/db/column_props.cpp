@@ -47,8 +47,8 @@ bool TableExists(sqlite3* db, std::string_view schema, std::string_view table) {
 }
 
 std::string TableSql(sqlite3* db, std::string_view schema, std::string_view table) {
-  catalog_detail::Stmt st(db, "SELECT sql FROM " + QuoteIdent(schema) +
-                                  ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+  catalog_detail::Stmt st(
+      db, "SELECT sql FROM " + QuoteIdent(schema) + ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
   st.Bind(1, table);
   return st.Step() ? st.Text(0) : std::string();
 }
@@ -73,8 +73,7 @@ void Exec(sqlite3* db, const std::string& sql) {
 }
 
 Stmt::Stmt(sqlite3* db, const std::string& sql) : db_(db) {
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
-    RaiseSqlite(db);
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) RaiseSqlite(db);
 }
 
 Stmt::~Stmt() { sqlite3_finalize(stmt_); }
@@ -114,46 +113,73 @@ bool Stmt::IsNull(int column) const { return sqlite3_column_type(stmt_, column) 
 
 int DaoTypeCode(JetType type) {
   switch (type) {
-    case JetType::YesNo: return 1;
-    case JetType::Byte: return 2;
-    case JetType::Short: return 3;
+    case JetType::YesNo:
+      return 1;
+    case JetType::Byte:
+      return 2;
+    case JetType::Short:
+      return 3;
     case JetType::Counter:
-    case JetType::Long: return 4;
-    case JetType::Currency: return 5;
-    case JetType::Single: return 6;
-    case JetType::Double: return 7;
-    case JetType::DateTime: return 8;
-    case JetType::Text: return 10;
-    case JetType::OleObject: return 11;
-    case JetType::Memo: return 12;
+    case JetType::Long:
+      return 4;
+    case JetType::Currency:
+      return 5;
+    case JetType::Single:
+      return 6;
+    case JetType::Double:
+      return 7;
+    case JetType::DateTime:
+      return 8;
+    case JetType::Text:
+      return 10;
+    case JetType::OleObject:
+      return 11;
+    case JetType::Memo:
+      return 12;
   }
   return 0;
 }
 
 std::string_view JetTypeName(JetType type) {
   switch (type) {
-    case JetType::Counter: return "COUNTER";
-    case JetType::Long: return "LONG";
-    case JetType::Short: return "SHORT";
-    case JetType::Byte: return "BYTE";
-    case JetType::YesNo: return "YESNO";
-    case JetType::Currency: return "CURRENCY";
-    case JetType::Single: return "SINGLE";
-    case JetType::Double: return "DOUBLE";
-    case JetType::DateTime: return "DATETIME";
-    case JetType::Text: return "TEXT";
-    case JetType::Memo: return "MEMO";
-    case JetType::OleObject: return "OLEOBJECT";
+    case JetType::Counter:
+      return "COUNTER";
+    case JetType::Long:
+      return "LONG";
+    case JetType::Short:
+      return "SHORT";
+    case JetType::Byte:
+      return "BYTE";
+    case JetType::YesNo:
+      return "YESNO";
+    case JetType::Currency:
+      return "CURRENCY";
+    case JetType::Single:
+      return "SINGLE";
+    case JetType::Double:
+      return "DOUBLE";
+    case JetType::DateTime:
+      return "DATETIME";
+    case JetType::Text:
+      return "TEXT";
+    case JetType::Memo:
+      return "MEMO";
+    case JetType::OleObject:
+      return "OLEOBJECT";
   }
   return "";
 }
 
 std::string DeclaredType(JetType type, int size) {
   switch (type) {
-    case JetType::Counter: return "INTEGER";
-    case JetType::Text: return "TEXT(" + std::to_string(size) + ")";
-    case JetType::Memo: return "LONGTEXT";
-    default: return std::string(JetTypeName(type));
+    case JetType::Counter:
+      return "INTEGER";
+    case JetType::Text:
+      return "TEXT(" + std::to_string(size) + ")";
+    case JetType::Memo:
+      return "LONGTEXT";
+    default:
+      return std::string(JetTypeName(type));
   }
 }
 
@@ -165,17 +191,28 @@ JetType JetTypeFromDeclared(std::string_view declared, bool primaryKey, int* siz
   while (!base.empty() && base.back() == ' ') base.pop_back();
   JetType t;
   int n = -1;
-  if (base == "COUNTER" || (primaryKey && base == "INTEGER")) t = JetType::Counter;
-  else if (base == "LONG" || base == "INTEGER" || base == "INT") t = JetType::Long;
-  else if (base == "SHORT" || base == "SMALLINT") t = JetType::Short;
-  else if (base == "BYTE" || base == "TINYINT") t = JetType::Byte;
-  else if (base == "YESNO" || base == "BIT" || base == "BOOLEAN") t = JetType::YesNo;
-  else if (base == "CURRENCY" || base == "MONEY") t = JetType::Currency;
-  else if (base == "SINGLE" || base == "REAL" || base == "FLOAT4") t = JetType::Single;
-  else if (base == "DOUBLE" || base == "FLOAT" || base == "FLOAT8") t = JetType::Double;
-  else if (base == "DATETIME" || base == "DATE") t = JetType::DateTime;
-  else if (base == "MEMO" || base == "LONGTEXT" || base == "LONGCHAR") t = JetType::Memo;
-  else if (base == "OLEOBJECT" || base == "BLOB" || base == "LONGBINARY" || base.empty()) t = JetType::OleObject;
+  if (base == "COUNTER" || (primaryKey && base == "INTEGER"))
+    t = JetType::Counter;
+  else if (base == "LONG" || base == "INTEGER" || base == "INT")
+    t = JetType::Long;
+  else if (base == "SHORT" || base == "SMALLINT")
+    t = JetType::Short;
+  else if (base == "BYTE" || base == "TINYINT")
+    t = JetType::Byte;
+  else if (base == "YESNO" || base == "BIT" || base == "BOOLEAN")
+    t = JetType::YesNo;
+  else if (base == "CURRENCY" || base == "MONEY")
+    t = JetType::Currency;
+  else if (base == "SINGLE" || base == "REAL" || base == "FLOAT4")
+    t = JetType::Single;
+  else if (base == "DOUBLE" || base == "FLOAT" || base == "FLOAT8")
+    t = JetType::Double;
+  else if (base == "DATETIME" || base == "DATE")
+    t = JetType::DateTime;
+  else if (base == "MEMO" || base == "LONGTEXT" || base == "LONGCHAR")
+    t = JetType::Memo;
+  else if (base == "OLEOBJECT" || base == "BLOB" || base == "LONGBINARY" || base.empty())
+    t = JetType::OleObject;
   else if (base == "TEXT" || base == "VARCHAR" || base == "CHAR") {
     t = JetType::Text;
     n = DeclaredSize(up);
@@ -185,18 +222,30 @@ JetType JetTypeFromDeclared(std::string_view declared, bool primaryKey, int* siz
   }
   if (size) {
     switch (t) {
-      case JetType::Text: *size = n; break;
+      case JetType::Text:
+        *size = n;
+        break;
       case JetType::YesNo:
-      case JetType::Byte: *size = 1; break;
-      case JetType::Short: *size = 2; break;
+      case JetType::Byte:
+        *size = 1;
+        break;
+      case JetType::Short:
+        *size = 2;
+        break;
       case JetType::Counter:
       case JetType::Long:
-      case JetType::Single: *size = 4; break;
+      case JetType::Single:
+        *size = 4;
+        break;
       case JetType::Currency:
       case JetType::Double:
-      case JetType::DateTime: *size = 8; break;
+      case JetType::DateTime:
+        *size = 8;
+        break;
       case JetType::Memo:
-      case JetType::OleObject: *size = 0; break;
+      case JetType::OleObject:
+        *size = 0;
+        break;
     }
   }
   return t;
@@ -232,8 +281,10 @@ ColumnDef ColumnDef::Text(std::string name, int size, bool required, bool allowZ
 }
 
 ColumnDef& ColumnDef::Default(const vb::Variant& value) {
-  if (value.IsNull() || value.IsEmpty()) defaultValue.reset();
-  else defaultValue = SqlLiteral(value);
+  if (value.IsNull() || value.IsEmpty())
+    defaultValue.reset();
+  else
+    defaultValue = SqlLiteral(value);
   return *this;
 }
 
@@ -249,11 +300,16 @@ std::string QuoteIdent(std::string_view name) {
 std::string SqlLiteral(const vb::Variant& value) {
   switch (value.Type()) {
     case vb::VarType::Empty:
-    case vb::VarType::Null: return "NULL";
-    case vb::VarType::Boolean: return value.AsBoolean() ? std::to_string(kYesNoTrue) : "0";
-    case vb::VarType::Byte: return std::to_string(value.AsByte());
-    case vb::VarType::Integer: return std::to_string(value.AsInteger());
-    case vb::VarType::Long: return std::to_string(value.AsLong());
+    case vb::VarType::Null:
+      return "NULL";
+    case vb::VarType::Boolean:
+      return value.AsBoolean() ? std::to_string(kYesNoTrue) : "0";
+    case vb::VarType::Byte:
+      return std::to_string(value.AsByte());
+    case vb::VarType::Integer:
+      return std::to_string(value.AsInteger());
+    case vb::VarType::Long:
+      return std::to_string(value.AsLong());
     case vb::VarType::Single:
     case vb::VarType::Double: {
       double d = value.Type() == vb::VarType::Single ? value.AsSingle() : value.AsDouble();
@@ -280,7 +336,8 @@ std::string SqlLiteral(const vb::Variant& value) {
       }
       return out + "'";
     }
-    default: vb::Raise(vb::err::TypeMismatch, {}, "db");
+    default:
+      vb::Raise(vb::err::TypeMismatch, {}, "db");
   }
 }
 
@@ -336,17 +393,18 @@ void RenameColumnProps(sqlite3* db, std::string_view table, std::string_view col
 
 void DeleteTableProps(sqlite3* db, std::string_view table, std::string_view schema) {
   if (!TableExists(db, schema, kColumnPropsTable)) return;
-  catalog_detail::Stmt st(db, "DELETE FROM " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) +
-                                  " WHERE \"TableName\" = ?1");
+  catalog_detail::Stmt st(
+      db, "DELETE FROM " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) + " WHERE \"TableName\" = ?1");
   st.Bind(1, table);
   st.Step();
 }
 
 std::optional<ColumnDef> ReadColumn(sqlite3* db, std::string_view table, std::string_view column,
                                     std::string_view schema) {
-  catalog_detail::Stmt st(db, "SELECT name, type, \"notnull\", dflt_value, pk, "
-                              "(SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0) "
-                              "FROM pragma_table_info(?1, ?2)");
+  catalog_detail::Stmt st(db,
+                          "SELECT name, type, \"notnull\", dflt_value, pk, "
+                          "(SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0) "
+                          "FROM pragma_table_info(?1, ?2)");
   st.Bind(1, table).Bind(2, schema);
   while (st.Step()) {
     std::string name = st.Text(0);

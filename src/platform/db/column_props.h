@@ -31,11 +31,11 @@ struct sqlite3_stmt;
 namespace db {
 
 enum class JetType {
-  Counter,    // autonumber, 32-bit
-  Long,       // 32-bit integer
-  Short,      // 16-bit integer
-  Byte,       // 8-bit unsigned
-  YesNo,      // Boolean
+  Counter,  // autonumber, 32-bit
+  Long,     // 32-bit integer
+  Short,    // 16-bit integer
+  Byte,     // 8-bit unsigned
+  YesNo,    // Boolean
   Currency,
   Single,
   Double,
@@ -64,7 +64,7 @@ inline constexpr int kYesNoTrue = -1;
 struct ColumnDef {
   std::string name;
   JetType type = JetType::Text;
-  int size = 255;                           // Text: characters; other types: their byte size
+  int size = 255;  // Text: characters; other types: their byte size
   bool required = false;
   bool allowZeroLength = true;              // Text and Memo only
   std::optional<std::string> defaultValue;  // an SQL literal as written by SqlLiteral; none: Null
@@ -75,7 +75,10 @@ struct ColumnDef {
   static ColumnDef Of(std::string name, JetType type);
   static ColumnDef Text(std::string name, int size, bool required = false, bool allowZeroLength = true);
   ColumnDef& Default(const vb::Variant& value);
-  ColumnDef& Required(bool on = true) { required = on; return *this; }
+  ColumnDef& Required(bool on = true) {
+    required = on;
+    return *this;
+  }
 };
 
 // "name" with inner double quotes doubled.

@@ -1,8 +1,5 @@
 #include "platform/db/connection.h"
 
-#include "platform/vb/conversions.h"
-#include "platform/win/system.h"
-
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +10,9 @@
 
 #include "platform/db/recordset.h"
 #include "platform/db/sql_functions.h"
+#include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
+#include "platform/win/system.h"
 
 namespace db {
 
@@ -91,9 +90,7 @@ void Connection::SetConnectionString(std::string_view s) {
 
 void Connection::Open() { Open(std::string(connectionString_)); }
 
-void Connection::Open(std::string_view connectionString, std::string_view, std::string_view) {
-  Open(connectionString);
-}
+void Connection::Open(std::string_view connectionString, std::string_view, std::string_view) { Open(connectionString); }
 
 void Connection::Open(std::string_view connectionString) {
   if (db_) RaiseAdo(ado_err::ObjectOpen);
@@ -197,8 +194,8 @@ StatementLease Connection::Prepare(const std::string& sql) {
   auto it = statements_.find(sql);
   if (it != statements_.end()) return StatementLease(it->second);
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                              nullptr);
+  int rc =
+      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
     int code = sqlite3_extended_errcode(db_);
@@ -221,7 +218,8 @@ uint64_t Connection::DataVersion() const {
   if (!db_) return 0;
   // Inside our own transaction no other connection can write.
   if (sqlite3_get_autocommit(db_) && dataVersion_) {
-    if (sqlite3_step(dataVersion_) == SQLITE_ROW) lastDataVersion_ = static_cast<uint64_t>(sqlite3_column_int64(dataVersion_, 0));
+    if (sqlite3_step(dataVersion_) == SQLITE_ROW)
+      lastDataVersion_ = static_cast<uint64_t>(sqlite3_column_int64(dataVersion_, 0));
     sqlite3_reset(dataVersion_);
   }
   return lastDataVersion_;
@@ -371,8 +369,10 @@ void Connection::LetProperty(std::string_view name, const vb::Variant& value, st
 
 vb::Variant Connection::Invoke(std::string_view name, std::span<vb::Variant> args) {
   if (KeyIs(name, "Open")) {
-    if (args.empty()) Open();
-    else Open(vb::CStr(args[0]));  // a user name and password after it are accepted and not kept
+    if (args.empty())
+      Open();
+    else
+      Open(vb::CStr(args[0]));  // a user name and password after it are accepted and not kept
     return {};
   }
   if (KeyIs(name, "Close")) return Close(), vb::Variant();
@@ -409,8 +409,10 @@ void BindVariant(sqlite3_stmt* stmt, int index, const vb::Variant& v) {
       break;
     case vb::VarType::Double: {
       double d = v.AsDouble();
-      if (std::floor(d) == d && std::fabs(d) < 9.0e15) sqlite3_bind_int64(stmt, index, static_cast<int64_t>(d));
-      else sqlite3_bind_double(stmt, index, d);
+      if (std::floor(d) == d && std::fabs(d) < 9.0e15)
+        sqlite3_bind_int64(stmt, index, static_cast<int64_t>(d));
+      else
+        sqlite3_bind_double(stmt, index, d);
       break;
     }
     case vb::VarType::Currency:

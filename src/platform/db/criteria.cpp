@@ -34,14 +34,17 @@ bool ParseWholeNumber(std::string_view s, double& out) {
   if (s[i] == '+' || s[i] == '-') ++i;
   bool digits = false, point = false;
   for (; i < s.size(); ++i) {
-    if (std::isdigit(static_cast<unsigned char>(s[i]))) digits = true;
-    else if (s[i] == '.' && !point) point = true;
+    if (std::isdigit(static_cast<unsigned char>(s[i])))
+      digits = true;
+    else if (s[i] == '.' && !point)
+      point = true;
     else if ((s[i] == 'e' || s[i] == 'E') && digits) {
       std::string rest(s);
       char* end = nullptr;
       out = std::strtod(rest.c_str(), &end);
       return end && *end == '\0';
-    } else return false;
+    } else
+      return false;
   }
   if (!digits) return false;
   out = std::strtod(std::string(s).c_str(), nullptr);
@@ -66,10 +69,14 @@ bool ParseDate(std::string_view s, double& serial) {
   char s1 = 0, s2 = 0;
   std::string t(s);
   if (std::sscanf(t.c_str(), "%d%c%d%c%d", &a, &s1, &b, &s2, &c) != 5) return false;
-  if (s1 == '-' && s2 == '-') serial = DateSerial(a, b, c);             // yyyy-mm-dd
-  else if (s1 == '/' && s2 == '/') serial = DateSerial(c, a, b);        // mm/dd/yyyy
-  else if (s1 == '.' && s2 == '.') serial = DateSerial(c, b, a);        // dd.mm.yyyy
-  else return false;
+  if (s1 == '-' && s2 == '-')
+    serial = DateSerial(a, b, c);  // yyyy-mm-dd
+  else if (s1 == '/' && s2 == '/')
+    serial = DateSerial(c, a, b);  // mm/dd/yyyy
+  else if (s1 == '.' && s2 == '.')
+    serial = DateSerial(c, b, a);  // dd.mm.yyyy
+  else
+    return false;
   return true;
 }
 
@@ -289,20 +296,30 @@ class Parser {
 double NumberOf(const vb::Variant& v, bool& ok) {
   ok = true;
   switch (v.Type()) {
-    case vb::VarType::Boolean: return v.AsBoolean() ? -1 : 0;
-    case vb::VarType::Byte: return v.AsByte();
-    case vb::VarType::Integer: return v.AsInteger();
-    case vb::VarType::Long: return v.AsLong();
-    case vb::VarType::Single: return v.AsSingle();
-    case vb::VarType::Double: return v.AsDouble();
-    case vb::VarType::Currency: return v.AsCurrency().ToDouble();
-    case vb::VarType::Date: return v.AsDate().serial;
+    case vb::VarType::Boolean:
+      return v.AsBoolean() ? -1 : 0;
+    case vb::VarType::Byte:
+      return v.AsByte();
+    case vb::VarType::Integer:
+      return v.AsInteger();
+    case vb::VarType::Long:
+      return v.AsLong();
+    case vb::VarType::Single:
+      return v.AsSingle();
+    case vb::VarType::Double:
+      return v.AsDouble();
+    case vb::VarType::Currency:
+      return v.AsCurrency().ToDouble();
+    case vb::VarType::Date:
+      return v.AsDate().serial;
     case vb::VarType::String: {
       double d = 0;
       ok = ParseWholeNumber(v.AsString(), d);
       return d;
     }
-    default: ok = false; return 0;
+    default:
+      ok = false;
+      return 0;
   }
 }
 
@@ -320,24 +337,36 @@ std::string TextOf(const vb::Variant& v) {
 
 bool Holds(int c, CriteriaNode::Op op) {
   switch (op) {
-    case CriteriaNode::Op::Eq: return c == 0;
-    case CriteriaNode::Op::Ne: return c != 0;
-    case CriteriaNode::Op::Lt: return c < 0;
-    case CriteriaNode::Op::Gt: return c > 0;
-    case CriteriaNode::Op::Le: return c <= 0;
-    case CriteriaNode::Op::Ge: return c >= 0;
+    case CriteriaNode::Op::Eq:
+      return c == 0;
+    case CriteriaNode::Op::Ne:
+      return c != 0;
+    case CriteriaNode::Op::Lt:
+      return c < 0;
+    case CriteriaNode::Op::Gt:
+      return c > 0;
+    case CriteriaNode::Op::Le:
+      return c <= 0;
+    case CriteriaNode::Op::Ge:
+      return c >= 0;
   }
   return false;
 }
 
 const char* SqlOp(CriteriaNode::Op op) {
   switch (op) {
-    case CriteriaNode::Op::Eq: return " = ";
-    case CriteriaNode::Op::Ne: return " <> ";
-    case CriteriaNode::Op::Lt: return " < ";
-    case CriteriaNode::Op::Gt: return " > ";
-    case CriteriaNode::Op::Le: return " <= ";
-    case CriteriaNode::Op::Ge: return " >= ";
+    case CriteriaNode::Op::Eq:
+      return " = ";
+    case CriteriaNode::Op::Ne:
+      return " <> ";
+    case CriteriaNode::Op::Lt:
+      return " < ";
+    case CriteriaNode::Op::Gt:
+      return " > ";
+    case CriteriaNode::Op::Le:
+      return " <= ";
+    case CriteriaNode::Op::Ge:
+      return " >= ";
   }
   return " = ";
 }
@@ -353,17 +382,23 @@ std::string Quote(std::string_view name) {
 
 bool Eval(const CriteriaNode& n, const std::vector<vb::Variant>& row, const std::vector<ColumnInfo>& columns) {
   switch (n.kind) {
-    case CriteriaNode::Kind::And: return Eval(*n.left, row, columns) && Eval(*n.right, row, columns);
-    case CriteriaNode::Kind::Or: return Eval(*n.left, row, columns) || Eval(*n.right, row, columns);
-    case CriteriaNode::Kind::Not: return !Eval(*n.left, row, columns);
-    case CriteriaNode::Kind::IsNull: return row[n.column].IsNull() || row[n.column].IsEmpty();
-    case CriteriaNode::Kind::IsNotNull: return !(row[n.column].IsNull() || row[n.column].IsEmpty());
+    case CriteriaNode::Kind::And:
+      return Eval(*n.left, row, columns) && Eval(*n.right, row, columns);
+    case CriteriaNode::Kind::Or:
+      return Eval(*n.left, row, columns) || Eval(*n.right, row, columns);
+    case CriteriaNode::Kind::Not:
+      return !Eval(*n.left, row, columns);
+    case CriteriaNode::Kind::IsNull:
+      return row[n.column].IsNull() || row[n.column].IsEmpty();
+    case CriteriaNode::Kind::IsNotNull:
+      return !(row[n.column].IsNull() || row[n.column].IsEmpty());
     case CriteriaNode::Kind::Like: {
       const auto& v = row[n.column];
       if (v.IsNull() || v.IsEmpty() || v.IsByteArray()) return false;
       return LikeMatch(n.literalText, TextOf(v));
     }
-    case CriteriaNode::Kind::Compare: return CompareFieldValue(row[n.column], columns[n.column], n.op, n);
+    case CriteriaNode::Kind::Compare:
+      return CompareFieldValue(row[n.column], columns[n.column], n.op, n);
   }
   return false;
 }
@@ -371,8 +406,10 @@ bool Eval(const CriteriaNode& n, const std::vector<vb::Variant>& row, const std:
 void Sql(const CriteriaNode& n, const std::vector<ColumnInfo>& columns, std::vector<vb::Variant>& binds, bool underNot,
          std::string& out) {
   auto leaf = [&](const std::string& expr) {
-    if (underNot) out += "COALESCE((" + expr + "), 0)";
-    else out += expr;
+    if (underNot)
+      out += "COALESCE((" + expr + "), 0)";
+    else
+      out += expr;
   };
   auto col = [&](int i) {
     const auto& c = columns[i];
@@ -392,8 +429,12 @@ void Sql(const CriteriaNode& n, const std::vector<ColumnInfo>& columns, std::vec
       Sql(*n.left, columns, binds, true, out);
       out += ")";
       return;
-    case CriteriaNode::Kind::IsNull: leaf(col(n.column) + " IS NULL"); return;
-    case CriteriaNode::Kind::IsNotNull: leaf(col(n.column) + " IS NOT NULL"); return;
+    case CriteriaNode::Kind::IsNull:
+      leaf(col(n.column) + " IS NULL");
+      return;
+    case CriteriaNode::Kind::IsNotNull:
+      leaf(col(n.column) + " IS NOT NULL");
+      return;
     case CriteriaNode::Kind::Like:
       if (IsBinaryType(columns[n.column].adoType)) return leaf("0");
       binds.emplace_back(n.literalText);

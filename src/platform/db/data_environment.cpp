@@ -35,8 +35,9 @@ std::vector<CommandDef> MakeCommands() {
 }
 
 [[noreturn]] void RaiseUnknown(std::string_view name) {
-  vb::Raise(ado_err::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal. (" +
-                                       std::string(name) + ")",
+  vb::Raise(ado_err::ItemNotFound,
+            "Item cannot be found in the collection corresponding to the requested name or ordinal. (" +
+                std::string(name) + ")",
             "DataEnvironment");
 }
 
@@ -122,13 +123,15 @@ RecordsetPtr DataEnvironment::Run(std::string_view command, std::vector<vb::Vari
 }
 
 vb::Variant DataEnvironment::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
-  if (vb::AsciiEqualsNoCase(name, "Connection")) return connection_ ? vb::Variant(connection_) : vb::Variant(vb::Nothing);
+  if (vb::AsciiEqualsNoCase(name, "Connection"))
+    return connection_ ? vb::Variant(connection_) : vb::Variant(vb::Nothing);
   if (vb::AsciiEqualsNoCase(name, "Commands")) {
     std::vector<vb::Variant> names;
     for (auto& c : Commands()) names.emplace_back(c.name);
     return vb::SafeArray::FromList(std::move(names));
   }
-  if (name.size() > 2 && vb::AsciiEqualsNoCase(name.substr(0, 2), "rs") && CommandIndex(name.substr(2)) < Commands().size())
+  if (name.size() > 2 && vb::AsciiEqualsNoCase(name.substr(0, 2), "rs") &&
+      CommandIndex(name.substr(2)) < Commands().size())
     return vb::Variant(Recordset(name));
   return vb::Object::GetProperty(name, args);
 }

@@ -58,7 +58,8 @@ void RaiseSqlite(sqlite3* db, int rc, std::string_view context) {
       state = "3022";
       description +=
           "The changes you requested to the table were not successful because they would create duplicate "
-          "values in the index, primary key, or relationship. (" + message + ")";
+          "values in the index, primary key, or relationship. (" +
+          message + ")";
       break;
     case SQLITE_CONSTRAINT_NOTNULL:
       state = "3314";

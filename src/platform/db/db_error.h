@@ -22,13 +22,13 @@ struct sqlite3;
 namespace db {
 
 namespace hr {
-inline constexpr int32_t E_Fail = static_cast<int32_t>(0x80004005u);               // -2147467259
-inline constexpr int32_t ErrorsOccurred = static_cast<int32_t>(0x80040E21u);       // -2147217887
-inline constexpr int32_t ErrorsInCommand = static_cast<int32_t>(0x80040E14u);      // -2147217900
-inline constexpr int32_t NoTable = static_cast<int32_t>(0x80040E37u);              // -2147217865
-inline constexpr int32_t DeletedRow = static_cast<int32_t>(0x80040E23u);           // -2147217885
-inline constexpr int32_t IntegrityViolation = static_cast<int32_t>(0x80040E2Fu);   // -2147217873
-inline constexpr int32_t NoTransaction = static_cast<int32_t>(0x8004D00Eu);        // -2147168242
+inline constexpr int32_t E_Fail = static_cast<int32_t>(0x80004005u);              // -2147467259
+inline constexpr int32_t ErrorsOccurred = static_cast<int32_t>(0x80040E21u);      // -2147217887
+inline constexpr int32_t ErrorsInCommand = static_cast<int32_t>(0x80040E14u);     // -2147217900
+inline constexpr int32_t NoTable = static_cast<int32_t>(0x80040E37u);             // -2147217865
+inline constexpr int32_t DeletedRow = static_cast<int32_t>(0x80040E23u);          // -2147217885
+inline constexpr int32_t IntegrityViolation = static_cast<int32_t>(0x80040E2Fu);  // -2147217873
+inline constexpr int32_t NoTransaction = static_cast<int32_t>(0x8004D00Eu);       // -2147168242
 }  // namespace hr
 
 namespace ado_err {

@@ -35,16 +35,34 @@ bool ParseNumberText(std::string_view text, double& out) {
 
 bool ToNumber(const vb::Variant& v, double& d) {
   switch (v.Type()) {
-    case vb::VarType::Boolean: d = v.AsBoolean() ? -1 : 0; return true;
-    case vb::VarType::Byte: d = v.AsByte(); return true;
-    case vb::VarType::Integer: d = v.AsInteger(); return true;
-    case vb::VarType::Long: d = v.AsLong(); return true;
-    case vb::VarType::Single: d = v.AsSingle(); return true;
-    case vb::VarType::Double: d = v.AsDouble(); return true;
-    case vb::VarType::Currency: d = v.AsCurrency().ToDouble(); return true;
-    case vb::VarType::Date: d = v.AsDate().serial; return true;
-    case vb::VarType::String: return ParseNumberText(v.AsString(), d);
-    default: return false;
+    case vb::VarType::Boolean:
+      d = v.AsBoolean() ? -1 : 0;
+      return true;
+    case vb::VarType::Byte:
+      d = v.AsByte();
+      return true;
+    case vb::VarType::Integer:
+      d = v.AsInteger();
+      return true;
+    case vb::VarType::Long:
+      d = v.AsLong();
+      return true;
+    case vb::VarType::Single:
+      d = v.AsSingle();
+      return true;
+    case vb::VarType::Double:
+      d = v.AsDouble();
+      return true;
+    case vb::VarType::Currency:
+      d = v.AsCurrency().ToDouble();
+      return true;
+    case vb::VarType::Date:
+      d = v.AsDate().serial;
+      return true;
+    case vb::VarType::String:
+      return ParseNumberText(v.AsString(), d);
+    default:
+      return false;
   }
 }
 
@@ -153,10 +171,14 @@ vb::Variant CoerceForColumn(const vb::Variant& in, int32_t adoType, int32_t defi
   }
   if (IsTextDataType(adoType)) {
     std::string s;
-    if (v.IsString()) s = v.AsString();
-    else if (v.IsBoolean()) s = v.AsBoolean() ? "True" : "False";
-    else if (ToNumber(v, d)) s = NumberText(d);
-    else NotFit("not text");
+    if (v.IsString())
+      s = v.AsString();
+    else if (v.IsBoolean())
+      s = v.AsBoolean() ? "True" : "False";
+    else if (ToNumber(v, d))
+      s = NumberText(d);
+    else
+      NotFit("not text");
     if (definedSize > 0 && CodePoints(s) > static_cast<size_t>(definedSize))
       NotFit("The field is too small to accept the amount of data you attempted to add");
     return vb::Variant(std::move(s));
@@ -294,12 +316,16 @@ struct Recordset::Impl {
     src->Revalidate();
     if (!filtered && !src->keysLoaded) {
       auto k = src->FirstKey();
-      if (k) SetKey(*k, 0);
-      else SetEof();
+      if (k)
+        SetKey(*k, 0);
+      else
+        SetEof();
       return;
     }
-    if (View().empty()) SetEof();
-    else SetRow(0);
+    if (View().empty())
+      SetEof();
+    else
+      SetRow(0);
   }
 
   const Row& Current(const ConnectionPtr& conn) {
@@ -327,7 +353,8 @@ struct Recordset::Impl {
       auto t = name.substr(0, dot);
       auto c = name.substr(dot + 1);
       for (size_t i = 0; i < src->columns.size(); ++i)
-        if (NameIs(src->columns[i].baseTable, t) && NameIs(src->columns[i].baseColumn, c)) return static_cast<int32_t>(i);
+        if (NameIs(src->columns[i].baseTable, t) && NameIs(src->columns[i].baseColumn, c))
+          return static_cast<int32_t>(i);
     }
     return -1;
   }
@@ -387,8 +414,11 @@ FieldPtr Fields::Item(int32_t index) const {
 
 FieldPtr Fields::Item(std::string_view name) const {
   int32_t i = IndexOf(name);
-  if (i < 0) RaiseAdo(ado_err::ItemNotFound, "Item cannot be found in the collection corresponding to the requested "
-                                             "name or ordinal: '" + std::string(name) + "'.");
+  if (i < 0)
+    RaiseAdo(ado_err::ItemNotFound,
+             "Item cannot be found in the collection corresponding to the requested "
+             "name or ordinal: '" +
+                 std::string(name) + "'.");
   return items_[i];
 }
 
@@ -490,8 +520,9 @@ void Recordset::Open() { Open({}, nullptr); }
 
 void Recordset::DoOpen() {
   if (!connection_ || connection_->State() != adStateOpen)
-    RaiseAdo(3709, "The connection cannot be used to perform this operation. It is either closed or invalid in this "
-                   "context.");
+    RaiseAdo(3709,
+             "The connection cannot be used to perform this operation. It is either closed or invalid in this "
+             "context.");
   if (vb::TrimAsciiSpace(source_).empty()) RaiseAdo(ado_err::InvalidArgument, "The recordset has no source.");
   // A bare name (optionally in brackets or quotes) may name a table.
   std::string name = vb::TrimAsciiSpace(source_);
@@ -503,8 +534,9 @@ void Recordset::DoOpen() {
   if (source_.find('[') != std::string::npos || source_.find('"') != std::string::npos) bare = !name.empty();
   std::string kind;  // "table", "view" or ""
   if (options_ != adCmdText && (bare || options_ == adCmdTableDirect || options_ == adCmdTable)) {
-    auto st = connection_->Prepare("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 "
-                                   "COLLATE NOCASE");
+    auto st = connection_->Prepare(
+        "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 "
+        "COLLATE NOCASE");
     sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) {
       kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -636,8 +668,10 @@ void Recordset::MoveLast() {
   RequireOpen();
   if (impl_->mode != adEditNone) Update();
   const auto& v = impl_->View();
-  if (v.empty()) impl_->SetEof();
-  else impl_->SetRow(v.size() - 1);
+  if (v.empty())
+    impl_->SetEof();
+  else
+    impl_->SetRow(v.size() - 1);
 }
 
 void Recordset::MoveNext() {
@@ -651,8 +685,10 @@ void Recordset::MoveNext() {
   }
   size_t p = i.Pos();
   size_t next = i.deleted ? p : p + 1;
-  if (next >= i.View().size()) i.SetEof();
-  else i.SetRow(next);
+  if (next >= i.View().size())
+    i.SetEof();
+  else
+    i.SetRow(next);
 }
 
 void Recordset::MovePrevious() {
@@ -662,13 +698,17 @@ void Recordset::MovePrevious() {
   if (i.at == Impl::At::Bof) RaiseAdo(ado_err::NoCurrentRecord);
   const auto& v = i.View();
   if (i.at == Impl::At::Eof) {
-    if (v.empty()) i.SetBof();
-    else i.SetRow(v.size() - 1);
+    if (v.empty())
+      i.SetBof();
+    else
+      i.SetRow(v.size() - 1);
     return;
   }
   size_t p = i.Pos();
-  if (p == 0) i.SetBof();
-  else i.SetRow(std::min(p - 1, v.size() - 1));
+  if (p == 0)
+    i.SetBof();
+  else
+    i.SetRow(std::min(p - 1, v.size() - 1));
 }
 
 void Recordset::Move(int32_t n, const vb::Variant& start) {
@@ -692,9 +732,12 @@ void Recordset::Move(int32_t n, const vb::Variant& start) {
     if (i.deleted && n > 0) base -= 1;
   }
   int64_t target = base + n;
-  if (target < 0) i.SetBof();
-  else if (target >= size) i.SetEof();
-  else i.SetRow(static_cast<size_t>(target));
+  if (target < 0)
+    i.SetBof();
+  else if (target >= size)
+    i.SetEof();
+  else
+    i.SetRow(static_cast<size_t>(target));
 }
 
 int32_t Recordset::AbsolutePosition() const {
@@ -781,8 +824,10 @@ void Recordset::Find(std::string_view criteria, int32_t skip, int32_t direction,
   if (forward && skip == 0 && start.IsEmpty() && !i.filtered && !i.src->keysLoaded && i.src->isTable &&
       ((i.at == Impl::At::Row && !i.deleted && i.pos == 0 && i.posVersion == 0) || i.at == Impl::At::Bof)) {
     auto k = i.src->FirstMatch(crit);
-    if (k) i.SetKey(*k);
-    else i.SetEof();
+    if (k)
+      i.SetKey(*k);
+    else
+      i.SetEof();
     return;
   }
   const auto& v = i.View();
@@ -792,10 +837,14 @@ void Recordset::Find(std::string_view criteria, int32_t skip, int32_t direction,
   if (!start.IsEmpty()) {
     if (start.Type() == vb::VarType::Long || start.Type() == vb::VarType::Integer) {
       int32_t which = start.Type() == vb::VarType::Long ? start.AsLong() : start.AsInteger();
-      if (which == adBookmarkFirst) p = 0;
-      else if (which == adBookmarkLast) p = size - 1;
-      else if (i.at == Impl::At::Row) p = static_cast<int64_t>(i.Pos()), fromDeleted = i.deleted;
-      else RaiseAdo(ado_err::NoCurrentRecord);
+      if (which == adBookmarkFirst)
+        p = 0;
+      else if (which == adBookmarkLast)
+        p = size - 1;
+      else if (i.at == Impl::At::Row)
+        p = static_cast<int64_t>(i.Pos()), fromDeleted = i.deleted;
+      else
+        RaiseAdo(ado_err::NoCurrentRecord);
     } else {
       SetBookmark(start);
       p = static_cast<int64_t>(i.Pos());
@@ -819,8 +868,10 @@ void Recordset::Find(std::string_view criteria, int32_t skip, int32_t direction,
       return;
     }
   }
-  if (forward) i.SetEof();
-  else i.SetBof();
+  if (forward)
+    i.SetEof();
+  else
+    i.SetBof();
 }
 
 void Recordset::Seek(const vb::Variant& keyValues, int32_t option) {
@@ -863,8 +914,8 @@ vb::Variant Recordset::FieldValue(int32_t index) const {
   if (i.mode == adEditAdd) return i.changed[index] ? i.edit[index] : vb::Variant(vb::Null);
   if (i.mode == adEditInProgress && i.changed[index]) return i.edit[index];
   // In a table the row ID column holds the key itself: no need to read the row.
-  if (i.src->isTable && i.at == Impl::At::Row && !i.deleted && i.src->columns[index].primaryKey &&
-      i.key >= INT32_MIN && i.key <= INT32_MAX)
+  if (i.src->isTable && i.at == Impl::At::Row && !i.deleted && i.src->columns[index].primaryKey && i.key >= INT32_MIN &&
+      i.key <= INT32_MAX)
     return vb::Variant(static_cast<int32_t>(i.key));
   return i.Current(connection_)[index];
 }
@@ -888,12 +939,14 @@ void Recordset::SetFieldValue(int32_t index, const vb::Variant& value) {
   RequireOpen();
   auto& i = *impl_;
   if (!i.src->updatable || lockType_ == adLockReadOnly)
-    RaiseAdo(ado_err::NotSupported, "Current Recordset does not support updating. This may be a limitation of the "
-                                    "provider, or of the selected locktype.");
+    RaiseAdo(ado_err::NotSupported,
+             "Current Recordset does not support updating. This may be a limitation of the "
+             "provider, or of the selected locktype.");
   const auto& c = i.src->columns.at(index);
   if (c.autoIncrement || (c.baseColumn.empty() && !i.src->isTable))
-    throw DbError(hr::ErrorsOccurred, "Multiple-step operation generated errors. Check each status value. (The field '" +
-                                          c.name + "' cannot be changed.)");
+    throw DbError(hr::ErrorsOccurred,
+                  "Multiple-step operation generated errors. Check each status value. (The field '" + c.name +
+                      "' cannot be changed.)");
   vb::Variant v = CoerceForColumn(value, c.adoType, c.definedSize);
   if (i.mode == adEditNone) {
     i.Current(connection_);
@@ -916,8 +969,9 @@ void Recordset::AddNew() {
   RequireOpen();
   auto& i = *impl_;
   if (!i.src->insertable || lockType_ == adLockReadOnly)
-    RaiseAdo(ado_err::NotSupported, "Current Recordset does not support adding rows. This may be a limitation of the "
-                                    "provider, or of the selected locktype.");
+    RaiseAdo(ado_err::NotSupported,
+             "Current Recordset does not support adding rows. This may be a limitation of the "
+             "provider, or of the selected locktype.");
   if (i.mode != adEditNone) Update();
   i.saved = {i.at, i.pos, i.posVersion, i.key, i.deleted};
   i.mode = adEditAdd;
@@ -1038,8 +1092,9 @@ void Recordset::Delete() {
   RequireOpen();
   auto& i = *impl_;
   if (!i.src->insertable || lockType_ == adLockReadOnly)
-    RaiseAdo(ado_err::NotSupported, "Current Recordset does not support deleting rows. This may be a limitation of "
-                                    "the provider, or of the selected locktype.");
+    RaiseAdo(ado_err::NotSupported,
+             "Current Recordset does not support deleting rows. This may be a limitation of "
+             "the provider, or of the selected locktype.");
   if (i.mode == adEditAdd) return CancelUpdate();
   if (i.mode == adEditInProgress) CancelUpdate();
   if (i.at != Impl::At::Row || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
@@ -1065,8 +1120,10 @@ vb::Variant Recordset::GetRows(int32_t rows, const vb::Variant& start, const vb:
   if (!start.IsEmpty() && (start.Type() == vb::VarType::Long || start.Type() == vb::VarType::Integer)) {
     int32_t which = start.Type() == vb::VarType::Long ? start.AsLong() : start.AsInteger();
     if (v.empty()) RaiseAdo(ado_err::NoCurrentRecord);
-    if (which == adBookmarkFirst) p = 0;
-    else if (which == adBookmarkLast) p = v.size() - 1;
+    if (which == adBookmarkFirst)
+      p = 0;
+    else if (which == adBookmarkLast)
+      p = v.size() - 1;
     else {
       if (i.at != Impl::At::Row || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
       p = i.Pos();
@@ -1096,8 +1153,10 @@ vb::Variant Recordset::GetRows(int32_t rows, const vb::Variant& start, const vb:
     ++got;
   });
   size_t next = p + count;
-  if (next >= v.size()) i.SetEof();
-  else i.SetRow(next);
+  if (next >= v.size())
+    i.SetEof();
+  else
+    i.SetRow(next);
   vb::SafeArray a({vb::Bound{0, static_cast<int32_t>(nf)}, vb::Bound{0, static_cast<int32_t>(got)}});
   a.Data() = std::move(data);
   return vb::Variant(std::move(a));
@@ -1112,7 +1171,8 @@ std::vector<std::string> Recordset::BaseTables() const {
 
 vb::Variant Recordset::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
   if (NameIs(name, "Fields")) {
-    if (args.empty()) return vb::Variant(std::static_pointer_cast<vb::Object>(fields_ ? fields_ : (RequireOpen(), fields_)));
+    if (args.empty())
+      return vb::Variant(std::static_pointer_cast<vb::Object>(fields_ ? fields_ : (RequireOpen(), fields_)));
     return vb::Variant(Fields().Item(args[0]));
   }
   if (NameIs(name, "EOF")) return vb::Variant(Eof());
@@ -1162,8 +1222,10 @@ vb::Variant Recordset::Invoke(std::string_view name, std::span<vb::Variant> args
   if (NameIs(name, "Close")) return Close(), vb::Variant();
   if (NameIs(name, "Requery")) return Requery(), vb::Variant();
   if (NameIs(name, "Update")) {
-    if (args.size() >= 2) Update(args[0], args[1]);
-    else Update();
+    if (args.size() >= 2)
+      Update(args[0], args[1]);
+    else
+      Update();
     return {};
   }
   if (NameIs(name, "CancelUpdate")) return CancelUpdate(), vb::Variant();

@@ -390,15 +390,15 @@ using RecordsetPtr = std::shared_ptr<Recordset>;
 
 // Column facts of an open recordset (what Field reports).
 struct ColumnInfo {
-  std::string name;           // the field's name in the recordset
-  std::string baseTable;      // "" for a computed column
-  std::string baseColumn;     // "" for a computed column
-  std::string declaredType;   // the SQLite declared type ("LONG", "TEXT(50)", ...), "" when none
+  std::string name;          // the field's name in the recordset
+  std::string baseTable;     // "" for a computed column
+  std::string baseColumn;    // "" for a computed column
+  std::string declaredType;  // the SQLite declared type ("LONG", "TEXT(50)", ...), "" when none
   int32_t adoType = adVarWChar;
   int32_t definedSize = 0;
   bool autoIncrement = false;
-  bool primaryKey = false;    // the table's row ID column
-  bool textCompare = false;   // text column: criteria and seeks compare without regard to case
+  bool primaryKey = false;                    // the table's row ID column
+  bool textCompare = false;                   // text column: criteria and seeks compare without regard to case
   vb::VarType varType = vb::VarType::String;  // what Value gives for a non-Null value
 };
 

@@ -100,8 +100,7 @@ TypeMapping MapDeclaredType(std::string_view declared, bool primaryKey) {
       base == "DECIMAL" || base == "BIGINT" || base == "NUMBER")
     return {adDouble, 8, V::Double};
   if (base == "DATETIME" || base == "DATE" || base == "TIME" || base == "TIMESTAMP") return {adDate, 8, V::Date};
-  if (base == "MEMO" || base == "LONGTEXT" || base == "LONGCHAR" || base == "NOTE" || base == "CLOB" ||
-      base == "NTEXT")
+  if (base == "MEMO" || base == "LONGTEXT" || base == "LONGCHAR" || base == "NOTE" || base == "CLOB" || base == "NTEXT")
     return {adLongVarWChar, 536870910, V::String};
   if (base == "OLEOBJECT" || base == "LONGBINARY" || base == "BLOB" || base == "IMAGE" || base == "BINARY" ||
       base == "VARBINARY")
@@ -136,7 +135,8 @@ vb::Variant ReadColumn(sqlite3_stmt* stmt, int column, const ColumnInfo& info) {
       break;
     case V::Currency:
       if (numeric)
-        return vb::Variant(vb::Currency{static_cast<int64_t>(std::llround(sqlite3_column_double(stmt, column) * 10000))});
+        return vb::Variant(
+            vb::Currency{static_cast<int64_t>(std::llround(sqlite3_column_double(stmt, column) * 10000))});
       break;
     case V::Single:
       if (numeric) return vb::Variant(static_cast<float>(sqlite3_column_double(stmt, column)));
@@ -167,8 +167,8 @@ ColumnInfo TableColumnInfo(sqlite3* db, const std::string& table, const std::str
   const char* decl = nullptr;
   const char* coll = nullptr;
   int notNull = 0, pk = 0, autoinc = 0;
-  if (sqlite3_table_column_metadata(db, "main", table.c_str(), column.c_str(), &decl, &coll, &notNull, &pk,
-                                    &autoinc) == SQLITE_OK) {
+  if (sqlite3_table_column_metadata(db, "main", table.c_str(), column.c_str(), &decl, &coll, &notNull, &pk, &autoinc) ==
+      SQLITE_OK) {
     info.declaredType = decl ? decl : "";
   }
   std::string up = Upper(info.declaredType);
@@ -238,7 +238,8 @@ TableSource::TableSource(ConnectionPtr c, const std::string& table, const std::s
   {
     auto st = conn->Prepare("SELECT name FROM pragma_table_info(?1)");
     sqlite3_bind_text(st, 1, table_.data(), static_cast<int>(table_.size()), SQLITE_TRANSIENT);
-    while (StepRow(db, st)) columns.push_back(TableColumnInfo(db, table_, reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    while (StepRow(db, st))
+      columns.push_back(TableColumnInfo(db, table_, reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
   }
   auto findColumn = [&](std::string_view name) {
     for (size_t i = 0; i < columns.size(); ++i)
@@ -249,7 +250,8 @@ TableSource::TableSource(ConnectionPtr c, const std::string& table, const std::s
     // The SQLite index behind Jet index I of table T is "T.I"; a plain name is taken as well.
     std::string found;
     {
-      auto st = conn->Prepare("SELECT name FROM pragma_index_list(?1) WHERE name = ?2 COLLATE NOCASE OR name = ?3 COLLATE NOCASE");
+      auto st = conn->Prepare(
+          "SELECT name FROM pragma_index_list(?1) WHERE name = ?2 COLLATE NOCASE OR name = ?3 COLLATE NOCASE");
       std::string qualified = table_ + "." + index;
       sqlite3_bind_text(st, 1, table_.data(), static_cast<int>(table_.size()), SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 2, qualified.data(), static_cast<int>(qualified.size()), SQLITE_TRANSIENT);
@@ -267,7 +269,8 @@ TableSource::TableSource(ConnectionPtr c, const std::string& table, const std::s
     } else if (TextEqual(index, "PrimaryKey")) {
       auto st = conn->Prepare("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk");
       sqlite3_bind_text(st, 1, table_.data(), static_cast<int>(table_.size()), SQLITE_TRANSIENT);
-      while (StepRow(db, st)) indexColumns_.push_back(findColumn(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+      while (StepRow(db, st))
+        indexColumns_.push_back(findColumn(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
       if (indexColumns_.empty()) indexIsRowid_ = true;
     } else if (int c = findColumn(index); c >= 0) {
       indexColumns_.push_back(c);
@@ -451,13 +454,29 @@ std::optional<int64_t> TableSource::Seek(const std::vector<vb::Variant>& values,
   const char* op = "=";
   bool descending = false;
   switch (option) {
-    case adSeekFirstEQ: op = "="; break;
-    case adSeekLastEQ: op = "="; descending = true; break;
-    case adSeekAfterEQ: op = ">="; break;
-    case adSeekAfter: op = ">"; break;
-    case adSeekBeforeEQ: op = "<="; descending = true; break;
-    case adSeekBefore: op = "<"; descending = true; break;
-    default: RaiseAdo(ado_err::InvalidArgument);
+    case adSeekFirstEQ:
+      op = "=";
+      break;
+    case adSeekLastEQ:
+      op = "=";
+      descending = true;
+      break;
+    case adSeekAfterEQ:
+      op = ">=";
+      break;
+    case adSeekAfter:
+      op = ">";
+      break;
+    case adSeekBeforeEQ:
+      op = "<=";
+      descending = true;
+      break;
+    case adSeekBefore:
+      op = "<";
+      descending = true;
+      break;
+    default:
+      RaiseAdo(ado_err::InvalidArgument);
   }
   std::string eq = "=";
   size_t n = values.size();
@@ -475,8 +494,8 @@ std::optional<int64_t> TableSource::Seek(const std::vector<vb::Variant>& values,
     where += QuoteName(c.name) + " " + (last ? op : eq.c_str()) + " ?" + (c.textCompare ? " COLLATE NOCASE" : "");
     binds.push_back(v);
   }
-  auto st = conn->Prepare("SELECT rowid, * FROM " + quoted_ + " WHERE " + where + (descending ? orderByDesc_ : orderBy_) +
-                          " LIMIT 1");
+  auto st = conn->Prepare("SELECT rowid, * FROM " + quoted_ + " WHERE " + where +
+                          (descending ? orderByDesc_ : orderBy_) + " LIMIT 1");
   for (size_t i = 0; i < binds.size(); ++i) BindVariant(st, static_cast<int>(i + 1), binds[i]);
   if (!StepRow(conn->Handle(), st)) return std::nullopt;
   int64_t key = sqlite3_column_int64(st, 0);
@@ -501,7 +520,8 @@ SnapshotSource::SnapshotSource(ConnectionPtr c, const std::string& sql, const st
   while (p < sql.size() && std::isspace(static_cast<unsigned char>(sql[p]))) ++p;
   if (Upper(sql.substr(p, 7)) == "SELECT " && !HasGroupingWords(sql)) {
     std::string injected = "SELECT _rowid_ AS \"zv rowid\", " + sql.substr(p + 7);
-    if (sqlite3_prepare_v2(db, injected.c_str(), static_cast<int>(injected.size()), &stmt, nullptr) == SQLITE_OK && stmt)
+    if (sqlite3_prepare_v2(db, injected.c_str(), static_cast<int>(injected.size()), &stmt, nullptr) == SQLITE_OK &&
+        stmt)
       withRowid = true;
     else {
       sqlite3_finalize(stmt);
@@ -566,10 +586,20 @@ SnapshotSource::SnapshotSource(ConnectionPtr c, const std::string& sql, const st
       for (int i = 0; i < n; ++i) {
         if (!computed[i]) continue;
         switch (sqlite3_column_type(stmt, i + offset)) {
-          case SQLITE_INTEGER: columns[i].adoType = adInteger; columns[i].definedSize = 4; break;
-          case SQLITE_FLOAT: columns[i].adoType = adDouble; columns[i].definedSize = 8; break;
-          case SQLITE_BLOB: columns[i].adoType = adLongVarBinary; columns[i].definedSize = 1073741823; break;
-          default: break;
+          case SQLITE_INTEGER:
+            columns[i].adoType = adInteger;
+            columns[i].definedSize = 4;
+            break;
+          case SQLITE_FLOAT:
+            columns[i].adoType = adDouble;
+            columns[i].definedSize = 8;
+            break;
+          case SQLITE_BLOB:
+            columns[i].adoType = adLongVarBinary;
+            columns[i].definedSize = 1073741823;
+            break;
+          default:
+            break;
         }
       }
       typed = true;
@@ -578,16 +608,20 @@ SnapshotSource::SnapshotSource(ConnectionPtr c, const std::string& sql, const st
     for (int i = 0; i < n; ++i) (*row)[i] = ReadColumn(stmt, i + offset, columns[i]);
     rows_.push_back(std::move(row));
     if (withRowid) {
-      if (sqlite3_column_type(stmt, 0) == SQLITE_INTEGER) rowids_.push_back(sqlite3_column_int64(stmt, 0));
-      else withRowid = false;
+      if (sqlite3_column_type(stmt, 0) == SQLITE_INTEGER)
+        rowids_.push_back(sqlite3_column_int64(stmt, 0));
+      else
+        withRowid = false;
     }
   }
   if (rc != SQLITE_DONE) RaiseSqlite(db, rc);
   deleted_.assign(rows_.size(), false);
   updatable = withRowid && tables.size() == 1 && !conn->ReadOnly();
   insertable = updatable;
-  if (updatable) baseTable_ = tables[0];
-  else rowids_.clear();
+  if (updatable)
+    baseTable_ = tables[0];
+  else
+    rowids_.clear();
   if (!updatable && !conn->ReadOnly() && !tables.empty() && !HasGroupingWords(sql, false)) FindIdentities(tables);
   for (size_t i = 0; i < rows_.size(); ++i) keys.push_back(static_cast<int64_t>(i));
   keysLoaded = true;
@@ -659,7 +693,8 @@ int64_t SnapshotSource::Insert(const std::vector<int>& cols, const Row& values) 
     auto rd = conn->Prepare("SELECT " + select + " FROM " + QuoteName(baseTable_) + " WHERE rowid = ?1");
     sqlite3_bind_int64(rd, 1, rowid);
     if (StepRow(conn->Handle(), rd))
-      for (size_t j = 0; j < which.size(); ++j) (*row)[which[j]] = ReadColumn(rd, static_cast<int>(j), columns[which[j]]);
+      for (size_t j = 0; j < which.size(); ++j)
+        (*row)[which[j]] = ReadColumn(rd, static_cast<int>(j), columns[which[j]]);
   }
   rows_.push_back(std::move(row));
   rowids_.push_back(rowid);
@@ -674,7 +709,8 @@ void SnapshotSource::FindIdentities(const std::vector<std::string>& tables) {
   sqlite3* db = conn->Handle();
   auto resultColumn = [&](const std::string& table, std::string_view column) {
     for (size_t i = 0; i < columns.size(); ++i)
-      if (TextEqual(columns[i].baseTable, table) && TextEqual(columns[i].baseColumn, column)) return static_cast<int>(i);
+      if (TextEqual(columns[i].baseTable, table) && TextEqual(columns[i].baseColumn, column))
+        return static_cast<int>(i);
     return -1;
   };
   for (const auto& table : tables) {
@@ -699,7 +735,8 @@ void SnapshotSource::FindIdentities(const std::vector<std::string>& tables) {
         while (StepRow(db, st)) {
           auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
           int c = n ? resultColumn(table, n) : -1;
-          if (c < 0) complete = false;
+          if (c < 0)
+            complete = false;
           else {
             candidate.columns.push_back(c);
             candidate.names.emplace_back(n);
@@ -737,8 +774,7 @@ void SnapshotSource::UpdateJoinedRow(int64_t key, const std::vector<int>& cols, 
     }
     for (size_t k = 0; k < id->columns.size(); ++k) {
       const auto& v = (*rows_[key])[id->columns[k]];
-      if (v.IsNull())
-        throw DbError(hr::E_Fail, "This row has no row of table '" + table + "' to change.");
+      if (v.IsNull()) throw DbError(hr::E_Fail, "This row has no row of table '" + table + "' to change.");
       if (k) where += " AND ";
       binds.push_back(v);
       where += QuoteName(id->names[k]) + " = ?" + std::to_string(binds.size());

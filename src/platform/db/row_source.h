@@ -111,7 +111,7 @@ class TableSource : public RowSource {
 
   std::string table_;
   std::string quoted_;
-  std::string orderBy_;        // " ORDER BY ..." of the base order
+  std::string orderBy_;  // " ORDER BY ..." of the base order
   std::string orderByDesc_;
   std::vector<int> indexColumns_;
   bool indexIsRowid_ = false;

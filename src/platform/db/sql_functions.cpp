@@ -156,8 +156,8 @@ void RegisterSqlFunctions(sqlite3* db) {
   sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, Collate, nullptr);
   sqlite3_create_function_v2(db, "Val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ValFunc, nullptr, nullptr,
                              nullptr);
-  sqlite3_create_function_v2(db, "ZvLike", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunc, nullptr,
-                             nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ZvLike", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunc, nullptr, nullptr,
+                             nullptr);
 }
 
 }  // namespace db

@@ -39,7 +39,9 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   sqlite3_stmt* get() const { return stmt_; }
-  void Text(int i, const std::string& s) { sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); }
+  void Text(int i, const std::string& s) {
+    sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
   bool Step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -57,16 +59,36 @@ int32_t BindValue(Statement& st, int i, const vb::Variant& v) {
   sqlite3_stmt* s = st.get();
   switch (v.Type()) {
     case vb::VarType::Empty:
-    case vb::VarType::Null: sqlite3_bind_null(s, i); break;
-    case vb::VarType::Integer: sqlite3_bind_int(s, i, v.AsInteger()); break;
-    case vb::VarType::Long: sqlite3_bind_int(s, i, v.AsLong()); break;
-    case vb::VarType::Byte: sqlite3_bind_int(s, i, v.AsByte()); break;
-    case vb::VarType::Boolean: sqlite3_bind_int(s, i, v.AsBoolean() ? 1 : 0); break;
-    case vb::VarType::Single: sqlite3_bind_double(s, i, v.AsSingle()); break;
-    case vb::VarType::Double: sqlite3_bind_double(s, i, v.AsDouble()); break;
-    case vb::VarType::Currency: sqlite3_bind_int64(s, i, v.AsCurrency().scaled); break;
-    case vb::VarType::Date: sqlite3_bind_double(s, i, v.AsDate().serial); break;
-    case vb::VarType::String: st.Text(i, v.AsString()); break;
+    case vb::VarType::Null:
+      sqlite3_bind_null(s, i);
+      break;
+    case vb::VarType::Integer:
+      sqlite3_bind_int(s, i, v.AsInteger());
+      break;
+    case vb::VarType::Long:
+      sqlite3_bind_int(s, i, v.AsLong());
+      break;
+    case vb::VarType::Byte:
+      sqlite3_bind_int(s, i, v.AsByte());
+      break;
+    case vb::VarType::Boolean:
+      sqlite3_bind_int(s, i, v.AsBoolean() ? 1 : 0);
+      break;
+    case vb::VarType::Single:
+      sqlite3_bind_double(s, i, v.AsSingle());
+      break;
+    case vb::VarType::Double:
+      sqlite3_bind_double(s, i, v.AsDouble());
+      break;
+    case vb::VarType::Currency:
+      sqlite3_bind_int64(s, i, v.AsCurrency().scaled);
+      break;
+    case vb::VarType::Date:
+      sqlite3_bind_double(s, i, v.AsDate().serial);
+      break;
+    case vb::VarType::String:
+      st.Text(i, v.AsString());
+      break;
     default:
       if (v.IsByteArray()) {
         const vb::ByteArray& b = v.AsBytes();
@@ -85,7 +107,8 @@ vb::Variant ColumnAsStored(sqlite3_stmt* s, int i) {
       if (n >= INT32_MIN && n <= INT32_MAX) return vb::Variant(static_cast<int32_t>(n));
       return vb::Variant(static_cast<double>(n));
     }
-    case SQLITE_FLOAT: return vb::Variant(sqlite3_column_double(s, i));
+    case SQLITE_FLOAT:
+      return vb::Variant(sqlite3_column_double(s, i));
     case SQLITE_TEXT:
       return vb::Variant(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
                                      static_cast<size_t>(sqlite3_column_bytes(s, i))));
@@ -93,7 +116,8 @@ vb::Variant ColumnAsStored(sqlite3_stmt* s, int i) {
       auto p = static_cast<const uint8_t*>(sqlite3_column_blob(s, i));
       return vb::Variant(vb::ByteArray(p, p + sqlite3_column_bytes(s, i)));
     }
-    default: return vb::Variant(vb::Null);
+    default:
+      return vb::Variant(vb::Null);
   }
 }
 
@@ -103,45 +127,76 @@ vb::Variant ReadValue(sqlite3_stmt* s, int i, int typeColumn) {
   int storage = sqlite3_column_type(s, i);
   bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
   switch (type) {
-    case 0: if (storage == SQLITE_NULL) return vb::Variant(); break;
-    case 1: if (storage == SQLITE_NULL) return vb::Variant(vb::Null); break;
-    case 2: if (number) return vb::Variant(static_cast<int16_t>(sqlite3_column_int(s, i))); break;
-    case 3: if (number) return vb::Variant(static_cast<int32_t>(sqlite3_column_int(s, i))); break;
-    case 4: if (number) return vb::Variant(static_cast<float>(sqlite3_column_double(s, i))); break;
-    case 5: if (number) return vb::Variant(sqlite3_column_double(s, i)); break;
-    case 6: if (storage == SQLITE_INTEGER) return vb::Variant(vb::Currency{sqlite3_column_int64(s, i)}); break;
-    case 7: if (number) return vb::Variant(vb::Date{sqlite3_column_double(s, i)}); break;
-    case 11: if (number) return vb::Variant(sqlite3_column_int(s, i) != 0); break;
-    case 17: if (number) return vb::Variant(static_cast<uint8_t>(sqlite3_column_int(s, i))); break;
-    default: break;
+    case 0:
+      if (storage == SQLITE_NULL) return vb::Variant();
+      break;
+    case 1:
+      if (storage == SQLITE_NULL) return vb::Variant(vb::Null);
+      break;
+    case 2:
+      if (number) return vb::Variant(static_cast<int16_t>(sqlite3_column_int(s, i)));
+      break;
+    case 3:
+      if (number) return vb::Variant(static_cast<int32_t>(sqlite3_column_int(s, i)));
+      break;
+    case 4:
+      if (number) return vb::Variant(static_cast<float>(sqlite3_column_double(s, i)));
+      break;
+    case 5:
+      if (number) return vb::Variant(sqlite3_column_double(s, i));
+      break;
+    case 6:
+      if (storage == SQLITE_INTEGER) return vb::Variant(vb::Currency{sqlite3_column_int64(s, i)});
+      break;
+    case 7:
+      if (number) return vb::Variant(vb::Date{sqlite3_column_double(s, i)});
+      break;
+    case 11:
+      if (number) return vb::Variant(sqlite3_column_int(s, i) != 0);
+      break;
+    case 17:
+      if (number) return vb::Variant(static_cast<uint8_t>(sqlite3_column_int(s, i)));
+      break;
+    default:
+      break;
   }
   return ColumnAsStored(s, i);
 }
 
 int32_t HandleArg(const vb::Variant& v) {
   switch (v.Type()) {
-    case vb::VarType::Byte: return v.AsByte();
-    case vb::VarType::Integer: return v.AsInteger();
-    case vb::VarType::Long: return v.AsLong();
+    case vb::VarType::Byte:
+      return v.AsByte();
+    case vb::VarType::Integer:
+      return v.AsInteger();
+    case vb::VarType::Long:
+      return v.AsLong();
     case vb::VarType::Single:
     case vb::VarType::Double: {
       double d = v.Type() == vb::VarType::Single ? v.AsSingle() : v.AsDouble();
       if (!(std::fabs(d) < 2147483648.0)) vb::Raise(vb::err::Overflow, {}, kSource);
       return static_cast<int32_t>(std::nearbyint(d));
     }
-    case vb::VarType::Empty: return 0;
-    default: vb::Raise(vb::err::TypeMismatch, {}, kSource);
+    case vb::VarType::Empty:
+      return 0;
+    default:
+      vb::Raise(vb::err::TypeMismatch, {}, kSource);
   }
 }
 
 std::string TextArg(const vb::Variant& v) {
   if (v.IsString()) return v.AsString();
   switch (v.Type()) {
-    case vb::VarType::Empty: return {};
-    case vb::VarType::Byte: return std::to_string(v.AsByte());
-    case vb::VarType::Integer: return std::to_string(v.AsInteger());
-    case vb::VarType::Long: return std::to_string(v.AsLong());
-    default: vb::Raise(vb::err::TypeMismatch, {}, kSource);
+    case vb::VarType::Empty:
+      return {};
+    case vb::VarType::Byte:
+      return std::to_string(v.AsByte());
+    case vb::VarType::Integer:
+      return std::to_string(v.AsInteger());
+    case vb::VarType::Long:
+      return std::to_string(v.AsLong());
+    default:
+      vb::Raise(vb::err::TypeMismatch, {}, kSource);
   }
 }
 
@@ -264,8 +319,9 @@ void ConfigAccess::DeleteEntry(int32_t handle, const std::string& section, const
 vb::Variant ConfigAccess::EnumEntries(int32_t handle, const std::string& section) {
   Handle* h = Find(handle);
   if (h == nullptr || !HasTable(*h)) return {};
-  Statement st(h->db,
-               "SELECT \"Key\", \"Value\", \"ValueType\" FROM \"ZVConfigEntries\" WHERE \"Section\" = ? ORDER BY \"Seq\"");
+  Statement st(
+      h->db,
+      "SELECT \"Key\", \"Value\", \"ValueType\" FROM \"ZVConfigEntries\" WHERE \"Section\" = ? ORDER BY \"Seq\"");
   st.Text(1, section);
   std::vector<vb::Variant> keys, values;
   while (st.Step()) {
@@ -273,8 +329,8 @@ vb::Variant ConfigAccess::EnumEntries(int32_t handle, const std::string& section
     values.push_back(ReadValue(st.get(), 1, 2));
   }
   if (keys.empty()) return {};
-  return vb::Variant(vb::SafeArray::FromList(
-      {vb::Variant(vb::SafeArray::FromList(std::move(keys))), vb::Variant(vb::SafeArray::FromList(std::move(values)))}));
+  return vb::Variant(vb::SafeArray::FromList({vb::Variant(vb::SafeArray::FromList(std::move(keys))),
+                                              vb::Variant(vb::SafeArray::FromList(std::move(values)))}));
 }
 
 vb::Variant ConfigAccess::Invoke(std::string_view name, std::span<vb::Variant> args) {

@@ -25,18 +25,18 @@ class CZV4Extensibility : public vb::Object {
   virtual int32_t NodeClick(const std::string& Text, const std::string& key, const std::string& Tag) = 0;
   virtual int32_t NodeDblClick(const std::string& Text, const std::string& key, const std::string& Tag) = 0;
   virtual int32_t NodeExpand(const std::string& Text, const std::string& key, const std::string& Tag) = 0;
-  virtual int32_t NodeMouseDown(const std::string& Text, const std::string& key, const std::string& Tag,
-                                int16_t Button, int16_t Shift, float X, float y) = 0;
-  virtual int32_t NodeMouseMove(const std::string& Text, const std::string& key, const std::string& Tag,
-                                int16_t Button, int16_t Shift, float X, float y) = 0;
-  virtual int32_t NodeMouseUp(const std::string& Text, const std::string& key, const std::string& Tag,
-                              int16_t Button, int16_t Shift, float X, float y) = 0;
-  virtual int32_t NodeKeyDown(const std::string& Text, const std::string& key, const std::string& Tag,
-                              int16_t& KeyCode, int16_t& Shift) = 0;
+  virtual int32_t NodeMouseDown(const std::string& Text, const std::string& key, const std::string& Tag, int16_t Button,
+                                int16_t Shift, float X, float y) = 0;
+  virtual int32_t NodeMouseMove(const std::string& Text, const std::string& key, const std::string& Tag, int16_t Button,
+                                int16_t Shift, float X, float y) = 0;
+  virtual int32_t NodeMouseUp(const std::string& Text, const std::string& key, const std::string& Tag, int16_t Button,
+                              int16_t Shift, float X, float y) = 0;
+  virtual int32_t NodeKeyDown(const std::string& Text, const std::string& key, const std::string& Tag, int16_t& KeyCode,
+                              int16_t& Shift) = 0;
   virtual int32_t NodeKeyPress(const std::string& Text, const std::string& key, const std::string& Tag,
                                int16_t& KeyAscii) = 0;
-  virtual int32_t NodeKeyUp(const std::string& Text, const std::string& key, const std::string& Tag,
-                            int16_t& KeyCode, int16_t& Shift) = 0;
+  virtual int32_t NodeKeyUp(const std::string& Text, const std::string& key, const std::string& Tag, int16_t& KeyCode,
+                            int16_t& Shift) = 0;
   virtual vb::Variant GetMessage(const std::string& Sender, const std::string& Message, const vb::Variant& Params) = 0;
 };
 

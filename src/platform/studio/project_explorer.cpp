@@ -17,10 +17,14 @@ bool TextBefore(const std::unique_ptr<ProjectExplorer::Node>& a, const std::uniq
 std::optional<bool> AsFlag(const vb::Variant& v) {
   if (v.IsBoolean()) return v.AsBoolean();
   switch (v.Type()) {
-    case vb::VarType::Byte: return v.AsByte() != 0;
-    case vb::VarType::Integer: return v.AsInteger() != 0;
-    case vb::VarType::Long: return v.AsLong() != 0;
-    default: return std::nullopt;
+    case vb::VarType::Byte:
+      return v.AsByte() != 0;
+    case vb::VarType::Integer:
+      return v.AsInteger() != 0;
+    case vb::VarType::Long:
+      return v.AsLong() != 0;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -217,7 +221,8 @@ int32_t ProjectExplorer::GetNodeChildCount(const std::string& key, int32_t& Coun
 int32_t ProjectExplorer::GetNodeChildrenInfo(const std::string& key, int32_t InfoType, vb::Variant& Infos) {
   Node* node = Find(key);
   if (node == nullptr) return -1;
-  return InfosOf(node->children, [&](const Node& n) { return Info(n, InfoType); }, Infos);
+  return InfosOf(
+      node->children, [&](const Node& n) { return Info(n, InfoType); }, Infos);
 }
 
 int32_t ProjectExplorer::GetNodeParentsInfo(const std::string& key, int32_t InfoType, vb::Variant& Infos) {
@@ -225,7 +230,8 @@ int32_t ProjectExplorer::GetNodeParentsInfo(const std::string& key, int32_t Info
   if (node == nullptr) return -1;
   std::vector<const Node*> parents;
   for (const Node* p = node->parent; p != nullptr; p = p->parent) parents.push_back(p);
-  return InfosOf(parents, [&](const Node& n) { return Info(n, InfoType); }, Infos);
+  return InfosOf(
+      parents, [&](const Node& n) { return Info(n, InfoType); }, Infos);
 }
 
 int32_t ProjectExplorer::GetNodeParentInfo(const std::string& key, int32_t InfoType, vb::Variant& Info) {
@@ -243,8 +249,7 @@ int32_t ProjectExplorer::GetNodeParentInfo(const std::string& key, int32_t InfoT
 
 int32_t ProjectExplorer::AddNodes(const vb::Variant& KeyParents, const vb::Variant& Texts, const vb::Variant& keys,
                                   const vb::Variant& Tags, const vb::Variant& ImageNames, const vb::Variant& Bolds,
-                                  const vb::Variant& Sorteds, const vb::Variant& HasChilds,
-                                  const vb::Variant& Orders) {
+                                  const vb::Variant& Sorteds, const vb::Variant& HasChilds, const vb::Variant& Orders) {
   int32_t result = 0;
   int32_t n = Count(keys);
   for (int32_t i = 0; i < n; ++i) {
@@ -270,16 +275,26 @@ int32_t ProjectExplorer::RemoveNodes(const vb::Variant& keys) {
 
 std::optional<vb::Variant> ProjectExplorer::Info(const Node& node, int32_t infoType) const {
   switch (infoType) {
-    case NodeInfo::Key: return vb::Variant(node.key);
-    case NodeInfo::Text: return vb::Variant(node.text);
-    case NodeInfo::Tag: return vb::Variant(node.tag);
-    case NodeInfo::Image: return vb::Variant(node.image);
-    case NodeInfo::Bold: return vb::Variant(node.bold);
-    case NodeInfo::Sorted: return vb::Variant(node.sorted);
-    case NodeInfo::ChildCount: return vb::Variant(static_cast<int32_t>(node.children.size()));
-    case NodeInfo::HasChilds: return vb::Variant(node.hasChilds);
-    case NodeInfo::Expanded: return vb::Variant(node.expanded);
-    default: return std::nullopt;
+    case NodeInfo::Key:
+      return vb::Variant(node.key);
+    case NodeInfo::Text:
+      return vb::Variant(node.text);
+    case NodeInfo::Tag:
+      return vb::Variant(node.tag);
+    case NodeInfo::Image:
+      return vb::Variant(node.image);
+    case NodeInfo::Bold:
+      return vb::Variant(node.bold);
+    case NodeInfo::Sorted:
+      return vb::Variant(node.sorted);
+    case NodeInfo::ChildCount:
+      return vb::Variant(static_cast<int32_t>(node.children.size()));
+    case NodeInfo::HasChilds:
+      return vb::Variant(node.hasChilds);
+    case NodeInfo::Expanded:
+      return vb::Variant(node.expanded);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -309,19 +324,27 @@ int32_t ProjectExplorer::SetInfo(Node& node, int32_t infoType, const vb::Variant
       if (!value.IsString()) return -1;
       node.image = value.AsString();
       return 0;
-    default: break;
+    default:
+      break;
   }
   auto flag = AsFlag(value);
   if (!flag) return -1;
   switch (infoType) {
-    case NodeInfo::Bold: node.bold = *flag; return 0;
+    case NodeInfo::Bold:
+      node.bold = *flag;
+      return 0;
     case NodeInfo::Sorted:
       node.sorted = *flag;
       Resort(&node);
       return 0;
-    case NodeInfo::HasChilds: node.hasChilds = *flag; return 0;
-    case NodeInfo::Expanded: node.expanded = *flag; return 0;
-    default: return -1;
+    case NodeInfo::HasChilds:
+      node.hasChilds = *flag;
+      return 0;
+    case NodeInfo::Expanded:
+      node.expanded = *flag;
+      return 0;
+    default:
+      return -1;
   }
 }
 

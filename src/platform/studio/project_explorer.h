@@ -84,9 +84,8 @@ class ProjectExplorer : public ZV4AddIn {
   // The add-in interface.
   int32_t hwndParent() override { return hwndParent_; }
   int32_t InitImageList(const std::string& Name) override;
-  int32_t AddNode(const std::string& KeyParent, const std::string& Text, const std::string& key,
-                  const std::string& Tag, const std::string& ImageName, bool Bold, bool Sorted, bool HasChilds,
-                  int16_t order = 0) override;
+  int32_t AddNode(const std::string& KeyParent, const std::string& Text, const std::string& key, const std::string& Tag,
+                  const std::string& ImageName, bool Bold, bool Sorted, bool HasChilds, int16_t order = 0) override;
   int32_t DeleteNode(const std::string& key) override;
   int32_t RenameNode(const std::string& key, const std::string& NewText, const std::string& NewKey,
                      const std::string& NewTag, const std::string& NewImageName, bool NewSorted) override;
@@ -137,7 +136,9 @@ class ProjectExplorer : public ZV4AddIn {
  private:
   Node* Find(const std::string& key) const;
   std::vector<std::unique_ptr<Node>>& ChildrenOf(Node* parent) { return parent ? parent->children : top_; }
-  const std::vector<std::unique_ptr<Node>>& ChildrenOf(const Node* parent) const { return parent ? parent->children : top_; }
+  const std::vector<std::unique_ptr<Node>>& ChildrenOf(const Node* parent) const {
+    return parent ? parent->children : top_;
+  }
   void Place(Node* parent, std::unique_ptr<Node> node);
   void Resort(Node* parent);
   void Forget(Node* node);

@@ -21,20 +21,34 @@ namespace {
 // The language a Windows character set stands for, as a hint for fontconfig's match.
 const char* LanguageOfCharset(int32_t charset) {
   switch (charset) {
-    case 128: return "ja";
-    case 129: return "ko";
-    case 134: return "zh-cn";
-    case 136: return "zh-tw";
-    case 161: return "el";
-    case 162: return "tr";
-    case 163: return "vi";
-    case 177: return "he";
-    case 178: return "ar";
-    case 186: return "lt";
-    case 204: return "ru";
-    case 222: return "th";
-    case 238: return "pl";
-    default: return nullptr;
+    case 128:
+      return "ja";
+    case 129:
+      return "ko";
+    case 134:
+      return "zh-cn";
+    case 136:
+      return "zh-tw";
+    case 161:
+      return "el";
+    case 162:
+      return "tr";
+    case 163:
+      return "vi";
+    case 177:
+      return "he";
+    case 178:
+      return "ar";
+    case 186:
+      return "lt";
+    case 204:
+      return "ru";
+    case 222:
+      return "th";
+    case 238:
+      return "pl";
+    default:
+      return nullptr;
   }
 }
 
@@ -62,7 +76,7 @@ constexpr char32_t kDenseLimit = 0x800;  // Latin, Greek, Cyrillic, Hebrew, Arab
 
 struct SizedFont {
   LoadedFace* primary = nullptr;
-  FcPattern* pattern = nullptr;   // the request, for the fallback list
+  FcPattern* pattern = nullptr;    // the request, for the fallback list
   FcFontSet* fallbacks = nullptr;  // sorted candidates, read when a character is missing
   bool fallbacksRead = false;
   bool embolden = false;

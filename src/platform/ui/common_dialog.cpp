@@ -58,18 +58,54 @@ vb::Variant CommonDialog::GetProperty(std::string_view name, std::span<const vb:
 }
 
 void CommonDialog::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "FileName")) { FileName = ToText(value); return; }
-  if (SameName(name, "Filter")) { Filter = ToText(value); return; }
-  if (SameName(name, "DialogTitle")) { DialogTitle = ToText(value); return; }
-  if (SameName(name, "InitDir")) { InitDir = ToText(value); return; }
-  if (SameName(name, "Flags")) { Flags = ToLong(value); return; }
-  if (SameName(name, "CancelError")) { CancelError = ToBool(value); return; }
-  if (SameName(name, "FontName")) { FontName = ToText(value); return; }
-  if (SameName(name, "FontSize")) { FontSize = ToDouble(value); return; }
-  if (SameName(name, "FontBold")) { FontBold = ToBool(value); return; }
-  if (SameName(name, "FontItalic")) { FontItalic = ToBool(value); return; }
-  if (SameName(name, "FontUnderline")) { FontUnderline = ToBool(value); return; }
-  if (SameName(name, "FontStrikethru")) { FontStrikethru = ToBool(value); return; }
+  if (SameName(name, "FileName")) {
+    FileName = ToText(value);
+    return;
+  }
+  if (SameName(name, "Filter")) {
+    Filter = ToText(value);
+    return;
+  }
+  if (SameName(name, "DialogTitle")) {
+    DialogTitle = ToText(value);
+    return;
+  }
+  if (SameName(name, "InitDir")) {
+    InitDir = ToText(value);
+    return;
+  }
+  if (SameName(name, "Flags")) {
+    Flags = ToLong(value);
+    return;
+  }
+  if (SameName(name, "CancelError")) {
+    CancelError = ToBool(value);
+    return;
+  }
+  if (SameName(name, "FontName")) {
+    FontName = ToText(value);
+    return;
+  }
+  if (SameName(name, "FontSize")) {
+    FontSize = ToDouble(value);
+    return;
+  }
+  if (SameName(name, "FontBold")) {
+    FontBold = ToBool(value);
+    return;
+  }
+  if (SameName(name, "FontItalic")) {
+    FontItalic = ToBool(value);
+    return;
+  }
+  if (SameName(name, "FontUnderline")) {
+    FontUnderline = ToBool(value);
+    return;
+  }
+  if (SameName(name, "FontStrikethru")) {
+    FontStrikethru = ToBool(value);
+    return;
+  }
   Widget::LetProperty(name, value, args);
 }
 
@@ -122,8 +158,14 @@ vb::Variant TextEditRequest::GetProperty(std::string_view name, std::span<const 
 }
 
 void TextEditRequest::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "Text")) { Text = ToText(value); return; }
-  if (SameName(name, "ParamNames")) { ParamNames = value; return; }
+  if (SameName(name, "Text")) {
+    Text = ToText(value);
+    return;
+  }
+  if (SameName(name, "ParamNames")) {
+    ParamNames = value;
+    return;
+  }
   vb::Object::LetProperty(name, value, args);
 }
 

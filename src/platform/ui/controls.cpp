@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "platform/ui/form.h"
-
 #include "platform/vb/strings.h"
 #include "platform/win/timer.h"
 

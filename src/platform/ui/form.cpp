@@ -56,8 +56,7 @@ int32_t ControlsCollection::Count() const {
 }
 
 std::shared_ptr<Widget> ControlsCollection::Add(std::string_view progId, std::string_view name) {
-  if (owner_.FindControl(name))
-    vb::Raise(727, "There is already a control with the name '" + std::string(name) + "'");
+  if (owner_.FindControl(name)) vb::Raise(727, "There is already a control with the name '" + std::string(name) + "'");
   auto w = CreateControl(progId, std::string(name));
   owner_.AddChild(w);
   return w;
@@ -227,9 +226,14 @@ int16_t Form::WindowState() const {
 
 void Form::SetWindowState(int16_t state) {
   switch (state) {
-    case vbMinimized: win::ShowWindow(hWnd(), win::SW_MINIMIZE); break;
-    case vbMaximized: win::ShowWindow(hWnd(), win::SW_SHOWMAXIMIZED); break;
-    case vbNormal: win::ShowWindow(hWnd(), Visible() ? win::SW_RESTORE : win::SW_HIDE);
+    case vbMinimized:
+      win::ShowWindow(hWnd(), win::SW_MINIMIZE);
+      break;
+    case vbMaximized:
+      win::ShowWindow(hWnd(), win::SW_SHOWMAXIMIZED);
+      break;
+    case vbNormal:
+      win::ShowWindow(hWnd(), Visible() ? win::SW_RESTORE : win::SW_HIDE);
       if (!Visible()) {
         // Restore the state bits without showing a hidden form.
         win::SetWindowLong(hWnd(), win::GWL_STYLE,
@@ -237,7 +241,8 @@ void Form::SetWindowState(int16_t state) {
                                                 ~(win::WS_MINIMIZE | win::WS_MAXIMIZE)));
       }
       break;
-    default: vb::Raise(380, "Invalid property value");
+    default:
+      vb::Raise(380, "Invalid property value");
   }
 }
 
@@ -415,9 +420,9 @@ std::string RenderScreen() {
 
 void SendKeys(std::string_view keys) {
   static const std::map<std::string, int16_t> named = {
-      {"TAB", key::Tab},      {"ENTER", key::Return}, {"ESC", key::Escape}, {"DEL", key::Delete},
-      {"DELETE", key::Delete}, {"UP", key::Up},        {"DOWN", key::Down},  {"LEFT", key::Left},
-      {"RIGHT", key::Right},  {"HOME", key::Home},    {"END", key::End},    {"PGUP", key::PageUp},
+      {"TAB", key::Tab},       {"ENTER", key::Return}, {"ESC", key::Escape},     {"DEL", key::Delete},
+      {"DELETE", key::Delete}, {"UP", key::Up},        {"DOWN", key::Down},      {"LEFT", key::Left},
+      {"RIGHT", key::Right},   {"HOME", key::Home},    {"END", key::End},        {"PGUP", key::PageUp},
       {"PGDN", key::PageDown}, {"BS", key::Back},      {"BACKSPACE", key::Back}, {"INSERT", key::Insert},
   };
   std::vector<std::pair<int16_t, int16_t>> presses;

@@ -55,7 +55,6 @@ inline constexpr int16_t vbNormal = 0;
 inline constexpr int16_t vbMinimized = 1;
 inline constexpr int16_t vbMaximized = 2;
 
-
 // All controls below a container, as the original's Controls collection: Item(name) searches every
 // level (730 when missing), Item(index) counts from 0 in creation order, depth first; Count; Add
 // (ProgID, name) creates a registered control class and puts it on the container.

@@ -30,7 +30,9 @@ namespace {
 constexpr int32_t kEFail = -2147467259;  // 0x80004005
 
 [[noreturn]] void InvalidValue() { vb::Raise(380, "Invalid property value"); }
-[[noreturn]] void NoCurrentRow() { vb::Raise(3021, "Either BOF or EOF is True, or the current record has been deleted"); }
+[[noreturn]] void NoCurrentRow() {
+  vb::Raise(3021, "Either BOF or EOF is True, or the current record has been deleted");
+}
 
 int16_t ToInt16(const vb::Variant& v) {
   int32_t l = ToLong(v);
@@ -98,10 +100,14 @@ std::string CellText(const vb::Variant& v) {
 std::string OneLine(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else out += c;
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
   }
   return out;
 }
@@ -131,11 +137,16 @@ vb::Variant Style::GetProperty(std::string_view name, std::span<const vb::Varian
 }
 
 void Style::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "BackColor")) BackColor = ToLong(value);
-  else if (SameName(name, "ForeColor")) ForeColor = ToLong(value);
-  else if (SameName(name, "WrapText")) WrapText = ToBool(value);
-  else if (SameName(name, "Font")) font_->Set(FontFromVariant(value));
-  else vb::Object::LetProperty(name, value, args);
+  if (SameName(name, "BackColor"))
+    BackColor = ToLong(value);
+  else if (SameName(name, "ForeColor"))
+    ForeColor = ToLong(value);
+  else if (SameName(name, "WrapText"))
+    WrapText = ToBool(value);
+  else if (SameName(name, "Font"))
+    font_->Set(FontFromVariant(value));
+  else
+    vb::Object::LetProperty(name, value, args);
 }
 
 vb::Variant ValueItem::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
@@ -145,9 +156,12 @@ vb::Variant ValueItem::GetProperty(std::string_view name, std::span<const vb::Va
 }
 
 void ValueItem::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "Value")) Value = value;
-  else if (SameName(name, "DisplayValue")) DisplayValue = value;
-  else vb::Object::LetProperty(name, value, args);
+  if (SameName(name, "Value"))
+    Value = value;
+  else if (SameName(name, "DisplayValue"))
+    DisplayValue = value;
+  else
+    vb::Object::LetProperty(name, value, args);
 }
 
 std::string ValueItems::DisplayText(const vb::Variant& value) const {
@@ -344,19 +358,32 @@ vb::Variant Column::GetProperty(std::string_view name, std::span<const vb::Varia
 }
 
 void Column::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "DataField")) SetDataField(ToText(value));
-  else if (SameName(name, "Caption")) SetCaption(ToText(value));
-  else if (SameName(name, "Locked")) SetLocked(ToBool(value));
-  else if (SameName(name, "Alignment") || SameName(name, "HorizontalAlignment")) SetAlignment(ToInt16(value));
-  else if (SameName(name, "FetchStyle")) SetFetchStyle(ToBool(value));
-  else if (SameName(name, "Button")) SetButton(ToBool(value));
-  else if (SameName(name, "ButtonPicture")) SetButtonPicture(value);
-  else if (SameName(name, "Visible")) SetVisible(ToBool(value));
-  else if (SameName(name, "Width")) SetWidth(static_cast<float>(ToDouble(value)));
-  else if (SameName(name, "AllowSizing")) SetAllowSizing(ToBool(value));
-  else if (SameName(name, "Order")) SetOrder(ToInt16(value));
-  else if (SameName(name, "Value")) SetValue(value);
-  else if (SameName(name, "Text")) SetValue(vb::Variant(ToText(value)));
+  if (SameName(name, "DataField"))
+    SetDataField(ToText(value));
+  else if (SameName(name, "Caption"))
+    SetCaption(ToText(value));
+  else if (SameName(name, "Locked"))
+    SetLocked(ToBool(value));
+  else if (SameName(name, "Alignment") || SameName(name, "HorizontalAlignment"))
+    SetAlignment(ToInt16(value));
+  else if (SameName(name, "FetchStyle"))
+    SetFetchStyle(ToBool(value));
+  else if (SameName(name, "Button"))
+    SetButton(ToBool(value));
+  else if (SameName(name, "ButtonPicture"))
+    SetButtonPicture(value);
+  else if (SameName(name, "Visible"))
+    SetVisible(ToBool(value));
+  else if (SameName(name, "Width"))
+    SetWidth(static_cast<float>(ToDouble(value)));
+  else if (SameName(name, "AllowSizing"))
+    SetAllowSizing(ToBool(value));
+  else if (SameName(name, "Order"))
+    SetOrder(ToInt16(value));
+  else if (SameName(name, "Value"))
+    SetValue(value);
+  else if (SameName(name, "Text"))
+    SetValue(vb::Variant(ToText(value)));
   else if (SameName(name, "Style")) {
     if (!value.IsObject()) vb::Raise(vb::err::TypeMismatch);
     auto s = std::dynamic_pointer_cast<ui::Style>(value.AsObject());
@@ -489,15 +516,24 @@ vb::Variant Split::GetProperty(std::string_view name, std::span<const vb::Varian
 }
 
 void Split::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "ScrollBars")) SetScrollBars(ToInt16(value));
-  else if (SameName(name, "RecordSelectors")) SetRecordSelectors(ToBool(value));
-  else if (SameName(name, "Size")) SetSize(static_cast<float>(ToDouble(value)));
-  else if (SameName(name, "SizeMode")) SetSizeMode(ToInt16(value));
-  else if (SameName(name, "LeftCol")) SetLeftCol(ToLong(value));
-  else if (SameName(name, "SelStartCol")) SetSelStartCol(ToLong(value));
-  else if (SameName(name, "SelEndCol")) SetSelEndCol(ToLong(value));
-  else if (SameName(name, "AnchorRightColumn")) SetAnchorRightColumn(ToBool(value));
-  else vb::Object::LetProperty(name, value, args);
+  if (SameName(name, "ScrollBars"))
+    SetScrollBars(ToInt16(value));
+  else if (SameName(name, "RecordSelectors"))
+    SetRecordSelectors(ToBool(value));
+  else if (SameName(name, "Size"))
+    SetSize(static_cast<float>(ToDouble(value)));
+  else if (SameName(name, "SizeMode"))
+    SetSizeMode(ToInt16(value));
+  else if (SameName(name, "LeftCol"))
+    SetLeftCol(ToLong(value));
+  else if (SameName(name, "SelStartCol"))
+    SetSelStartCol(ToLong(value));
+  else if (SameName(name, "SelEndCol"))
+    SetSelEndCol(ToLong(value));
+  else if (SameName(name, "AnchorRightColumn"))
+    SetAnchorRightColumn(ToBool(value));
+  else
+    vb::Object::LetProperty(name, value, args);
 }
 
 int32_t SelBookmarks::Count() const { return static_cast<int32_t>(grid_->selected_.size()); }
@@ -616,8 +652,10 @@ void Grid::RemoveColumn(int index) {
   columns_.erase(columns_.begin() + index);
   for (auto& s : splits_) {
     std::erase(s.order, data);
-    if (s.leftCol == index) s.leftCol = -1;
-    else if (s.leftCol > index) --s.leftCol;
+    if (s.leftCol == index)
+      s.leftCol = -1;
+    else if (s.leftCol > index)
+      --s.leftCol;
     s.selStart = s.selEnd = -1;
   }
   if (editing_ && editCol_ > index) --editCol_;
@@ -728,7 +766,8 @@ void Grid::RefreshCol(int col) {
   int f = FieldOf(*columns_[static_cast<size_t>(col)]);
   if (r < 0 || f < 0 || !source_ || !source_->IsOpen()) return;
   auto values = source_->RowValues(bm);
-  if (f < static_cast<int>(values.size())) rows_[static_cast<size_t>(r)].values[static_cast<size_t>(f)] = values[static_cast<size_t>(f)];
+  if (f < static_cast<int>(values.size()))
+    rows_[static_cast<size_t>(r)].values[static_cast<size_t>(f)] = values[static_cast<size_t>(f)];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -830,8 +869,10 @@ bool Grid::MoveTo(const vb::Variant& bookmark, int col, bool offEnd, bool offSta
   if (rowChanges && dataChanged_ && !WriteRowByGrid()) return false;
   if (rowChanges) {
     if (linked_ && source_) {
-      if (off) source_->MoveOff(offEnd);
-      else source_->MoveTo(bookmark);
+      if (off)
+        source_->MoveOff(offEnd);
+      else
+        source_->MoveTo(bookmark);
     } else {
       ownBookmark_ = off ? vb::Variant(vb::Null) : bookmark;
       offState_ = offEnd ? 1 : offStart ? -1 : 0;
@@ -876,8 +917,10 @@ void Grid::MoveNext() {
     return;
   }
   if (r < 0) return;
-  if (r + 1 < RowCount()) MoveTo(rows_[static_cast<size_t>(r + 1)].bookmark, col_);
-  else MoveTo(vb::Null, col_, true, false);
+  if (r + 1 < RowCount())
+    MoveTo(rows_[static_cast<size_t>(r + 1)].bookmark, col_);
+  else
+    MoveTo(vb::Null, col_, true, false);
 }
 
 void Grid::MovePrevious() {
@@ -887,8 +930,10 @@ void Grid::MovePrevious() {
     return;
   }
   if (r < 0) return;
-  if (r > 0) MoveTo(rows_[static_cast<size_t>(r - 1)].bookmark, col_);
-  else MoveTo(vb::Null, col_, false, true);
+  if (r > 0)
+    MoveTo(rows_[static_cast<size_t>(r - 1)].bookmark, col_);
+  else
+    MoveTo(vb::Null, col_, false, true);
 }
 
 bool Grid::GoToCell(int32_t row, int col) {
@@ -1373,7 +1418,8 @@ int Grid::NextVisible(int split, int col, int step) const {
   for (size_t i = 0; i < order.size(); ++i)
     if (IndexOf(order[i].get()) == col) pos = static_cast<int>(i);
   for (int p = pos + step; p >= 0 && p < static_cast<int>(order.size()); p += step)
-    if (order[static_cast<size_t>(p)]->per[static_cast<size_t>(split)].visible) return IndexOf(order[static_cast<size_t>(p)].get());
+    if (order[static_cast<size_t>(p)]->per[static_cast<size_t>(split)].visible)
+      return IndexOf(order[static_cast<size_t>(p)].get());
   return col;
 }
 
@@ -1401,12 +1447,24 @@ void Grid::DefaultKey(int16_t keyCode, int16_t shift) {
   if (editing_) {
     int32_t len = Length(CellText(editValue_));
     switch (keyCode) {
-      case key::Return: EndEdit(true); return;
-      case key::Escape: EndEdit(false); return;
-      case key::Left: SetSelStart(selStart_ - 1); return;
-      case key::Right: SetSelStart(selStart_ + selLength_ + 1); return;
-      case key::Home: SetSelStart(0); return;
-      case key::End: SetSelStart(len); return;
+      case key::Return:
+        EndEdit(true);
+        return;
+      case key::Escape:
+        EndEdit(false);
+        return;
+      case key::Left:
+        SetSelStart(selStart_ - 1);
+        return;
+      case key::Right:
+        SetSelStart(selStart_ + selLength_ + 1);
+        return;
+      case key::Home:
+        SetSelStart(0);
+        return;
+      case key::End:
+        SetSelStart(len);
+        return;
       case key::Delete: {
         auto buffer = Decode(CellText(editValue_));
         auto start = static_cast<size_t>(selStart_);
@@ -1417,28 +1475,42 @@ void Grid::DefaultKey(int16_t keyCode, int16_t shift) {
         selLength_ = 0;
         return;
       }
-      default: break;
+      default:
+        break;
     }
   }
   switch (keyCode) {
-    case key::Return: break;
+    case key::Return:
+      break;
     case key::Escape:
       if (dataChanged_) DiscardRow();
       break;
     case key::F2:
       if (!editing_) BeginEdit(col_, 0);
       break;
-    case key::Down: goRow(r < 0 ? 0 : r + 1); break;
-    case key::Up: goRow(r < 0 ? 0 : r - 1); break;
-    case key::PageDown: goRow(r < 0 ? 0 : r + page); break;
-    case key::PageUp: goRow(r < 0 ? 0 : r - page); break;
+    case key::Down:
+      goRow(r < 0 ? 0 : r + 1);
+      break;
+    case key::Up:
+      goRow(r < 0 ? 0 : r - 1);
+      break;
+    case key::PageDown:
+      goRow(r < 0 ? 0 : r + page);
+      break;
+    case key::PageUp:
+      goRow(r < 0 ? 0 : r - page);
+      break;
     case key::Home:
-      if (ctrl) goRow(0);
-      else MoveTo(Bookmark(), EdgeVisible(split_, false));
+      if (ctrl)
+        goRow(0);
+      else
+        MoveTo(Bookmark(), EdgeVisible(split_, false));
       break;
     case key::End:
-      if (ctrl) goRow(n - 1);
-      else MoveTo(Bookmark(), EdgeVisible(split_, true));
+      if (ctrl)
+        goRow(n - 1);
+      else
+        MoveTo(Bookmark(), EdgeVisible(split_, true));
       break;
     case key::Left:
       if (col_ >= 0) MoveTo(Bookmark(), NextVisible(split_, col_, -1));
@@ -1446,7 +1518,8 @@ void Grid::DefaultKey(int16_t keyCode, int16_t shift) {
     case key::Right:
       if (col_ >= 0) MoveTo(Bookmark(), NextVisible(split_, col_, 1));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -1502,7 +1575,8 @@ std::string Grid::RenderText() {
           // By position: a lookup by bookmark per cell would make painting quadratic in the rows.
           int f = FieldOf(*columns_[static_cast<size_t>(col)]);
           auto& values = rows_[static_cast<size_t>(r)].values;
-          text = DisplayText(col, f >= 0 && f < static_cast<int>(values.size()) ? values[static_cast<size_t>(f)] : vb::Variant());
+          text = DisplayText(
+              col, f >= 0 && f < static_cast<int>(values.size()) ? values[static_cast<size_t>(f)] : vb::Variant());
         }
         text = OneLine(text);
         if (isCurrent && col == col_ && static_cast<int>(s) == split_) text = "[" + text + "]";
@@ -1586,31 +1660,45 @@ vb::Variant Grid::GetProperty(std::string_view name, std::span<const vb::Variant
 }
 
 void Grid::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "Row")) SetRow(ToLong(value));
-  else if (SameName(name, "Col")) SetCol(ToLong(value));
-  else if (SameName(name, "Split")) SetCurrentSplit(ToLong(value));
-  else if (SameName(name, "Bookmark")) SetBookmark(value);
+  if (SameName(name, "Row"))
+    SetRow(ToLong(value));
+  else if (SameName(name, "Col"))
+    SetCol(ToLong(value));
+  else if (SameName(name, "Split"))
+    SetCurrentSplit(ToLong(value));
+  else if (SameName(name, "Bookmark"))
+    SetBookmark(value);
   else if (SameName(name, "MultiSelect")) {
     int16_t m = ToInt16(value);
     if (m < 0 || m > 2) InvalidValue();
     multiSelect_ = m;
-  } else if (SameName(name, "EditActive")) SetEditActive(ToBool(value));
-  else if (SameName(name, "DataChanged")) SetDataChanged(ToBool(value));
-  else if (SameName(name, "CurrentCellModified")) SetCurrentCellModified(ToBool(value));
-  else if (SameName(name, "Text")) SetText(ToText(value));
-  else if (SameName(name, "SelStart")) SetSelStart(ToLong(value));
-  else if (SameName(name, "SelLength")) SetSelLength(ToLong(value));
+  } else if (SameName(name, "EditActive"))
+    SetEditActive(ToBool(value));
+  else if (SameName(name, "DataChanged"))
+    SetDataChanged(ToBool(value));
+  else if (SameName(name, "CurrentCellModified"))
+    SetCurrentCellModified(ToBool(value));
+  else if (SameName(name, "Text"))
+    SetText(ToText(value));
+  else if (SameName(name, "SelStart"))
+    SetSelStart(ToLong(value));
+  else if (SameName(name, "SelLength"))
+    SetSelLength(ToLong(value));
   else if (SameName(name, "DataSource")) {
     if (!value.IsObject()) vb::Raise(vb::err::TypeMismatch);
     SetDataSource(value.AsObject());
-  } else if (SameName(name, "DataMember")) SetDataMember(ToText(value));
+  } else if (SameName(name, "DataMember"))
+    SetDataMember(ToText(value));
   else if (SameName(name, "CellTips")) {
     int16_t t = ToInt16(value);
     if (t < 0 || t > 2) InvalidValue();
     cellTips_ = t;
-  } else if (SameName(name, "RowHeight")) SetRowHeight(static_cast<float>(ToDouble(value)));
-  else if (SameName(name, "Font")) font_->Set(FontFromVariant(value));
-  else Widget::LetProperty(name, value, args);
+  } else if (SameName(name, "RowHeight"))
+    SetRowHeight(static_cast<float>(ToDouble(value)));
+  else if (SameName(name, "Font"))
+    font_->Set(FontFromVariant(value));
+  else
+    Widget::LetProperty(name, value, args);
 }
 
 vb::Variant Grid::Invoke(std::string_view name, std::span<vb::Variant> args) {
@@ -1628,7 +1716,8 @@ vb::Variant Grid::Invoke(std::string_view name, std::span<vb::Variant> args) {
   if (SameName(name, "PointAt"))
     return PointAt(static_cast<float>(ToDouble(Arg(a, 0))), static_cast<float>(ToDouble(Arg(a, 1))));
   if (SameName(name, "RowContaining")) return RowContaining(static_cast<float>(ToDouble(Arg(a, 0))));
-  if (SameName(name, "ColContaining")) return static_cast<int16_t>(ColContaining(static_cast<float>(ToDouble(Arg(a, 0)))));
+  if (SameName(name, "ColContaining"))
+    return static_cast<int16_t>(ColContaining(static_cast<float>(ToDouble(Arg(a, 0)))));
   if (SameName(name, "SplitContaining"))
     return static_cast<int16_t>(
         SplitContaining(static_cast<float>(ToDouble(Arg(a, 0))), static_cast<float>(ToDouble(Arg(a, 1)))));

@@ -146,8 +146,8 @@ inline constexpr int16_t kPresentationSortedComboBox = 3;
 inline constexpr int16_t kPresentationCheckBox = 4;
 // Key codes the grid acts on.
 namespace key {
-inline constexpr int16_t Return = 13, Escape = 27, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37,
-                         Up = 38, Right = 39, Down = 40, Delete = 46, F2 = 113;
+inline constexpr int16_t Return = 13, Escape = 27, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38,
+                         Right = 39, Down = 40, Delete = 46, F2 = 113;
 inline constexpr int16_t ShiftMask = 1, CtrlMask = 2, AltMask = 4;
 }  // namespace key
 
@@ -185,8 +185,8 @@ class ValueItems : public vb::Object {
  public:
   std::string TypeName() const override { return "ValueItems"; }
   int16_t Presentation = kPresentationNormal;
-  bool Translate = false;   // show the display value in place of the stored value
-  bool Validate = false;    // accept only listed values
+  bool Translate = false;  // show the display value in place of the stored value
+  bool Validate = false;   // accept only listed values
   bool CycleOnClick = false;
   int16_t MaxComboItems = 5;
   std::vector<ValueItem> Items;

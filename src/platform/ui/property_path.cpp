@@ -99,7 +99,8 @@ std::vector<PathStep> ParsePropertyPath(std::string_view path) {
     if (i + 1 < parts.size() && open != std::string_view::npos && !p.empty()) {
       step.member = std::string(p.substr(0, open));
       step.hasArgument = true;
-      std::string_view arg = open + 1 <= p.size() - 1 ? p.substr(open + 1, p.size() - 1 - (open + 1)) : std::string_view{};
+      std::string_view arg =
+          open + 1 <= p.size() - 1 ? p.substr(open + 1, p.size() - 1 - (open + 1)) : std::string_view{};
       step.argument = Argument(arg);
     } else {
       step.member = std::string(p);

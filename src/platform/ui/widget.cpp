@@ -36,15 +36,24 @@ Widget* Widget::FromHandle(win::HWND hwnd) {
 double ToDouble(const vb::Variant& v) {
   vb::Variant x = v.IsObject() ? vb::ValueOf(v) : v;
   switch (x.Type()) {
-    case vb::VarType::Empty: return 0;
-    case vb::VarType::Boolean: return x.AsBoolean() ? -1 : 0;
-    case vb::VarType::Byte: return x.AsByte();
-    case vb::VarType::Integer: return x.AsInteger();
-    case vb::VarType::Long: return x.AsLong();
-    case vb::VarType::Single: return x.AsSingle();
-    case vb::VarType::Double: return x.AsDouble();
-    case vb::VarType::Currency: return x.AsCurrency().ToDouble();
-    case vb::VarType::Date: return x.AsDate().serial;
+    case vb::VarType::Empty:
+      return 0;
+    case vb::VarType::Boolean:
+      return x.AsBoolean() ? -1 : 0;
+    case vb::VarType::Byte:
+      return x.AsByte();
+    case vb::VarType::Integer:
+      return x.AsInteger();
+    case vb::VarType::Long:
+      return x.AsLong();
+    case vb::VarType::Single:
+      return x.AsSingle();
+    case vb::VarType::Double:
+      return x.AsDouble();
+    case vb::VarType::Currency:
+      return x.AsCurrency().ToDouble();
+    case vb::VarType::Date:
+      return x.AsDate().serial;
     case vb::VarType::String: {
       double d = 0;
       if (ParseNumber(x.AsString(), d)) return d;
@@ -52,7 +61,8 @@ double ToDouble(const vb::Variant& v) {
       if (SameName(x.AsString(), "False")) return 0;
       break;
     }
-    default: break;
+    default:
+      break;
   }
   vb::Raise(vb::err::TypeMismatch);
 }
@@ -70,12 +80,16 @@ bool ToBool(const vb::Variant& v) {
 std::string ToText(const vb::Variant& v) {
   vb::Variant x = v.IsObject() ? vb::ValueOf(v) : v;
   switch (x.Type()) {
-    case vb::VarType::Empty: return {};
-    case vb::VarType::String: return x.AsString();
-    case vb::VarType::Boolean: return x.AsBoolean() ? "True" : "False";
+    case vb::VarType::Empty:
+      return {};
+    case vb::VarType::String:
+      return x.AsString();
+    case vb::VarType::Boolean:
+      return x.AsBoolean() ? "True" : "False";
     case vb::VarType::Byte:
     case vb::VarType::Integer:
-    case vb::VarType::Long: return std::to_string(ToLong(x));
+    case vb::VarType::Long:
+      return std::to_string(ToLong(x));
     case vb::VarType::Single:
     case vb::VarType::Double:
     case vb::VarType::Currency: {
@@ -85,7 +99,8 @@ std::string ToText(const vb::Variant& v) {
       auto [p, ec] = std::to_chars(buf, buf + sizeof buf, d);
       return std::string(buf, p);
     }
-    default: break;
+    default:
+      break;
   }
   vb::Raise(vb::err::TypeMismatch);
 }
@@ -94,10 +109,17 @@ std::string Quote(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   out += '"';
@@ -341,9 +363,14 @@ win::LRESULT Widget::OnWindowMessage(uint32_t msg, int32_t, int32_t) {
       }
       return 0;
     }
-    case win::WM_SETFOCUS: GotFocus.Raise(); return 0;
-    case win::WM_KILLFOCUS: LostFocus.Raise(); return 0;
-    default: return 0;
+    case win::WM_SETFOCUS:
+      GotFocus.Raise();
+      return 0;
+    case win::WM_KILLFOCUS:
+      LostFocus.Raise();
+      return 0;
+    default:
+      return 0;
   }
 }
 

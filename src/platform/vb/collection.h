@@ -103,8 +103,11 @@ class Collection : public Object {
     return *this;
   }
   Collection(Collection&& other) noexcept
-      : Object(other), items_(std::move(other.items_)), byKey_(std::move(other.byKey_)),
-        cachePos_(other.cachePos_), cacheIt_(other.cacheIt_) {
+      : Object(other),
+        items_(std::move(other.items_)),
+        byKey_(std::move(other.byKey_)),
+        cachePos_(other.cachePos_),
+        cacheIt_(other.cacheIt_) {
     other.Clear();
   }
   Collection& operator=(Collection&& other) noexcept {

@@ -57,9 +57,7 @@ ParseResult RadixValue(std::string_view digits, int radix, bool bits16, double& 
   return ParseResult::Ok;
 }
 
-[[noreturn]] void RaiseFor(ParseResult r) {
-  Raise(r == ParseResult::Overflow ? err::Overflow : err::TypeMismatch);
-}
+[[noreturn]] void RaiseFor(ParseResult r) { Raise(r == ParseResult::Overflow ? err::Overflow : err::TypeMismatch); }
 
 double TextToDouble(std::string_view s) {
   double d = 0;
@@ -71,19 +69,32 @@ double TextToDouble(std::string_view s) {
 // The numeric value of a Variant for the converting functions.
 double Numeric(const Variant& v) {
   switch (v.Type()) {
-    case VarType::Empty: return 0;
-    case VarType::Null: Raise(err::InvalidUseOfNull);
-    case VarType::Boolean: return v.AsBoolean() ? -1 : 0;
-    case VarType::Byte: return v.AsByte();
-    case VarType::Integer: return v.AsInteger();
-    case VarType::Long: return v.AsLong();
-    case VarType::Single: return v.AsSingle();
-    case VarType::Double: return v.AsDouble();
-    case VarType::Currency: return v.AsCurrency().ToDouble();
-    case VarType::Date: return v.AsDate().serial;
-    case VarType::String: return TextToDouble(v.AsString());
-    case VarType::Object: return Numeric(ValueOf(v));
-    default: Raise(err::TypeMismatch);
+    case VarType::Empty:
+      return 0;
+    case VarType::Null:
+      Raise(err::InvalidUseOfNull);
+    case VarType::Boolean:
+      return v.AsBoolean() ? -1 : 0;
+    case VarType::Byte:
+      return v.AsByte();
+    case VarType::Integer:
+      return v.AsInteger();
+    case VarType::Long:
+      return v.AsLong();
+    case VarType::Single:
+      return v.AsSingle();
+    case VarType::Double:
+      return v.AsDouble();
+    case VarType::Currency:
+      return v.AsCurrency().ToDouble();
+    case VarType::Date:
+      return v.AsDate().serial;
+    case VarType::String:
+      return TextToDouble(v.AsString());
+    case VarType::Object:
+      return Numeric(ValueOf(v));
+    default:
+      Raise(err::TypeMismatch);
   }
 }
 
@@ -128,13 +139,20 @@ std::string CurrencyText(Currency c) {
 // The "." form of a number Variant as CStr and Str need it (with the zero before ".").
 std::string NumberText(const Variant& v) {
   switch (v.Type()) {
-    case VarType::Byte: return std::to_string(v.AsByte());
-    case VarType::Integer: return std::to_string(v.AsInteger());
-    case VarType::Long: return std::to_string(v.AsLong());
-    case VarType::Single: return General(v.AsSingle(), 7);
-    case VarType::Double: return General(v.AsDouble(), 15);
-    case VarType::Currency: return CurrencyText(v.AsCurrency());
-    default: return General(Numeric(v), 15);
+    case VarType::Byte:
+      return std::to_string(v.AsByte());
+    case VarType::Integer:
+      return std::to_string(v.AsInteger());
+    case VarType::Long:
+      return std::to_string(v.AsLong());
+    case VarType::Single:
+      return General(v.AsSingle(), 7);
+    case VarType::Double:
+      return General(v.AsDouble(), 15);
+    case VarType::Currency:
+      return CurrencyText(v.AsCurrency());
+    default:
+      return General(Numeric(v), 15);
   }
 }
 
@@ -391,9 +409,7 @@ double Fix(double x) { return std::trunc(x); }
 
 // ---- Conversions ----
 
-int32_t CLng(const Variant& v) {
-  return static_cast<int32_t>(RoundToInteger(Numeric(v), -2147483648.0, 2147483647.0));
-}
+int32_t CLng(const Variant& v) { return static_cast<int32_t>(RoundToInteger(Numeric(v), -2147483648.0, 2147483647.0)); }
 
 int16_t CInt(const Variant& v) { return static_cast<int16_t>(RoundToInteger(Numeric(v), -32768.0, 32767.0)); }
 
@@ -429,7 +445,8 @@ bool CBool(const Variant& v) {
 
 Date CDate(const Variant& v) {
   switch (v.Type()) {
-    case VarType::Date: return v.AsDate();
+    case VarType::Date:
+      return v.AsDate();
     case VarType::String: {
       double serial = 0;
       if (!ParseDate(v.AsString(), serial)) Raise(err::TypeMismatch);
@@ -446,30 +463,44 @@ Date CDate(const Variant& v) {
 
 std::string CStr(const Variant& v) {
   switch (v.Type()) {
-    case VarType::Empty: return {};
-    case VarType::Null: Raise(err::InvalidUseOfNull);
-    case VarType::String: return v.AsString();
-    case VarType::Boolean: return v.AsBoolean() ? "True" : "False";
-    case VarType::Date: return DateText(v.AsDate());
-    case VarType::Object: return CStr(ValueOf(v));
+    case VarType::Empty:
+      return {};
+    case VarType::Null:
+      Raise(err::InvalidUseOfNull);
+    case VarType::String:
+      return v.AsString();
+    case VarType::Boolean:
+      return v.AsBoolean() ? "True" : "False";
+    case VarType::Date:
+      return DateText(v.AsDate());
+    case VarType::Object:
+      return CStr(ValueOf(v));
     case VarType::Byte:
     case VarType::Integer:
     case VarType::Long:
     case VarType::Single:
     case VarType::Double:
-    case VarType::Currency: return WithSeparator(NumberText(v), CurrentNumberFormat().decimalSeparator);
-    default: Raise(err::TypeMismatch);
+    case VarType::Currency:
+      return WithSeparator(NumberText(v), CurrentNumberFormat().decimalSeparator);
+    default:
+      Raise(err::TypeMismatch);
   }
 }
 
 std::string Str(const Variant& v) {
   Variant value = v.IsObject() ? ValueOf(v) : v;
   switch (value.Type()) {
-    case VarType::Null: Raise(err::InvalidUseOfNull);
-    case VarType::Boolean: return value.AsBoolean() ? "True" : "False";
-    case VarType::Date: return DateText(value.AsDate());
-    case VarType::Empty: return " 0";
-    case VarType::String: value = Variant(TextToDouble(value.AsString())); break;
+    case VarType::Null:
+      Raise(err::InvalidUseOfNull);
+    case VarType::Boolean:
+      return value.AsBoolean() ? "True" : "False";
+    case VarType::Date:
+      return DateText(value.AsDate());
+    case VarType::Empty:
+      return " 0";
+    case VarType::String:
+      value = Variant(TextToDouble(value.AsString()));
+      break;
     default:
       if (!value.IsNumberType()) Raise(err::TypeMismatch);
   }
@@ -486,12 +517,22 @@ std::string Str(const Variant& v) {
 std::string Hex(const Variant& v) {
   uint32_t bits;
   switch (v.Type()) {
-    case VarType::Null: Raise(err::InvalidUseOfNull);
-    case VarType::Empty: return "0";
-    case VarType::Byte: bits = v.AsByte(); break;
-    case VarType::Integer: bits = static_cast<uint16_t>(v.AsInteger()); break;
-    case VarType::Boolean: bits = v.AsBoolean() ? 0xFFFF : 0; break;
-    default: bits = static_cast<uint32_t>(CLng(v)); break;
+    case VarType::Null:
+      Raise(err::InvalidUseOfNull);
+    case VarType::Empty:
+      return "0";
+    case VarType::Byte:
+      bits = v.AsByte();
+      break;
+    case VarType::Integer:
+      bits = static_cast<uint16_t>(v.AsInteger());
+      break;
+    case VarType::Boolean:
+      bits = v.AsBoolean() ? 0xFFFF : 0;
+      break;
+    default:
+      bits = static_cast<uint32_t>(CLng(v));
+      break;
   }
   char buf[16];
   std::snprintf(buf, sizeof buf, "%X", bits);
@@ -509,7 +550,8 @@ std::string FormatGeneralNumber(double value) {
 bool IsNumeric(const Variant& v) {
   switch (v.Type()) {
     case VarType::Empty:
-    case VarType::Boolean: return true;
+    case VarType::Boolean:
+      return true;
     case VarType::String: {
       double d;
       return ParseNumber(v.AsString(), CurrentNumberFormat(), d) == ParseResult::Ok;
@@ -521,7 +563,8 @@ bool IsNumeric(const Variant& v) {
         return false;
       }
     }
-    default: return v.IsNumberType();
+    default:
+      return v.IsNumberType();
   }
 }
 

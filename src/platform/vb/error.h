@@ -10,20 +10,20 @@ namespace vb {
 
 // Error numbers of the runtime that callers test.
 namespace err {
-inline constexpr int32_t InvalidProcedureCall = 5;   // "Invalid procedure call or argument"
-inline constexpr int32_t Overflow = 6;               // "Overflow"
+inline constexpr int32_t InvalidProcedureCall = 5;  // "Invalid procedure call or argument"
+inline constexpr int32_t Overflow = 6;              // "Overflow"
 inline constexpr int32_t OutOfMemory = 7;
-inline constexpr int32_t SubscriptOutOfRange = 9;    // "Subscript out of range"
+inline constexpr int32_t SubscriptOutOfRange = 9;  // "Subscript out of range"
 inline constexpr int32_t DivisionByZero = 11;
-inline constexpr int32_t TypeMismatch = 13;          // "Type mismatch"
-inline constexpr int32_t InvalidPattern = 93;        // "Invalid pattern string"
+inline constexpr int32_t TypeMismatch = 13;    // "Type mismatch"
+inline constexpr int32_t InvalidPattern = 93;  // "Invalid pattern string"
 inline constexpr int32_t FileNotFound = 53;
 inline constexpr int32_t PathNotFound = 76;
 inline constexpr int32_t ObjectRequired = 424;       // "Object required"
 inline constexpr int32_t NoSuchMember = 438;         // "Object doesn't support this property or method"
 inline constexpr int32_t InvalidUseOfNull = 94;      // "Invalid use of Null"
 inline constexpr int32_t ObjectVariableNotSet = 91;  // "Object variable or With block variable not set"
-inline constexpr int32_t DuplicateKey = 457;         // "This key is already associated with an element of this collection"
+inline constexpr int32_t DuplicateKey = 457;  // "This key is already associated with an element of this collection"
 }  // namespace err
 
 // The runtime's standard description of an error number ("Application-defined or object-defined

@@ -15,9 +15,7 @@ const NumberFormat& CurrentNumberFormat() { return Current(); }
 
 void SetNumberFormat(NumberFormat format) { Current() = std::move(format); }
 
-NumberFormatScope::NumberFormatScope(NumberFormat format) : previous_(Current()) {
-  Current() = std::move(format);
-}
+NumberFormatScope::NumberFormatScope(NumberFormat format) : previous_(Current()) { Current() = std::move(format); }
 
 NumberFormatScope::NumberFormatScope(std::string decimalSeparator, std::string thousandsSeparator)
     : NumberFormatScope(NumberFormat{std::move(decimalSeparator), std::move(thousandsSeparator)}) {}

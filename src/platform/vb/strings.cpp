@@ -1,7 +1,7 @@
 #include "platform/vb/strings.h"
 
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -85,10 +85,10 @@ std::u32string Prepare(std::string_view s, CompareMethod compare) {
 }
 
 // Windows code page 1252, bytes 0x80-0x9F; the undefined five map to the C1 controls.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char32_t AnsiToUnicode(int32_t b) {
   if (b >= 0x80 && b <= 0x9F) return kCp1252High[b - 0x80];
@@ -112,8 +112,8 @@ std::string MapCase(std::string_view s, CaseMap map) {
   size_t runStart = 0;
   auto flush = [&](size_t end) {
     if (end <= runStart) return;
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(s.data() + runStart, static_cast<int32_t>(end - runStart)));
+    icu::UnicodeString u =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(s.data() + runStart, static_cast<int32_t>(end - runStart)));
     if (map == CaseMap::Upper) {
       u.toUpper(icu::Locale::getRoot());
     } else {
@@ -231,9 +231,7 @@ std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
 
 // ---- Searching ----
 
-int32_t InStr(std::string_view s, std::string_view find, CompareMethod compare) {
-  return InStr(1, s, find, compare);
-}
+int32_t InStr(std::string_view s, std::string_view find, CompareMethod compare) { return InStr(1, s, find, compare); }
 
 namespace {
 
@@ -282,8 +280,8 @@ int32_t InStrRev(std::string_view s, std::string_view find, int32_t start, Compa
   return p == std::u32string::npos ? 0 : static_cast<int32_t>(p + 1);
 }
 
-std::string Replace(std::string_view expression, std::string_view find, std::string_view replacement,
-                    int32_t start, int32_t count, CompareMethod compare) {
+std::string Replace(std::string_view expression, std::string_view find, std::string_view replacement, int32_t start,
+                    int32_t count, CompareMethod compare) {
   if (start < 1 || count < -1) Raise(err::InvalidProcedureCall);
   std::u32string src = ToCodePoints(expression);
   if (static_cast<size_t>(start) > src.size()) return {};
@@ -400,8 +398,8 @@ char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c 
 }  // namespace
 
 bool AsciiEqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLowerChar(x) == AsciiLowerChar(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return AsciiLowerChar(x) == AsciiLowerChar(y); });
 }
 
 std::string AsciiLower(std::string_view s) {
@@ -496,15 +494,19 @@ struct LikeToken {
 
   bool Matches(char32_t c) const {
     switch (kind) {
-      case Any: return true;
-      case Digit: return c >= '0' && c <= '9';
-      case Literal: return c == ch;
+      case Any:
+        return true;
+      case Digit:
+        return c >= '0' && c <= '9';
+      case Literal:
+        return c == ch;
       case Set: {
-        bool in = std::any_of(ranges.begin(), ranges.end(),
-                              [c](const auto& r) { return c >= r.first && c <= r.second; });
+        bool in =
+            std::any_of(ranges.begin(), ranges.end(), [c](const auto& r) { return c >= r.first && c <= r.second; });
         return in != negate;
       }
-      case Star: return false;
+      case Star:
+        return false;
     }
     return false;
   }

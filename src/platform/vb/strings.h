@@ -38,8 +38,7 @@ std::string RTrim(std::string_view s);
 // Position (1-based) of `find` in `s` from `start` on, 0 when absent. An empty `s` gives 0, a start
 // past the end of `s` gives 0, otherwise an empty `find` gives `start`.
 int32_t InStr(std::string_view s, std::string_view find, CompareMethod compare = CompareMethod::Binary);
-int32_t InStr(int32_t start, std::string_view s, std::string_view find,
-              CompareMethod compare = CompareMethod::Binary);
+int32_t InStr(int32_t start, std::string_view s, std::string_view find, CompareMethod compare = CompareMethod::Binary);
 // Last position of `find` that ends at or before character `start` (-1: the end of `s`); 0 when absent.
 // An empty `find` gives `start` (Len(s) for -1); a start past the end gives 0.
 int32_t InStrRev(std::string_view s, std::string_view find, int32_t start = -1,
@@ -47,8 +46,8 @@ int32_t InStrRev(std::string_view s, std::string_view find, int32_t start = -1,
 
 // As the original: the result begins at character `start` (the part before it is dropped), and at
 // most `count` replacements are made (-1: all). An empty `find` returns the text from `start` on.
-std::string Replace(std::string_view expression, std::string_view find, std::string_view replacement,
-                    int32_t start = 1, int32_t count = -1, CompareMethod compare = CompareMethod::Binary);
+std::string Replace(std::string_view expression, std::string_view find, std::string_view replacement, int32_t start = 1,
+                    int32_t count = -1, CompareMethod compare = CompareMethod::Binary);
 
 // At most `limit` parts (-1: no limit), the last holding the rest of the text.
 std::vector<std::string> Split(std::string_view expression, std::string_view delimiter = " ", int32_t limit = -1,

@@ -112,43 +112,70 @@ Variant::~Variant() = default;
 
 VarType Variant::Type() const {
   switch (v_.index()) {
-    case 0: return VarType::Empty;
-    case 1: return VarType::Null;
-    case 2: return VarType::Boolean;
-    case 3: return VarType::Byte;
-    case 4: return VarType::Integer;
-    case 5: return VarType::Long;
-    case 6: return VarType::Single;
-    case 7: return VarType::Double;
-    case 8: return VarType::Currency;
-    case 9: return VarType::Date;
-    case 10: return VarType::String;
-    case 11: return VarType::Object;
-    case 12: return static_cast<VarType>(static_cast<uint16_t>(VarType::Array) | static_cast<uint16_t>(VarType::Variant));
-    case 13: return static_cast<VarType>(static_cast<uint16_t>(VarType::Array) | static_cast<uint16_t>(VarType::Byte));
+    case 0:
+      return VarType::Empty;
+    case 1:
+      return VarType::Null;
+    case 2:
+      return VarType::Boolean;
+    case 3:
+      return VarType::Byte;
+    case 4:
+      return VarType::Integer;
+    case 5:
+      return VarType::Long;
+    case 6:
+      return VarType::Single;
+    case 7:
+      return VarType::Double;
+    case 8:
+      return VarType::Currency;
+    case 9:
+      return VarType::Date;
+    case 10:
+      return VarType::String;
+    case 11:
+      return VarType::Object;
+    case 12:
+      return static_cast<VarType>(static_cast<uint16_t>(VarType::Array) | static_cast<uint16_t>(VarType::Variant));
+    case 13:
+      return static_cast<VarType>(static_cast<uint16_t>(VarType::Array) | static_cast<uint16_t>(VarType::Byte));
   }
   return VarType::Empty;
 }
 
 std::string Variant::TypeName() const {
   switch (v_.index()) {
-    case 0: return "Empty";
-    case 1: return "Null";
-    case 2: return "Boolean";
-    case 3: return "Byte";
-    case 4: return "Integer";
-    case 5: return "Long";
-    case 6: return "Single";
-    case 7: return "Double";
-    case 8: return "Currency";
-    case 9: return "Date";
-    case 10: return "String";
+    case 0:
+      return "Empty";
+    case 1:
+      return "Null";
+    case 2:
+      return "Boolean";
+    case 3:
+      return "Byte";
+    case 4:
+      return "Integer";
+    case 5:
+      return "Long";
+    case 6:
+      return "Single";
+    case 7:
+      return "Double";
+    case 8:
+      return "Currency";
+    case 9:
+      return "Date";
+    case 10:
+      return "String";
     case 11: {
       const ObjectPtr& o = std::get<ObjectPtr>(v_);
       return o ? o->TypeName() : "Nothing";
     }
-    case 12: return "Variant()";
-    case 13: return "Byte()";
+    case 12:
+      return "Variant()";
+    case 13:
+      return "Byte()";
   }
   return "Empty";
 }
@@ -168,8 +195,10 @@ bool Variant::IsNumberType() const {
     case VarType::Long:
     case VarType::Single:
     case VarType::Double:
-    case VarType::Currency: return true;
-    default: return false;
+    case VarType::Currency:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -225,11 +254,16 @@ enum class Kind { Empty, Null, Number, String, Object, Array };
 
 Kind KindOf(const Variant& v) {
   switch (v.Type()) {
-    case VarType::Empty: return Kind::Empty;
-    case VarType::Null: return Kind::Null;
-    case VarType::String: return Kind::String;
-    case VarType::Object: return Kind::Object;
-    default: return v.IsArray() ? Kind::Array : Kind::Number;
+    case VarType::Empty:
+      return Kind::Empty;
+    case VarType::Null:
+      return Kind::Null;
+    case VarType::String:
+      return Kind::String;
+    case VarType::Object:
+      return Kind::Object;
+    default:
+      return v.IsArray() ? Kind::Array : Kind::Number;
   }
 }
 
@@ -242,30 +276,42 @@ bool IsFloating(const Variant& v) {
 
 double DoubleOf(const Variant& v) {
   switch (v.Type()) {
-    case VarType::Single: return v.AsSingle();
-    case VarType::Double: return v.AsDouble();
-    case VarType::Date: return v.AsDate().serial;
-    case VarType::Currency: return static_cast<double>(v.AsCurrency().scaled) / Currency::kScale;
-    default: break;
+    case VarType::Single:
+      return v.AsSingle();
+    case VarType::Double:
+      return v.AsDouble();
+    case VarType::Date:
+      return v.AsDate().serial;
+    case VarType::Currency:
+      return static_cast<double>(v.AsCurrency().scaled) / Currency::kScale;
+    default:
+      break;
   }
   return 0;  // not reached for floating kinds
 }
 
 __int128 ScaledOf(const Variant& v) {
   switch (v.Type()) {
-    case VarType::Empty: return 0;
-    case VarType::Boolean: return v.AsBoolean() ? -Currency::kScale : 0;
-    case VarType::Byte: return static_cast<__int128>(v.AsByte()) * Currency::kScale;
-    case VarType::Integer: return static_cast<__int128>(v.AsInteger()) * Currency::kScale;
-    case VarType::Long: return static_cast<__int128>(v.AsLong()) * Currency::kScale;
-    case VarType::Currency: return v.AsCurrency().scaled;
-    default: Raise(err::TypeMismatch);
+    case VarType::Empty:
+      return 0;
+    case VarType::Boolean:
+      return v.AsBoolean() ? -Currency::kScale : 0;
+    case VarType::Byte:
+      return static_cast<__int128>(v.AsByte()) * Currency::kScale;
+    case VarType::Integer:
+      return static_cast<__int128>(v.AsInteger()) * Currency::kScale;
+    case VarType::Long:
+      return static_cast<__int128>(v.AsLong()) * Currency::kScale;
+    case VarType::Currency:
+      return v.AsCurrency().scaled;
+    default:
+      Raise(err::TypeMismatch);
   }
 }
 
 double AsDoubleForCompare(const Variant& v) {
   return IsFloating(v) || v.Type() == VarType::Currency ? DoubleOf(v)
-                                                         : static_cast<double>(ScaledOf(v) / Currency::kScale);
+                                                        : static_cast<double>(ScaledOf(v) / Currency::kScale);
 }
 
 }  // namespace

@@ -192,8 +192,8 @@ class Variant {
   struct BytesBox {
     std::unique_ptr<ByteArray> p;
   };
-  using Storage = std::variant<std::monostate, NullT, bool, uint8_t, int16_t, int32_t, float, double, Currency,
-                               Date, std::string, ObjectPtr, ArrayBox, BytesBox>;
+  using Storage = std::variant<std::monostate, NullT, bool, uint8_t, int16_t, int32_t, float, double, Currency, Date,
+                               std::string, ObjectPtr, ArrayBox, BytesBox>;
   Storage v_;
 };
 

@@ -22,11 +22,16 @@ State& S() {
 // The format that stands for the given one, or the format itself.
 int32_t Partner(int32_t format) {
   switch (format) {
-    case CF_TEXT: return CF_UNICODETEXT;
-    case CF_UNICODETEXT: return CF_TEXT;
-    case CF_BITMAP: return CF_DIB;
-    case CF_DIB: return CF_BITMAP;
-    default: return format;
+    case CF_TEXT:
+      return CF_UNICODETEXT;
+    case CF_UNICODETEXT:
+      return CF_TEXT;
+    case CF_BITMAP:
+      return CF_DIB;
+    case CF_DIB:
+      return CF_BITMAP;
+    default:
+      return format;
   }
 }
 

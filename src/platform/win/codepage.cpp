@@ -112,8 +112,7 @@ UConverter* ThreadConverter(int codePage) {
 }
 
 void U_CALLCONV NoteSubstitution(const void* context, UConverterFromUnicodeArgs* args, const UChar* codeUnits,
-                                 int32_t length, UChar32 codePoint, UConverterCallbackReason reason,
-                                 UErrorCode* err) {
+                                 int32_t length, UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* err) {
   if (reason <= UCNV_IRREGULAR && context) *static_cast<bool*>(const_cast<void*>(context)) = true;
   UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, err);
 }
@@ -255,21 +254,36 @@ std::string CodePageToUnicode(int codePage, std::string_view bytes) {
 
 int CodePageOfCharset(int charset) {
   switch (charset) {
-    case 0: return 1252;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return CodePageAcp;
+    case 0:
+      return 1252;
+    case 128:
+      return 932;
+    case 129:
+      return 949;
+    case 134:
+      return 936;
+    case 136:
+      return 950;
+    case 161:
+      return 1253;
+    case 162:
+      return 1254;
+    case 163:
+      return 1258;
+    case 177:
+      return 1255;
+    case 178:
+      return 1256;
+    case 186:
+      return 1257;
+    case 204:
+      return 1251;
+    case 222:
+      return 874;
+    case 238:
+      return 1250;
+    default:
+      return CodePageAcp;
   }
 }
 

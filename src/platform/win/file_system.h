@@ -7,7 +7,8 @@
 // - Paths may be written the original way ("folder\name.zvs"): they go through ToNativePath.
 // - FileLen gives the size in bytes; a path that names no file raises 53 "File not found".
 // - Kill deletes a file: 53 when there is none; 75 "Path/File access error" when the file is
-//   read-only (no write permission bits, as the read-only attribute) or its folder cannot be written; 70 "Permission denied" while the file is in use.
+//   read-only (no write permission bits, as the read-only attribute) or its folder cannot be written; 70 "Permission
+//   denied" while the file is in use.
 // - FileCopy copies the bytes of `source` to `target`, replacing what the target held: 53 when
 //   the source names no file; 76 "Path not found" when the target's folder does not exist; 70
 //   while the target is in use; 75 when the target cannot be written (a read-only target, a

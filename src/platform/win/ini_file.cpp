@@ -29,8 +29,8 @@ bool QuotedPair(std::string_view s) {
 // The value as it must be written to read back unchanged.
 std::string EncodeValue(std::string_view value) {
   if (value.empty()) return {};
-  bool blanksAtEnds = kBlanks.find(value.front()) != std::string_view::npos ||
-                      kBlanks.find(value.back()) != std::string_view::npos;
+  bool blanksAtEnds =
+      kBlanks.find(value.front()) != std::string_view::npos || kBlanks.find(value.back()) != std::string_view::npos;
   if (blanksAtEnds || QuotedPair(value)) return "\"" + std::string(value) + "\"";
   return std::string(value);
 }
@@ -40,8 +40,8 @@ bool ValidSection(std::string_view s) {
 }
 
 bool ValidKey(std::string_view k) {
-  return !k.empty() && Trim(k) == k && !HasLineBreak(k) && k.find('=') == std::string_view::npos &&
-         k.front() != '[' && k.front() != ';';
+  return !k.empty() && Trim(k) == k && !HasLineBreak(k) && k.find('=') == std::string_view::npos && k.front() != '[' &&
+         k.front() != ';';
 }
 
 }  // namespace

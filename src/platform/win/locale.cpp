@@ -117,16 +117,15 @@ std::string ThroughAnsi(const std::string& text) {
 
 int CodePageByLanguage(const std::string& language, const std::string& script) {
   static const std::map<std::string_view, int> byLanguage = {
-      {"th", 874},  {"ja", 932},  {"ko", 949},  {"vi", 1258}, {"el", 1253}, {"he", 1255},
-      {"tr", 1254}, {"et", 1257}, {"lv", 1257}, {"lt", 1257},
+      {"th", 874},  {"ja", 932},  {"ko", 949},  {"vi", 1258}, {"el", 1253},
+      {"he", 1255}, {"tr", 1254}, {"et", 1257}, {"lv", 1257}, {"lt", 1257},
   };
   if (auto it = byLanguage.find(language); it != byLanguage.end()) return it->second;
   if (language == "zh") return script == "Hant" ? 950 : 936;
   if (script == "Latn") {
     static const std::map<std::string_view, int> latin = {
-        {"cs", 1250}, {"hu", 1250}, {"pl", 1250}, {"ro", 1250}, {"sk", 1250}, {"sl", 1250},
-        {"sq", 1250}, {"hr", 1250}, {"bs", 1250}, {"sr", 1250}, {"tk", 1250},
-        {"az", 1254}, {"uz", 1254},
+        {"cs", 1250}, {"hu", 1250}, {"pl", 1250}, {"ro", 1250}, {"sk", 1250}, {"sl", 1250}, {"sq", 1250},
+        {"hr", 1250}, {"bs", 1250}, {"sr", 1250}, {"tk", 1250}, {"az", 1254}, {"uz", 1254},
     };
     auto it = latin.find(language);
     return it == latin.end() ? 1252 : it->second;
@@ -228,15 +227,24 @@ std::string GetLocaleInfo(LCID lcid, LocaleInfoType type) {
       std::snprintf(buffer, sizeof buffer, "%04x", static_cast<unsigned>(lcid & 0xFFFF));
       return buffer;
     }
-    case LocaleInfoType::SLanguage: return ThroughAnsi(LocaleDisplayName(lcid));
-    case LocaleInfoType::SNativeLangName: return ThroughAnsi(LanguageName(lcid, lcid));
-    case LocaleInfoType::SCountry: return ThroughAnsi(CountryName(lcid));
-    case LocaleInfoType::SNativeCtryName: return ThroughAnsi(CountryName(lcid, lcid));
-    case LocaleInfoType::SEngLanguage: return ThroughAnsi(LanguageName(lcid, 1033));
-    case LocaleInfoType::SEngCountry: return ThroughAnsi(CountryName(lcid, 1033));
-    case LocaleInfoType::IDefaultAnsiCodePage: return std::to_string(DefaultAnsiCodePage(lcid));
-    case LocaleInfoType::SIso639LangName: return Part(uloc_getLanguage, name);
-    case LocaleInfoType::SIso3166CtryName: return Part(uloc_getCountry, name);
+    case LocaleInfoType::SLanguage:
+      return ThroughAnsi(LocaleDisplayName(lcid));
+    case LocaleInfoType::SNativeLangName:
+      return ThroughAnsi(LanguageName(lcid, lcid));
+    case LocaleInfoType::SCountry:
+      return ThroughAnsi(CountryName(lcid));
+    case LocaleInfoType::SNativeCtryName:
+      return ThroughAnsi(CountryName(lcid, lcid));
+    case LocaleInfoType::SEngLanguage:
+      return ThroughAnsi(LanguageName(lcid, 1033));
+    case LocaleInfoType::SEngCountry:
+      return ThroughAnsi(CountryName(lcid, 1033));
+    case LocaleInfoType::IDefaultAnsiCodePage:
+      return std::to_string(DefaultAnsiCodePage(lcid));
+    case LocaleInfoType::SIso639LangName:
+      return Part(uloc_getLanguage, name);
+    case LocaleInfoType::SIso3166CtryName:
+      return Part(uloc_getCountry, name);
     case LocaleInfoType::SDecimal:
       if (userDefault) return ThroughAnsi(vb::CurrentNumberFormat().decimalSeparator);
       return ThroughAnsi(Separator(lcid, true));

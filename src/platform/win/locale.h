@@ -36,18 +36,18 @@ inline constexpr LCID LocaleSystemDefault = 0x0800;
 
 // The LCTYPE values the system asks for.
 enum class LocaleInfoType : uint32_t {
-  ILanguage = 0x0001,              // language ID as 4 hex digits ("0407")
-  SLanguage = 0x0002,              // localised "language (country)"
-  SNativeLangName = 0x0004,        // the language's name in itself ("Deutsch")
-  SCountry = 0x0006,               // localised country name
-  SNativeCtryName = 0x0008,        // the country's name in the locale's language
-  SDecimal = 0x000E,               // decimal separator
-  SThousand = 0x000F,              // digit-grouping separator
-  SEngLanguage = 0x1001,           // English language name
-  SEngCountry = 0x1002,            // English country name
-  IDefaultAnsiCodePage = 0x1004,   // decimal text, "0" when the locale has none
-  SIso639LangName = 0x0059,        // "de"
-  SIso3166CtryName = 0x005A,       // "DE"
+  ILanguage = 0x0001,             // language ID as 4 hex digits ("0407")
+  SLanguage = 0x0002,             // localised "language (country)"
+  SNativeLangName = 0x0004,       // the language's name in itself ("Deutsch")
+  SCountry = 0x0006,              // localised country name
+  SNativeCtryName = 0x0008,       // the country's name in the locale's language
+  SDecimal = 0x000E,              // decimal separator
+  SThousand = 0x000F,             // digit-grouping separator
+  SEngLanguage = 0x1001,          // English language name
+  SEngCountry = 0x1002,           // English country name
+  IDefaultAnsiCodePage = 0x1004,  // decimal text, "0" when the locale has none
+  SIso639LangName = 0x0059,       // "de"
+  SIso3166CtryName = 0x005A,      // "DE"
 };
 
 bool IsValidLocale(LCID lcid);

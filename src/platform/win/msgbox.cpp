@@ -6,24 +6,36 @@ namespace win {
 
 std::string_view ModalKindName(ModalKind kind) {
   switch (kind) {
-    case ModalKind::MessageBox: return "MessageBox";
-    case ModalKind::Form: return "Form";
-    case ModalKind::FileOpen: return "FileOpen";
-    case ModalKind::FileSave: return "FileSave";
-    case ModalKind::Font: return "Font";
-    case ModalKind::TextEditor: return "TextEditor";
+    case ModalKind::MessageBox:
+      return "MessageBox";
+    case ModalKind::Form:
+      return "Form";
+    case ModalKind::FileOpen:
+      return "FileOpen";
+    case ModalKind::FileSave:
+      return "FileSave";
+    case ModalKind::Font:
+      return "Font";
+    case ModalKind::TextEditor:
+      return "TextEditor";
   }
   return "?";
 }
 
 std::vector<int32_t> ButtonResults(int32_t buttons) {
   switch (buttons & 7) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
+    case vbOKCancel:
+      return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+      return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+      return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+      return {vbYes, vbNo};
+    case vbRetryCancel:
+      return {vbRetry, vbCancel};
+    default:
+      return {vbOK};
   }
 }
 
@@ -36,14 +48,22 @@ int32_t DefaultButtonResult(int32_t buttons) {
 
 std::string_view ResultName(int32_t result) {
   switch (result) {
-    case vbOK: return "OK";
-    case vbCancel: return "Cancel";
-    case vbAbort: return "Abort";
-    case vbRetry: return "Retry";
-    case vbIgnore: return "Ignore";
-    case vbYes: return "Yes";
-    case vbNo: return "No";
-    default: return {};
+    case vbOK:
+      return "OK";
+    case vbCancel:
+      return "Cancel";
+    case vbAbort:
+      return "Abort";
+    case vbRetry:
+      return "Retry";
+    case vbIgnore:
+      return "Ignore";
+    case vbYes:
+      return "Yes";
+    case vbNo:
+      return "No";
+    default:
+      return {};
   }
 }
 
@@ -66,9 +86,7 @@ struct DepthGuard {
   ~DepthGuard() { --depth; }
 };
 
-std::string Describe(const ModalRequest& r) {
-  return std::string(ModalKindName(r.kind)) + " \"" + r.prompt + "\"";
-}
+std::string Describe(const ModalRequest& r) { return std::string(ModalKindName(r.kind)) + " \"" + r.prompt + "\""; }
 
 }  // namespace
 
@@ -81,8 +99,8 @@ int32_t ModalService::Run(ModalRequest& request) {
     Scripted s = std::move(queue_.front());
     queue_.pop_front();
     if (s.kind && *s.kind != request.kind)
-      vb::Raise(vb::err::InvalidProcedureCall, "scripted answer for " + std::string(ModalKindName(*s.kind)) +
-                                                   " met " + Describe(request));
+      vb::Raise(vb::err::InvalidProcedureCall,
+                "scripted answer for " + std::string(ModalKindName(*s.kind)) + " met " + Describe(request));
     result = s.answer ? s.answer(request) : s.fixed;
     by = "script";
   } else if (handler_) {
@@ -102,7 +120,8 @@ int32_t ModalService::Run(ModalRequest& request) {
       vb::Raise(vb::err::InvalidProcedureCall,
                 "answer " + std::to_string(result) + " is no button of " + Describe(request));
   }
-  log_.push_back(ModalRecord{request.kind, request.prompt, request.title, request.buttons, request.context, result, by});
+  log_.push_back(
+      ModalRecord{request.kind, request.prompt, request.title, request.buttons, request.context, result, by});
   return result;
 }
 

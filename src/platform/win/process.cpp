@@ -65,8 +65,8 @@ ProcessResult RunAndWait(std::string_view commandLine) {
   }
   ProcessResult result;
   if (!handler) {
-    result.message = program.empty() ? std::string("No program given.")
-                                     : "The program \"" + program + "\" cannot run here.";
+    result.message =
+        program.empty() ? std::string("No program given.") : "The program \"" + program + "\" cannot run here.";
     return result;
   }
   result.started = true;

@@ -142,8 +142,8 @@ bool RegWriteValue(int32_t root, std::string_view keyPath, std::string_view valu
   }
   // A String that would not read back as itself is written in quotes.
   if (value.IsString()) {
-    bool blanks = !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
-                                    text.back() == '\t');
+    bool blanks =
+        !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t');
     if (blanks || Quoted(text) || !TypedValue(text).IsString()) text = "\"" + text + "\"";
   }
   IniFile file(RegistryFilePath());

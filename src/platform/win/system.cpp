@@ -53,15 +53,16 @@ void SetModuleFileNameOverride(std::optional<std::string> name) {
 
 int32_t GetSystemMetrics(int32_t index) {
   switch (index) {
-    case SM_CXSCREEN: return screenWidth;
-    case SM_CYSCREEN: return screenHeight;
-    default: return 0;
+    case SM_CXSCREEN:
+      return screenWidth;
+    case SM_CYSCREEN:
+      return screenHeight;
+    default:
+      return 0;
   }
 }
 
-int32_t GetDeviceCaps(int32_t index) {
-  return (index == LOGPIXELSX || index == LOGPIXELSY) ? kScreenDpi : 0;
-}
+int32_t GetDeviceCaps(int32_t index) { return (index == LOGPIXELSX || index == LOGPIXELSY) ? kScreenDpi : 0; }
 
 void SetScreenSize(int32_t widthPixels, int32_t heightPixels) {
   screenWidth = widthPixels;

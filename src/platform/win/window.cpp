@@ -208,12 +208,18 @@ int32_t GetWindowLong(HWND hwnd, int32_t index) {
   WindowData* w = Find(hwnd);
   if (!w) return 0;
   switch (index) {
-    case GWL_WNDPROC: return w->proc;
-    case GWL_STYLE: return static_cast<int32_t>(w->style);
-    case GWL_EXSTYLE: return static_cast<int32_t>(w->exStyle);
-    case GWL_ID: return w->id;
-    case GWL_USERDATA: return w->userData;
-    default: return 0;
+    case GWL_WNDPROC:
+      return w->proc;
+    case GWL_STYLE:
+      return static_cast<int32_t>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<int32_t>(w->exStyle);
+    case GWL_ID:
+      return w->id;
+    case GWL_USERDATA:
+      return w->userData;
+    default:
+      return 0;
   }
 }
 
@@ -232,10 +238,17 @@ int32_t SetWindowLong(HWND hwnd, int32_t index, int32_t value) {
       if ((before & WS_VISIBLE) && !(w->style & WS_VISIBLE) && g_state.active == hwnd) ActivateWindow(0);
       break;
     }
-    case GWL_EXSTYLE: w->exStyle = static_cast<uint32_t>(value); break;
-    case GWL_ID: w->id = value; break;
-    case GWL_USERDATA: w->userData = value; break;
-    default: return 0;
+    case GWL_EXSTYLE:
+      w->exStyle = static_cast<uint32_t>(value);
+      break;
+    case GWL_ID:
+      w->id = value;
+      break;
+    case GWL_USERDATA:
+      w->userData = value;
+      break;
+    default:
+      return 0;
   }
   return old;
 }
@@ -321,13 +334,23 @@ bool ShowWindow(HWND hwnd, int32_t command) {
   bool wasVisible = (w->style & WS_VISIBLE) != 0;
   uint32_t before = w->style;
   switch (command) {
-    case SW_HIDE: w->style &= ~WS_VISIBLE; break;
+    case SW_HIDE:
+      w->style &= ~WS_VISIBLE;
+      break;
     case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: w->style = (w->style | WS_VISIBLE | WS_MINIMIZE) & ~WS_MAXIMIZE; break;
-    case SW_SHOWMAXIMIZED: w->style = (w->style | WS_VISIBLE | WS_MAXIMIZE) & ~WS_MINIMIZE; break;
+    case SW_MINIMIZE:
+      w->style = (w->style | WS_VISIBLE | WS_MINIMIZE) & ~WS_MAXIMIZE;
+      break;
+    case SW_SHOWMAXIMIZED:
+      w->style = (w->style | WS_VISIBLE | WS_MAXIMIZE) & ~WS_MINIMIZE;
+      break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE: w->style = (w->style | WS_VISIBLE) & ~(WS_MINIMIZE | WS_MAXIMIZE); break;
-    default: w->style |= WS_VISIBLE; break;
+    case SW_RESTORE:
+      w->style = (w->style | WS_VISIBLE) & ~(WS_MINIMIZE | WS_MAXIMIZE);
+      break;
+    default:
+      w->style |= WS_VISIBLE;
+      break;
   }
   bool visible = (w->style & WS_VISIBLE) != 0;
   if (visible != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, visible ? 1 : 0, 0);

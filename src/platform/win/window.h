@@ -99,8 +99,7 @@ WNDPROC ProcAddress(WindowProcFn fn);
 void ReleaseProc(WNDPROC proc);
 
 // Create a window of a class; `rect` is relative to the parent. Style WS_VISIBLE makes it visible.
-HWND CreateWindowEx(std::string_view className, std::string_view caption, uint32_t style, HWND parent,
-                    RECT rect = {});
+HWND CreateWindowEx(std::string_view className, std::string_view caption, uint32_t style, HWND parent, RECT rect = {});
 // Destroys the window and its children (children first). False for no window.
 bool DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);

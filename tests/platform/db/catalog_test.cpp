@@ -1,8 +1,5 @@
 #include "platform/db/catalog.h"
 
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,6 +8,8 @@
 #include <functional>
 #include <set>
 
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "support/raised_number.h"
 #include "support/temp_folder.h"
 
@@ -119,8 +118,8 @@ TEST(ColumnDefinition, EveryJetTypeReadsBackAsDeclared) {
 TEST(ColumnDefinition, DeclaredConstraintsRefuseBadRows) {
   TempDb t;
   Catalog cat(t.db());
-  cat.CreateTable("T", {ColumnDef::Counter("ID"), TextCol("Name", 3, true, false, false),
-                        TextCol("Opt", 3, false, true, false)});
+  cat.CreateTable(
+      "T", {ColumnDef::Counter("ID"), TextCol("Name", 3, true, false, false), TextCol("Opt", 3, false, true, false)});
   struct Case {
     const char* sql;
     bool accepted;
@@ -128,11 +127,11 @@ TEST(ColumnDefinition, DeclaredConstraintsRefuseBadRows) {
   const Case cases[] = {
       {"INSERT INTO T (Name) VALUES ('abc')", true},
       {"INSERT INTO T (Name) VALUES ('\xC3\xA4\xC3\xB6\xC3\xBC')", true},  // three characters, six bytes
-      {"INSERT INTO T (Name) VALUES ('abcd')", false},                       // longer than the size
-      {"INSERT INTO T (Name) VALUES ('')", false},                           // zero length not allowed
-      {"INSERT INTO T (Name) VALUES (NULL)", false},                         // required
-      {"INSERT INTO T (Opt) VALUES ('x')", false},                           // Name missing
-      {"INSERT INTO T (Name, Opt) VALUES ('a', '')", true},                  // zero length allowed
+      {"INSERT INTO T (Name) VALUES ('abcd')", false},                     // longer than the size
+      {"INSERT INTO T (Name) VALUES ('')", false},                         // zero length not allowed
+      {"INSERT INTO T (Name) VALUES (NULL)", false},                       // required
+      {"INSERT INTO T (Opt) VALUES ('x')", false},                         // Name missing
+      {"INSERT INTO T (Name, Opt) VALUES ('a', '')", true},                // zero length allowed
       {"INSERT INTO T (Name, Opt) VALUES ('a', NULL)", true},
       {"UPDATE T SET Name = '' WHERE ID = 1", false},
   };
@@ -157,8 +156,8 @@ TEST(ColumnDefinition, LiteralsQuoteAndIdentifiersQuote) {
 TEST(Catalog, FindsTablesColumnsAndIndexesWithoutCase) {
   TempDb t;
   Catalog cat(t.db());
-  cat.CreateTable("TidxTexts", {ColumnDef::Counter("ID"), ColumnDef::Of("ParentID", JetType::Long),
-                                ColumnDef::Text("Name", 50)});
+  cat.CreateTable("TidxTexts",
+                  {ColumnDef::Counter("ID"), ColumnDef::Of("ParentID", JetType::Long), ColumnDef::Text("Name", 50)});
   cat.CreateIndex("TidxTexts", {"PIDName", {"parentid", "NAME"}, true, {}});
   EXPECT_EQ(cat.FindTable("tidxtexts"), "TidxTexts");
   EXPECT_EQ(cat.FindColumn("TIDXTEXTS", "parentID"), "ParentID");
@@ -193,11 +192,19 @@ TEST(Catalog, MissingOrTakenNamesRaiseJetNumbers) {
       {"rename missing column", [&] { cat.RenameColumn("A", "Nope", "X"); }, jet_err::ItemNotFound},
       {"template missing", [&] { cat.AddColumnLike("A", "X", "Nope"); }, jet_err::ItemNotFound},
       {"drop missing index", [&] { cat.DropIndex("A", "Nope"); }, jet_err::ItemNotFound},
-      {"index on missing column", [&] { cat.CreateIndex("A", {"X", {"Nope"}, false, {}}); }, jet_err::ItemNotFound},
+      {"index on missing column",
+       [&] {
+         cat.CreateIndex("A", {"X", {"Nope"}, false, {}});
+       },
+       jet_err::ItemNotFound},
       {"add taken column", [&] { cat.AddColumn("A", ColumnDef::Text("name", 5)); }, jet_err::FieldExists},
       {"rename onto taken column", [&] { cat.RenameColumn("A", "Name", "id"); }, jet_err::FieldExists},
       {"create taken table", [&] { cat.CreateTable("a", {ColumnDef::Counter("ID")}); }, jet_err::TableExists},
-      {"create taken index", [&] { cat.CreateIndex("A", {"id", {"Name"}, false, {}}); }, jet_err::IndexExists},
+      {"create taken index",
+       [&] {
+         cat.CreateIndex("A", {"id", {"Name"}, false, {}});
+       },
+       jet_err::IndexExists},
       {"drop the key", [&] { cat.DropColumn("A", "ID"); }, jet_err::CannotDropField},
   };
   for (auto& c : cases) EXPECT_EQ(RaisedNumber(c.op), c.number) << c.what;
@@ -287,7 +294,10 @@ TEST_F(CatalogChange, ChangesRefuseToRunWhileTheTableIsInUse) {
       {"add", [&] { cat.AddColumnLike("TidxTexts", "L1033", "L1031"); }},
       {"drop", [&] { cat.DropColumn("TidxTexts", "Flags"); }},
       {"rename", [&] { cat.RenameColumn("TidxTexts", "Flags", "F"); }},
-      {"index", [&] { cat.CreateIndex("TidxTexts", {"F", {"Flags"}, false, {}}); }},
+      {"index",
+       [&] {
+         cat.CreateIndex("TidxTexts", {"F", {"Flags"}, false, {}});
+       }},
       {"drop index", [&] { cat.DropIndex("TidxTexts", "ParentID"); }},
       {"drop table", [&] { cat.DropTable("TidxTexts"); }},
   };
@@ -393,8 +403,9 @@ TEST_F(TableCopy, KeepModesAndFailures) {
   // A source table that does not exist copies nothing.
   EXPECT_FALSE(CopyTable(src.path(), dst.path(), "TidxNothing", true, true, false));
   // Files that are missing or no database raise.
-  EXPECT_EQ(RaisedNumber([&] { CopyTable(src.path(), (dst.folder() / "missing.zvs").string(), "TidxTexts", true, true,
-                                        false); }),
+  EXPECT_EQ(RaisedNumber([&] {
+              CopyTable(src.path(), (dst.folder() / "missing.zvs").string(), "TidxTexts", true, true, false);
+            }),
             3024);
   std::filesystem::permissions(dst.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
   if (access(dst.path().c_str(), W_OK) != 0) {  // (root may write anyway)
@@ -402,8 +413,8 @@ TEST_F(TableCopy, KeepModesAndFailures) {
   }
   std::filesystem::permissions(dst.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   std::ofstream((dst.folder() / "junk.zvs").string()) << "this is no database, just some text to fill a page";
-  EXPECT_NE(RaisedNumber([&] { CopyTable((dst.folder() / "junk.zvs").string(), dst.path(), "TidxTexts", true, true,
-                                        false); }),
+  EXPECT_NE(RaisedNumber(
+                [&] { CopyTable((dst.folder() / "junk.zvs").string(), dst.path(), "TidxTexts", true, true, false); }),
             0);
 }
 

@@ -1,10 +1,11 @@
+#include "platform/db/connection.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
 
 #include "db_test_util.h"
-#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_functions.h"
 
@@ -124,7 +125,8 @@ TEST(Connection, ExecuteBindsValuesAndNeverPastesThem) {
   EXPECT_EQ(c->Execute("UPDATE T SET Name = ? WHERE Name = ?", {vb::Variant("c"), vb::Variant("B")}), 2);
   ExpectError(db::hr::ErrorsInCommand, [&] { c->Execute("SELEC nothing"); });
   EXPECT_EQ(c->Execute("DELETE FROM T WHERE ID = 1; DELETE FROM T WHERE ID = 2;"), 2);
-  ExpectError(db::ado_err::InvalidArgument, [&] { c->Execute("DELETE FROM T WHERE ID = ?; DROP TABLE T", {vb::Variant(3)}); });
+  ExpectError(db::ado_err::InvalidArgument,
+              [&] { c->Execute("DELETE FROM T WHERE ID = ?; DROP TABLE T", {vb::Variant(3)}); });
   EXPECT_EQ(c->ExecuteScalar("SELECT count(*) FROM T").AsLong(), 1);
 }
 
@@ -181,7 +183,8 @@ TEST(Connection, RefusedChangesTellTheirCause) {
   TempDb t;
   auto c = t.Connect();
   c->Execute(
-      "CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(5) COLLATE NOCASE NOT NULL CHECK (\"Name\" <> '') "
+      "CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(5) COLLATE NOCASE NOT NULL CHECK (\"Name\" <> "
+      "'') "
       "CHECK (length(\"Name\") <= 5))");
   c->Execute("CREATE UNIQUE INDEX \"T.Name\" ON T (Name)");
   c->Execute("INSERT INTO T (Name) VALUES ('abc')");
@@ -205,9 +208,9 @@ TEST(SqlFunctions, ValFollowsTheLanguage) {
   struct Case {
     const char* text;
     double value;
-  } cases[] = {{"12", 12},      {"  12abc", 12}, {"1 2 3", 123}, {"-3.5", -3.5}, {"1E3", 1000}, {"2D2", 200},
-               {"&HFF", 255},   {"&HFFFF", -1},  {"&O17", 15},   {"abc", 0},    {"", 0},       {".5", 0.5},
-               {"10x9", 10},    {"1.2.3", 1.2}};
+  } cases[] = {{"12", 12},   {"  12abc", 12}, {"1 2 3", 123}, {"-3.5", -3.5}, {"1E3", 1000},
+               {"2D2", 200}, {"&HFF", 255},   {"&HFFFF", -1}, {"&O17", 15},   {"abc", 0},
+               {"", 0},      {".5", 0.5},     {"10x9", 10},   {"1.2.3", 1.2}};
   for (const auto& k : cases) EXPECT_DOUBLE_EQ(db::SqlVal(k.text), k.value) << k.text;
   TempDb t;
   auto c = t.Connect();

@@ -1,7 +1,8 @@
+#include "platform/db/criteria.h"
+
 #include <gtest/gtest.h>
 
 #include "db_test_util.h"
-#include "platform/db/criteria.h"
 #include "platform/db/recordset.h"
 
 namespace {
@@ -17,7 +18,8 @@ class CriteriaTest : public ::testing::Test {
   void SetUp() override {
     c = t.Connect();
     c->Execute(
-        "CREATE TABLE G (ID INTEGER PRIMARY KEY AUTOINCREMENT, ParentID LONG, Name TEXT(30) COLLATE NOCASE, Type SHORT, "
+        "CREATE TABLE G (ID INTEGER PRIMARY KEY AUTOINCREMENT, ParentID LONG, Name TEXT(30) COLLATE NOCASE, Type "
+        "SHORT, "
         "Shown YESNO, Rate DOUBLE, Stamp DATETIME)");
     struct Row {
       int parent;
@@ -25,8 +27,8 @@ class CriteriaTest : public ::testing::Test {
       int type;
       bool shown;
       double rate;
-    } rows[] = {{5, "Motor", 0, true, 1.5},   {5, "pump", -1, false, 2.0},   {7, "Valve", -101, true, 0.5},
-                {5, "motor", -200, false, 3}, {0, nullptr, 3, true, -1.25},  {7, "It's", 12, false, 10},
+    } rows[] = {{5, "Motor", 0, true, 1.5},   {5, "pump", -1, false, 2.0},  {7, "Valve", -101, true, 0.5},
+                {5, "motor", -200, false, 3}, {0, nullptr, 3, true, -1.25}, {7, "It's", 12, false, 10},
                 {7, "@New@", 0, true, 0}};
     for (auto& r : rows)
       c->Execute("INSERT INTO G (ParentID, Name, Type, Shown, Rate, Stamp) VALUES (?, ?, ?, ?, ?, ?)",
@@ -93,24 +95,26 @@ TEST_F(CriteriaTest, FilterSelectsTheSameRowsInSqlAndInMemory) {
 
 TEST_F(CriteriaTest, CriteriaTheParserDoesNotUnderstandAreRefused) {
   const char* bad[] = {
-      "ParentID",                            // no operator
-      "ParentID = ",                         // no value
-      "= 5",                                 // no field
-      "Missing = 1",                         // no such field
-      "Name = 'open",                        // unclosed text
-      "(ParentID = 5",                       // unclosed parenthesis
-      "ParentID = 5 AND",                    // dangling AND
-      "ParentID = 5 Type = 1",               // two criteria without AND/OR
-      "Name = 'x' OR 1=1",                   // "1" is no field
-      "Name = 'x'; DROP TABLE G",            // trailing statement
-      "ParentID IN (1, 2)",                  // not part of the language
+      "ParentID",                  // no operator
+      "ParentID = ",               // no value
+      "= 5",                       // no field
+      "Missing = 1",               // no such field
+      "Name = 'open",              // unclosed text
+      "(ParentID = 5",             // unclosed parenthesis
+      "ParentID = 5 AND",          // dangling AND
+      "ParentID = 5 Type = 1",     // two criteria without AND/OR
+      "Name = 'x' OR 1=1",         // "1" is no field
+      "Name = 'x'; DROP TABLE G",  // trailing statement
+      "ParentID IN (1, 2)",        // not part of the language
       "Name IS 'x'",
   };
   auto table = OpenTable(c, "G");
   auto query = OpenQuery(c, "SELECT * FROM G");
   for (const char* k : bad) {
-    ExpectError(db::ado_err::InvalidArgument, [&] { table->SetFilter(vb::Variant(k)); }, k);
-    ExpectError(db::ado_err::InvalidArgument, [&] { query->Find(k); }, k);
+    ExpectError(
+        db::ado_err::InvalidArgument, [&] { table->SetFilter(vb::Variant(k)); }, k);
+    ExpectError(
+        db::ado_err::InvalidArgument, [&] { query->Find(k); }, k);
   }
   EXPECT_EQ(c->ExecuteScalar("SELECT count(*) FROM G").AsLong(), 7);
   // A failed filter leaves the recordset as it was.

@@ -1,9 +1,8 @@
 #include "platform/db/data_environment.h"
 
-#include "platform/db/catalog.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/db/catalog.h"
 #include "support/project_fixture.h"
 #include "support/raised_number.h"
 

@@ -40,7 +40,9 @@ std::string GroupChain(const std::string& topAlias) {
   return s + " ";
 }
 std::string GroupJoin() { return "FROM " + GroupChain("TidxGroups"); }
-std::string TextJoin() { return "FROM TidxTexts INNER JOIN (" + GroupChain("TidxGroups") + ") ON TidxTexts.ParentID = TidxGroups_8.ID "; }
+std::string TextJoin() {
+  return "FROM TidxTexts INNER JOIN (" + GroupChain("TidxGroups") + ") ON TidxTexts.ParentID = TidxGroups_8.ID ";
+}
 
 // The full name of the group row: each present ancestor name followed by ".", then the own name.
 std::string FullName(const std::vector<std::string>& levels, const std::string& own) {
@@ -198,25 +200,25 @@ TEST_F(JetStatements, FullNamesOfGroupsAndTexts) {
   EXPECT_EQ(Text(Query("SELECT iif('A', '.', '') AS X")->Value("X")), "");
   EXPECT_EQ(TextFullName().find('|'), std::string::npos);
 
-  auto parent = Query("SELECT " + GroupFullName() + " AS FullName " + GroupJoin() + "WHERE (TidxGroups_8.ID= ? ) ", {a});
+  auto parent =
+      Query("SELECT " + GroupFullName() + " AS FullName " + GroupJoin() + "WHERE (TidxGroups_8.ID= ? ) ", {a});
   EXPECT_EQ(Column(parent, "FullName"), Strings{"UserTexts.A"});
-  EXPECT_TRUE(Query("SELECT " + GroupFullName() + " AS FullName " + GroupJoin() + "WHERE (TidxGroups_8.ID= ? ) ", {0})
-                  ->Eof());
+  EXPECT_TRUE(
+      Query("SELECT " + GroupFullName() + " AS FullName " + GroupJoin() + "WHERE (TidxGroups_8.ID= ? ) ", {0})->Eof());
 
   // With sub-groups: user text groups below the copied one, the copied one itself only when it has
   // a parent (else TidxGroups_8.ID is compared with -1).
   auto groups = [&](int32_t id, int32_t self) {
-    return Column(Query("SELECT " + GroupFullName() + " AS FullName, TidxGroups_8.* " + GroupJoin() +
-                            "WHERE TidxGroups_8.Type = 0 AND (" + AnyLevelIs(7, 0, "TidxGroups") +
-                            " OR TidxGroups_8.ID = ?2)",
-                        {id, self}),
-                  "FullName");
+    return Column(
+        Query("SELECT " + GroupFullName() + " AS FullName, TidxGroups_8.* " + GroupJoin() +
+                  "WHERE TidxGroups_8.Type = 0 AND (" + AnyLevelIs(7, 0, "TidxGroups") + " OR TidxGroups_8.ID = ?2)",
+              {id, self}),
+        "FullName");
   };
   EXPECT_EQ(groups(b, b), (Strings{"UserTexts.A.B", "UserTexts.A.B.C"}));
   EXPECT_EQ(groups(root, -1), (Strings{"UserTexts.A", "UserTexts.A.B", "UserTexts.A.B.C"}));
-  auto one = Query("SELECT " + GroupFullName() + " AS FullName, TidxGroups_8.* " + GroupJoin() +
-                       "WHERE TidxGroups_8.ID = ?",
-                   {msg});
+  auto one = Query(
+      "SELECT " + GroupFullName() + " AS FullName, TidxGroups_8.* " + GroupJoin() + "WHERE TidxGroups_8.ID = ?", {msg});
   EXPECT_EQ(Column(one, "FullName"), Strings{"Messages"});
   EXPECT_EQ(Text(one->Fields("Name")->Properties("BASETABLENAME")), "TidxGroups");
   EXPECT_EQ(Text(one->Fields("FullName")->Properties("BASETABLENAME")), "");
@@ -250,7 +252,8 @@ TEST_F(JetStatements, IdsFromFullNamesAndNames) {
   EXPECT_EQ(textId("UserTexts.A.t1"), 0);
   EXPECT_EQ(textId("' OR 1=1 --"), 0);
   // Without the collation a computed text compares byte for byte.
-  EXPECT_TRUE(Query("SELECT TidxTexts.ID " + TextJoin() + "WHERE (" + TextFullName() + ") = ?", {"usertexts.a.b.T1"})->Eof());
+  EXPECT_TRUE(
+      Query("SELECT TidxTexts.ID " + TextJoin() + "WHERE (" + TextFullName() + ") = ?", {"usertexts.a.b.T1"})->Eof());
 
   auto groupId = [&](const std::string& fullName) {
     auto rs = Query("SELECT TidxGroups_8.ID " + GroupJoin() + "WHERE (" + GroupFullName() + ") = ? COLLATE NOCASE",
@@ -281,8 +284,8 @@ TEST_F(JetStatements, IdsFromFullNamesAndNames) {
 // values as the definition text gives them (texts) or as IDs.
 TEST_F(JetStatements, PasteAddsToTheRowsOfATableQuery) {
   auto fonts = Query("SELECT * FROM TidxFonts ");
-  std::vector<std::string> fields{"Name", "FontName", "Size", "Italic", "CharSet", "Strikethrough", "Underline",
-                                  "Weight"};
+  std::vector<std::string> fields{"Name",    "FontName",      "Size",      "Italic",
+                                  "CharSet", "Strikethrough", "Underline", "Weight"};
   std::vector<vb::Variant> values{"Pasted", "Arial", "8", "0", "0", "0", "0", "400"};
   fonts->AddNew(fields, values);
   int32_t id = fonts->Value("ID").AsLong();
@@ -367,16 +370,17 @@ TEST_F(JetStatements, DeletingAGroupTree) {
   const std::string groups = "DELETE FROM TidxGroups WHERE ID IN (SELECT TidxGroups_8.ID FROM " +
                              GroupChain("TidxGroups_0") + "WHERE " + AnyLevelIs(8, 0, "TidxGroups_0") + ")";
   cnn->BeginTrans();
-  EXPECT_EQ(cnn->Execute(texts, {b}), 2);  // t1, t2; "deep" is eleven levels below B
+  EXPECT_EQ(cnn->Execute(texts, {b}), 2);   // t1, t2; "deep" is eleven levels below B
   EXPECT_EQ(cnn->Execute(groups, {b}), 9);  // B, C, D0 .. D6
-  EXPECT_EQ(cnn->ExecuteScalar("SELECT COUNT(*) FROM TidxGroups WHERE ID = ?", std::vector<vb::Variant>{chain[8]})
-                .AsLong(),
-            1);
+  EXPECT_EQ(
+      cnn->ExecuteScalar("SELECT COUNT(*) FROM TidxGroups WHERE ID = ?", std::vector<vb::Variant>{chain[8]}).AsLong(),
+      1);
   cnn->RollbackTrans();
 
   // Every level: the groups below a group, found by following ParentID until nothing new turns up.
-  const std::string tree = "WITH RECURSIVE Tree(ID) AS (SELECT ?1 UNION SELECT TidxGroups.ID FROM TidxGroups "
-                           "JOIN Tree ON TidxGroups.ParentID = Tree.ID) ";
+  const std::string tree =
+      "WITH RECURSIVE Tree(ID) AS (SELECT ?1 UNION SELECT TidxGroups.ID FROM TidxGroups "
+      "JOIN Tree ON TidxGroups.ParentID = Tree.ID) ";
   auto script = Recordset::Create();  // as a script's query line runs it
   script->SetParameters({b});
   script->Open(tree + "DELETE FROM TidxTexts WHERE ParentID IN (SELECT ID FROM Tree)", cnn, adOpenStatic,
@@ -385,7 +389,8 @@ TEST_F(JetStatements, DeletingAGroupTree) {
   EXPECT_EQ(cnn->ExecuteScalar("SELECT COUNT(*) FROM TidxTexts").AsLong(), 2);  // t0 and TopText
   EXPECT_EQ(cnn->Execute(tree + "DELETE FROM TidxGroups WHERE ID IN (SELECT ID FROM Tree)", {b}), 12);
   EXPECT_EQ(Names("SELECT * FROM TidxGroups WHERE ParentID = ?", {a}), Strings{});
-  EXPECT_EQ(cnn->ExecuteScalar("SELECT COUNT(*) FROM TidxTexts WHERE ID = ?", std::vector<vb::Variant>{deep}).AsLong(), 0);
+  EXPECT_EQ(cnn->ExecuteScalar("SELECT COUNT(*) FROM TidxTexts WHERE ID = ?", std::vector<vb::Variant>{deep}).AsLong(),
+            0);
 
   // A loop A -> X -> A ends.
   int32_t x = p.Group("X", a);

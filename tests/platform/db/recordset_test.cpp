@@ -1,8 +1,9 @@
+#include "platform/db/recordset.h"
+
 #include <gtest/gtest.h>
 
 #include "db_test_util.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ class RecordsetTest : public ::testing::Test {
     c = t.Connect();
     c->Execute(
         "CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, ParentID LONG, Name TEXT(20) COLLATE NOCASE NOT "
-        "NULL, Type SHORT, Flag YESNO DEFAULT 0, Price CURRENCY, Ratio DOUBLE, Small SINGLE, Level BYTE, Stamp DATETIME, "
+        "NULL, Type SHORT, Flag YESNO DEFAULT 0, Price CURRENCY, Ratio DOUBLE, Small SINGLE, Level BYTE, Stamp "
+        "DATETIME, "
         "Notes LONGTEXT, Data OLEOBJECT)");
     c->Execute("CREATE UNIQUE INDEX \"Items.PIDName\" ON Items (ParentID, Name)");
     c->Execute("CREATE INDEX \"Items.Name\" ON Items (Name)");
@@ -30,18 +32,19 @@ class RecordsetTest : public ::testing::Test {
     for (auto& r : rows)
       c->Execute("INSERT INTO Items (ParentID, Name, Type) VALUES (?, ?, ?)",
                  {vb::Variant(std::atoi(r[0])), vb::Variant(r[1]), vb::Variant(std::atoi(r[2]))});
-    for (int link : {5, 3, 5, 1}) c->Execute("INSERT INTO Links (TextID, ControlID) VALUES (?, 10)", {vb::Variant(link)});
+    for (int link : {5, 3, 5, 1})
+      c->Execute("INSERT INTO Links (TextID, ControlID) VALUES (?, 10)", {vb::Variant(link)});
   }
   TempDb t;
   db::ConnectionPtr c;
 };
 
 TEST(DataTypes, TextTypesAreTheCharacterCodes) {
-  for (int32_t t : {db::adBSTR, db::adChar, db::adWChar, db::adVarChar, db::adLongVarChar, db::adVarWChar,
-                    db::adLongVarWChar})
+  for (int32_t t :
+       {db::adBSTR, db::adChar, db::adWChar, db::adVarChar, db::adLongVarChar, db::adVarWChar, db::adLongVarWChar})
     EXPECT_TRUE(db::IsTextDataType(t)) << t;
-  for (int32_t t : {db::adEmpty, db::adInteger, db::adDate, db::adBoolean, db::adVariant, db::adBinary,
-                    db::adVarBinary, db::adLongVarBinary, db::adDBTimeStamp})
+  for (int32_t t : {db::adEmpty, db::adInteger, db::adDate, db::adBoolean, db::adVariant, db::adBinary, db::adVarBinary,
+                    db::adLongVarBinary, db::adDBTimeStamp})
     EXPECT_FALSE(db::IsTextDataType(t)) << t;
 }
 
@@ -128,8 +131,10 @@ TEST_F(RecordsetTest, IndexOrdersTheRowsAndSeekFindsTheFirstEqualKey) {
   } cases[] = {{1, "motor", 1}, {2, "MOTOR", 4}, {1, "Pump", 2}, {3, "pump", 0}, {9, "Fan", 0}};
   for (const auto& k : cases) {
     items->Seek(vb::Variant(vb::SafeArray::FromList({vb::Variant(k.parent), vb::Variant(k.name)})), db::adSeekFirstEQ);
-    if (k.id == 0) EXPECT_TRUE(items->Eof()) << k.name;
-    else EXPECT_EQ(items->Value("ID").AsLong(), k.id) << k.name;
+    if (k.id == 0)
+      EXPECT_TRUE(items->Eof()) << k.name;
+    else
+      EXPECT_EQ(items->Value("ID").AsLong(), k.id) << k.name;
   }
   // A shorter key matches on the leading columns, in index order (Axle before Motor before pump).
   items->Seek(vb::Variant(1));
@@ -153,7 +158,8 @@ TEST_F(RecordsetTest, PositionsStayRightInLargeRecordsets) {
   // Names N1000 (ID 1), then N999 down to N701 (IDs 2 to 300): in text order N1000 comes first,
   // then N701 (ID 300) up to N999 (ID 2).
   for (int i = 0; i < 300; ++i)
-    c->Execute("INSERT INTO Big (Grp, Name) VALUES (?, ?)", {vb::Variant(i % 3), vb::Variant("N" + std::to_string(1000 - i))});
+    c->Execute("INSERT INTO Big (Grp, Name) VALUES (?, ?)",
+               {vb::Variant(i % 3), vb::Variant("N" + std::to_string(1000 - i))});
   c->CommitTrans();
   auto rs = OpenTable(c, "Big", "Name");
   rs->MoveLast();  // the keys are loaded: positions come from the map
@@ -226,11 +232,11 @@ TEST_F(RecordsetTest, BookmarksCloneAndFilterWorkTogether) {
 
   auto clone = rs->Clone();
   EXPECT_EQ(clone->Value("ID").AsLong(), 1);  // own cursor
-  clone->SetBookmark(mark);                    // shared bookmarks
+  clone->SetBookmark(mark);                   // shared bookmarks
   EXPECT_EQ(clone->Value("Name").AsString(), "motor");
   clone->SetFilter(vb::Variant("ParentID = 1"));
   EXPECT_EQ(clone->RecordCount(), 3);
-  EXPECT_EQ(rs->RecordCount(), 6);             // own filter
+  EXPECT_EQ(rs->RecordCount(), 6);                                           // own filter
   ExpectError(db::ado_err::BadBookmark, [&] { clone->SetBookmark(mark); });  // row 4 is filtered out
 
   // Rows added through one are seen by the other.
@@ -254,7 +260,8 @@ TEST_F(RecordsetTest, BookmarksCloneAndFilterWorkTogether) {
 
 TEST_F(RecordsetTest, FieldsReportTheirJetTypes) {
   c->Execute(
-      "INSERT INTO Items (ParentID, Name, Type, Flag, Price, Ratio, Small, Level, Stamp, Notes, Data) VALUES (1, 'All', "
+      "INSERT INTO Items (ParentID, Name, Type, Flag, Price, Ratio, Small, Level, Stamp, Notes, Data) VALUES (1, "
+      "'All', "
       "-3, -1, 12.345, 0.25, 1.5, 200, 45000.5, 'long text', x'0102')");
   auto rs = OpenTable(c, "Items");
   rs->MoveLast();
@@ -264,11 +271,16 @@ TEST_F(RecordsetTest, FieldsReportTheirJetTypes) {
     int32_t size;
     vb::VarType varType;
   } cases[] = {
-      {"ID", db::adInteger, 4, vb::VarType::Long},           {"ParentID", db::adInteger, 4, vb::VarType::Long},
-      {"Name", db::adVarWChar, 20, vb::VarType::String},     {"Type", db::adSmallInt, 2, vb::VarType::Integer},
-      {"Flag", db::adBoolean, 2, vb::VarType::Boolean},      {"Price", db::adCurrency, 8, vb::VarType::Currency},
-      {"Ratio", db::adDouble, 8, vb::VarType::Double},       {"Small", db::adSingle, 4, vb::VarType::Single},
-      {"Level", db::adUnsignedTinyInt, 1, vb::VarType::Byte}, {"Stamp", db::adDate, 8, vb::VarType::Date},
+      {"ID", db::adInteger, 4, vb::VarType::Long},
+      {"ParentID", db::adInteger, 4, vb::VarType::Long},
+      {"Name", db::adVarWChar, 20, vb::VarType::String},
+      {"Type", db::adSmallInt, 2, vb::VarType::Integer},
+      {"Flag", db::adBoolean, 2, vb::VarType::Boolean},
+      {"Price", db::adCurrency, 8, vb::VarType::Currency},
+      {"Ratio", db::adDouble, 8, vb::VarType::Double},
+      {"Small", db::adSingle, 4, vb::VarType::Single},
+      {"Level", db::adUnsignedTinyInt, 1, vb::VarType::Byte},
+      {"Stamp", db::adDate, 8, vb::VarType::Date},
       {"Notes", db::adLongVarWChar, 536870910, vb::VarType::String},
   };
   for (const auto& k : cases) {
@@ -296,13 +308,17 @@ TEST_F(RecordsetTest, FieldsReportTheirJetTypes) {
 }
 
 TEST_F(RecordsetTest, QueryFieldsNameTheirBaseTableAndColumn) {
-  auto rs = OpenQuery(c, "SELECT i.Name AS Caption, Val(i.Name) AS Number, i.ID, l.ID, l.TextID FROM Items i "
-                         "JOIN Links l ON l.TextID = i.ID ORDER BY l.ID");
+  auto rs = OpenQuery(c,
+                      "SELECT i.Name AS Caption, Val(i.Name) AS Number, i.ID, l.ID, l.TextID FROM Items i "
+                      "JOIN Links l ON l.TextID = i.ID ORDER BY l.ID");
   struct Case {
     const char* field;
     const char* table;
     const char* column;
-  } cases[] = {{"Caption", "Items", "Name"}, {"Number", "", ""}, {"Items.ID", "Items", "ID"}, {"Links.ID", "Links", "ID"},
+  } cases[] = {{"Caption", "Items", "Name"},
+               {"Number", "", ""},
+               {"Items.ID", "Items", "ID"},
+               {"Links.ID", "Links", "ID"},
                {"TextID", "Links", "TextID"}};
   for (const auto& k : cases) {
     auto f = rs->Fields(k.field);
@@ -324,7 +340,8 @@ TEST_F(RecordsetTest, RowsOfAnOuterJoinAreChangedInBothTables) {
   c->Execute("CREATE TABLE Flags (TextID LONG, L1031 LONG)");
   c->Execute("CREATE UNIQUE INDEX \"Flags.TextID\" ON Flags (TextID)");
   c->Execute("INSERT INTO Flags (TextID, L1031) VALUES (1, 1), (3, 5)");
-  auto rs = OpenQuery(c, "SELECT Items.*, Flags.* FROM Flags RIGHT JOIN Items ON Flags.TextID = Items.ID ORDER BY Items.ID");
+  auto rs =
+      OpenQuery(c, "SELECT Items.*, Flags.* FROM Flags RIGHT JOIN Items ON Flags.TextID = Items.ID ORDER BY Items.ID");
   EXPECT_EQ(rs->RecordCount(), 6);
   rs->SetValue("Name", vb::Variant("Motor1"));
   rs->SetValue("Flags.L1031", vb::Variant(3));
@@ -357,12 +374,16 @@ TEST_F(RecordsetTest, ValuesKeepTheirColumnsType) {
   struct Bad {
     const char* field;
     vb::Variant value;
-  } bad[] = {{"Name", vb::Variant(std::string(21, 'x'))}, {"ParentID", vb::Variant("twelve")},
-             {"Level", vb::Variant(256)},                  {"Type", vb::Variant(40000)},
-             {"Flag", vb::Variant("maybe")},               {"Ratio", vb::Variant("")},
+  } bad[] = {{"Name", vb::Variant(std::string(21, 'x'))},
+             {"ParentID", vb::Variant("twelve")},
+             {"Level", vb::Variant(256)},
+             {"Type", vb::Variant(40000)},
+             {"Flag", vb::Variant("maybe")},
+             {"Ratio", vb::Variant("")},
              {"ID", vb::Variant(99)}};
   for (const auto& k : bad) {
-    ExpectError(db::hr::ErrorsOccurred, [&] { rs->SetValue(k.field, k.value); }, k.field);
+    ExpectError(
+        db::hr::ErrorsOccurred, [&] { rs->SetValue(k.field, k.value); }, k.field);
   }
   EXPECT_EQ(rs->EditMode(), db::adEditNone);  // nothing was taken
   EXPECT_EQ(rs->Value("Name").AsString(), "42");
@@ -497,7 +518,8 @@ TEST_F(RecordsetTest, SingleTableQueryRowsCanBeChanged) {
   // Parameters are bound to the query's placeholders.
   auto p = db::Recordset::Create();
   p->SetParameters({vb::Variant(1)});
-  p->Open("SELECT ID FROM Items WHERE ParentID = ? ORDER BY ID", c, db::adOpenStatic, db::adLockReadOnly, db::adCmdText);
+  p->Open("SELECT ID FROM Items WHERE ParentID = ? ORDER BY ID", c, db::adOpenStatic, db::adLockReadOnly,
+          db::adCmdText);
   EXPECT_EQ(Ids(*p), (std::vector<int32_t>{1, 2, 6}));
 }
 

@@ -18,12 +18,8 @@ using studio::ConfigAccess;
 
 class ConfigAccessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    project_ = MakeDatabase("Plant.zvs");
-  }
-  void TearDown() override {
-    win::ResetRegistry();
-  }
+  void SetUp() override { project_ = MakeDatabase("Plant.zvs"); }
+  void TearDown() override { win::ResetRegistry(); }
 
   // A database with a table of its own, as a project file is.
   std::string MakeDatabase(const std::string& name) {
@@ -57,7 +53,7 @@ TEST_F(ConfigAccessTest, OpenGivesZeroForWhatIsNoDatabase) {
   for (const char* name : {"missing.zvs", "text.zvs", "empty.zvs", ""}) {
     EXPECT_EQ(config.Open(name[0] ? (dir_ / name).string() : std::string()), 0) << name;
   }
-  EXPECT_EQ(config.Open(dir_.string()), 0);  // a folder
+  EXPECT_EQ(config.Open(dir_.string()), 0);          // a folder
   EXPECT_EQ(fs::file_size(dir_ / "empty.zvs"), 0u);  // not turned into a database
   EXPECT_EQ(config.OpenHandleCount(), 0);
 }
@@ -76,7 +72,7 @@ TEST_F(ConfigAccessTest, SeveralHandlesAtOnce) {
   EXPECT_TRUE(config.ReadEntry(c, "ZVTranslator", "L1033", "").SameAs("L1031"));  // same file
   EXPECT_TRUE(config.ReadEntry(b, "ZVTranslator", "L1033", "none").SameAs("none"));
   config.Close(a);
-  config.Close(a);  // again: nothing
+  config.Close(a);                      // again: nothing
   EXPECT_EQ(config.Open(project_), 4);  // handles are not reused
   EXPECT_EQ(config.OpenHandleCount(), 3);
   // An open handle keeps its file in use: it is not deleted under the handle.

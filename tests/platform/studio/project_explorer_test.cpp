@@ -44,8 +44,8 @@ class RecordingAddIn : public studio::CZV4Extensibility {
     calls.push_back("Expand " + key + " " + tag);
     return 0;
   }
-  int32_t NodeMouseDown(const std::string&, const std::string& key, const std::string&, int16_t button, int16_t,
-                        float, float) override {
+  int32_t NodeMouseDown(const std::string&, const std::string& key, const std::string&, int16_t button, int16_t, float,
+                        float) override {
     calls.push_back("MouseDown " + key + " " + std::to_string(button));
     return 0;
   }
@@ -253,8 +253,8 @@ TEST_F(ProjectExplorerTest, MessagesAreRecordedAndMayBeAnswered) {
   vb::Variant params(vb::SafeArray::FromList({inner}));
   EXPECT_TRUE(explorer_->SendMessage("VBP", "AddIn", "ZVLanguage", "IWantToBeVisible", params).IsEmpty());
   explorer_->SetMessageHandler([](const ProjectExplorer::SentMessage& m) { return vb::Variant(m.message + "!"); });
-  EXPECT_TRUE(explorer_->SendMessage("VBP", "", "ZVIndextextEditor", "CloseAccessToIdxSystem", params).SameAs(
-      "CloseAccessToIdxSystem!"));
+  EXPECT_TRUE(explorer_->SendMessage("VBP", "", "ZVIndextextEditor", "CloseAccessToIdxSystem", params)
+                  .SameAs("CloseAccessToIdxSystem!"));
   ASSERT_EQ(explorer_->Messages().size(), 2u);
   const auto& m = explorer_->Messages()[0];
   EXPECT_EQ(m.destination, "AddIn");

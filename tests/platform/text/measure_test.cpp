@@ -18,13 +18,8 @@ FontSpec Font(std::string name, double size = 10, bool bold = false) {
 TEST(SplitLinesTest, BreaksAtCrLfLfAndLoneCr) {
   using Lines = std::vector<std::string_view>;
   const std::pair<const char*, Lines> cases[] = {
-      {"", {""}},
-      {"abc", {"abc"}},
-      {"a\r\nb", {"a", "b"}},
-      {"a\nb\rc", {"a", "b", "c"}},
-      {"a\r\n", {"a", ""}},
-      {"\n\n", {"", "", ""}},
-      {"a\n\r\nb", {"a", "", "b"}},
+      {"", {""}},           {"abc", {"abc"}},       {"a\r\nb", {"a", "b"}},       {"a\nb\rc", {"a", "b", "c"}},
+      {"a\r\n", {"a", ""}}, {"\n\n", {"", "", ""}}, {"a\n\r\nb", {"a", "", "b"}},
   };
   for (const auto& [textValue, lines] : cases) EXPECT_EQ(text::SplitLines(textValue), lines) << textValue;
 }
@@ -32,9 +27,17 @@ TEST(SplitLinesTest, BreaksAtCrLfLfAndLoneCr) {
 TEST(FixedMeasurerTest, CountsCharactersAndLines) {
   text::FixedMeasurer fake;
   const std::pair<const char*, TextExtent> cases[] = {
-      {"", {0, 200}},          {"abc", {300, 200}},     {"ab\r\ncde", {300, 400}},
-      {"äöü", {300, 200}},     {"x\n", {100, 400}},     {"long line\nab", {900, 400}},
-      {"日本", {200, 200}},    {"ab\rc", {200, 400}},  {"a\xFF" "b", {300, 200}},
+      {"", {0, 200}},
+      {"abc", {300, 200}},
+      {"ab\r\ncde", {300, 400}},
+      {"äöü", {300, 200}},
+      {"x\n", {100, 400}},
+      {"long line\nab", {900, 400}},
+      {"日本", {200, 200}},
+      {"ab\rc", {200, 400}},
+      {"a\xFF"
+       "b",
+       {300, 200}},
   };
   for (const auto& [textValue, extent] : cases) EXPECT_EQ(fake.Measure(FontSpec{}, textValue), extent) << textValue;
   text::FixedMeasurer other(7, 11);
@@ -148,7 +151,10 @@ TEST_F(FontMeasurerTest, OddInputDoesNotBreakTheMeasure) {
   FontSpec tiny = Font("Arial", 0);
   EXPECT_EQ(fonts.PixelSize(tiny), 1);
   EXPECT_GE(fonts.TextHeight(tiny, "abc"), text::TwipsPerPixel);
-  EXPECT_GT(fonts.TextWidth(Font("Arial"), "a\xFF\xFE" "b"), fonts.TextWidth(Font("Arial"), "ab"));
+  EXPECT_GT(fonts.TextWidth(Font("Arial"),
+                            "a\xFF\xFE"
+                            "b"),
+            fonts.TextWidth(Font("Arial"), "ab"));
   FontSpec huge = Font("Arial", 1000);
   EXPECT_GT(fonts.TextWidth(huge, "W"), 10000);
 }

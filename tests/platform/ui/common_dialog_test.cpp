@@ -38,8 +38,9 @@ TEST_F(CommonDialogTest, FileDialogsTakeTheScriptedNameOrKeepTheOldOneOnCancel) 
   } catch (const vb::Error& e) {
     EXPECT_EQ(e.Number(), cdlCancel);
   }
-  EXPECT_EQ(service.LogText(), "FileSave [] FileSave -> 1 (script)\nFileOpen [] FileOpen -> 2 (script)\n"
-                               "FileOpen [] FileOpen -> 2 (default)\n");
+  EXPECT_EQ(service.LogText(),
+            "FileSave [] FileSave -> 1 (script)\nFileOpen [] FileOpen -> 2 (script)\n"
+            "FileOpen [] FileOpen -> 2 (default)\n");
 }
 
 TEST_F(CommonDialogTest, ChooseFontReturnsTheStartFontOnCancel) {

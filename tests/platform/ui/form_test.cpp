@@ -249,7 +249,7 @@ TEST_F(FormTest, ActivationReachesTheFormAfterTheSubclassChain) {
                                   if (swallow) return 0;
                                   return win::CallWindowProc(previous, h, msg, wp, lp);
                                 }));
-  other->Show();       // deactivates the form
+  other->Show();         // deactivates the form
   form->UserActivate();  // a click on it
   swallow = true;
   other->Show();

@@ -22,11 +22,12 @@ struct GridOnDatabase : ::testing::Test {
 
   void SetUp() override {
     cn = file.Connect();
-    cn->Execute("CREATE TABLE \"TidxTexts\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"ParentID\" LONG, "
-                "\"Name\" TEXT(50), \"L1031\" TEXT(255))");
+    cn->Execute(
+        "CREATE TABLE \"TidxTexts\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"ParentID\" LONG, "
+        "\"Name\" TEXT(50), \"L1031\" TEXT(255))");
     cn->Execute("CREATE UNIQUE INDEX \"NameIdx\" ON \"TidxTexts\" (\"Name\")");
-    for (auto [parent, name, text] : {std::tuple{0, "Alpha", "eins"}, {0, "Beta", "zwei"}, {1, "Gamma", "drei"},
-                                      {0, "Delta", "vier"}})
+    for (auto [parent, name, text] :
+         {std::tuple{0, "Alpha", "eins"}, {0, "Beta", "zwei"}, {1, "Gamma", "drei"}, {0, "Delta", "vier"}})
       cn->Execute("INSERT INTO \"TidxTexts\" (\"ParentID\", \"Name\", \"L1031\") VALUES (?, ?, ?)",
                   {Variant(parent), Variant(name), Variant(text)});
     rs = db::Recordset::Create();

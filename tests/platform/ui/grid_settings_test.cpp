@@ -40,7 +40,8 @@ GridPtr BuildGrid(const std::string& name, const std::vector<std::string>& field
 struct EditorGrids : ::testing::Test {
   std::shared_ptr<Controls> controls = std::make_shared<Controls>();
   void SetUp() override {
-    controls->grids["tdbI"] = BuildGrid("tdbI", {"ID", "ParentID", "Name", "Description", "ParamNames", "L1031", "L1033"});
+    controls->grids["tdbI"] =
+        BuildGrid("tdbI", {"ID", "ParentID", "Name", "Description", "ParamNames", "L1031", "L1033"});
     controls->grids["tdbF"] = BuildGrid(
         "tdbF", {"ID", "Name", "FontName", "Size", "CharSet", "Italic", "Underline", "Strikethrough", "Weight"});
     controls->grids["tdbFC"] = BuildGrid("tdbFC", {"ID", "Name", "L1031", "L1033"});
@@ -73,7 +74,8 @@ TEST_F(EditorGrids, TheDefaultSettingsPathsResolveAndApply) {
   column("tdbI", 1, "Description", -1);
   font("tdbF");
   column("tdbF", 0, "Name", -1);
-  for (auto c : {"FontName", "Size", "CharSet", "Italic", "Underline", "Strikethrough", "Weight"}) column("tdbF", 1, c, -1);
+  for (auto c : {"FontName", "Size", "CharSet", "Italic", "Underline", "Strikethrough", "Weight"})
+    column("tdbF", 1, c, -1);
   font("tdbFC");
   column("tdbFC", 0, "Name", 2);
   ASSERT_EQ(entries.size(), 56u) << "the 63 defaults less the three orders, the three options and the status bar";
@@ -92,7 +94,8 @@ TEST_F(EditorGrids, TheDefaultSettingsPathsResolveAndApply) {
   EXPECT_FALSE(tdbI->Splits(1)->Column("Name")->Visible());
   EXPECT_EQ(tdbI->Splits(1)->Column("L1033")->Order(), 2);
   EXPECT_TRUE(GetPropertyByPath(controls, "Item(\"tdbF\").Font.Size").SameAs(Variant(vb::Currency{80000})));
-  EXPECT_TRUE(GetPropertyByPath(controls, "item(\"tdbf\").splits(1).columns(\"charset\").width").SameAs(Variant(3000.0f)));
+  EXPECT_TRUE(
+      GetPropertyByPath(controls, "item(\"tdbf\").splits(1).columns(\"charset\").width").SameAs(Variant(3000.0f)));
 }
 
 TEST_F(EditorGrids, PathsTheGridCannotTakeRaiseForTheStoreToPassOver) {

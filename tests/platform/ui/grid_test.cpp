@@ -22,8 +22,8 @@ class FakeEnvironment : public vb::Object {
 
 // A grid built like the index-text grid: one column per field, Name in split 0, the rest in split 1.
 struct GridFixture : ::testing::Test {
-  std::shared_ptr<MemoryRowSource> rs = std::make_shared<MemoryRowSource>(
-      std::vector<std::string>{"ID", "Name", "Description", "L1031"});
+  std::shared_ptr<MemoryRowSource> rs =
+      std::make_shared<MemoryRowSource>(std::vector<std::string>{"ID", "Name", "Description", "L1031"});
   GridPtr grid = std::make_shared<Grid>("tdbI");
   std::vector<std::string> log;
   std::vector<Subscription> subs;
@@ -56,20 +56,26 @@ struct GridFixture : ::testing::Test {
     subs.push_back(grid->BeforeColUpdate.Add([this](int16_t c, Variant& old, int16_t&) {
       log.push_back("BeforeColUpdate " + std::to_string(c) + " " + ToText(old));
     }));
-    subs.push_back(grid->AfterColUpdate.Add([this](int16_t c) { log.push_back("AfterColUpdate " + std::to_string(c)); }));
+    subs.push_back(
+        grid->AfterColUpdate.Add([this](int16_t c) { log.push_back("AfterColUpdate " + std::to_string(c)); }));
     subs.push_back(grid->AfterColEdit.Add([this](int16_t c) { log.push_back("AfterColEdit " + std::to_string(c)); }));
     subs.push_back(grid->RowColChange.Add([this](const Variant& row, int16_t col) {
       log.push_back("RowColChange " + (row.IsNull() ? std::string("Null") : ToText(row)) + " " + std::to_string(col));
     }));
     subs.push_back(grid->Error.Add([this](int16_t n, int16_t&) { log.push_back("Error " + std::to_string(n)); }));
-    subs.push_back(grid->MouseMove.Add([this](int16_t b, int16_t, float, float) { log.push_back("MouseMove " + std::to_string(b)); }));
-    subs.push_back(grid->MouseDown.Add([this](int16_t b, int16_t, float, float) { log.push_back("MouseDown " + std::to_string(b)); }));
-    subs.push_back(grid->MouseUp.Add([this](int16_t b, int16_t, float, float) { log.push_back("MouseUp " + std::to_string(b)); }));
+    subs.push_back(grid->MouseMove.Add(
+        [this](int16_t b, int16_t, float, float) { log.push_back("MouseMove " + std::to_string(b)); }));
+    subs.push_back(grid->MouseDown.Add(
+        [this](int16_t b, int16_t, float, float) { log.push_back("MouseDown " + std::to_string(b)); }));
+    subs.push_back(
+        grid->MouseUp.Add([this](int16_t b, int16_t, float, float) { log.push_back("MouseUp " + std::to_string(b)); }));
     subs.push_back(grid->Click.Add([this] { log.push_back("Click"); }));
     subs.push_back(grid->DblClick.Add([this] { log.push_back("DblClick"); }));
     subs.push_back(grid->ButtonClick.Add([this](int16_t c) { log.push_back("ButtonClick " + std::to_string(c)); }));
   }
-  Variant Stored(int row, int field) { return rs->Values(rs->Fetch()[static_cast<size_t>(row)].bookmark)[static_cast<size_t>(field)]; }
+  Variant Stored(int row, int field) {
+    return rs->Values(rs->Fetch()[static_cast<size_t>(row)].bookmark)[static_cast<size_t>(field)];
+  }
 };
 
 using Log = std::vector<std::string>;
@@ -191,9 +197,8 @@ TEST_F(GridFixture, SettingsPathsResolveByNameWithArguments) {
     std::vector<Variant> args;
     int number;
   };
-  for (const auto& b : std::vector<Bad>{{"Splits", {Variant(int16_t{2})}, 9},
-                                         {"Columns", {Variant("NoSuchColumn")}, 9},
-                                         {"Nonsense", {}, 438}}) {
+  for (const auto& b : std::vector<Bad>{
+           {"Splits", {Variant(int16_t{2})}, 9}, {"Columns", {Variant("NoSuchColumn")}, 9}, {"Nonsense", {}, 438}}) {
     try {
       get(*grid, b.member, b.args);
       FAIL() << b.member;
@@ -473,8 +478,11 @@ TEST_F(GridFixture, KeyDownMayTakeTheKeyAndKeyUpSeesItAsPressed) {
     int16_t key, shift;
     int32_t row;
   };
-  for (auto c : std::vector<Case>{{key::End, key::CtrlMask, 2}, {key::Down, 0, 2}, {key::Home, key::CtrlMask, 0},
-                                  {key::Up, 0, 0}, {key::PageDown, 0, 2}}) {
+  for (auto c : std::vector<Case>{{key::End, key::CtrlMask, 2},
+                                  {key::Down, 0, 2},
+                                  {key::Home, key::CtrlMask, 0},
+                                  {key::Up, 0, 0},
+                                  {key::PageDown, 0, 2}}) {
     grid->PressKey(c.key, c.shift);
     EXPECT_EQ(grid->Row(), c.row) << c.key;
   }
@@ -580,8 +588,8 @@ TEST_F(GridFixture, DoubleClickAndButtonClickFireInOrder) {
   Record();
   auto [x, y] = grid->CellPoint(1, 1);
   grid->DoubleClick(x, y);
-  EXPECT_EQ(log, (Log{"MouseMove 0", "MouseDown 1", "RowColChange 1 0", "MouseUp 1", "Click", "DblClick",
-                      "MouseUp 1"}));
+  EXPECT_EQ(log,
+            (Log{"MouseMove 0", "MouseDown 1", "RowColChange 1 0", "MouseUp 1", "Click", "DblClick", "MouseUp 1"}));
   // A double-click handler finds where the pointer was from the last MouseMove.
   float lastX = -1, lastY = -1;
   auto track = grid->MouseMove.Add([&](int16_t, int16_t, float mx, float my) { lastX = mx, lastY = my; });

@@ -209,7 +209,8 @@ TEST_F(EditorTree, EveryDefaultPathResolvesOnTheEditorsControls) {
 
 TEST_F(EditorTree, LanguageColumnPathsAndCaseInsensitiveComponents) {
   vb::ObjectPtr mother = uc->ControlsObject();
-  for (auto [prefix, grid] : {std::pair{"Item(\"tdbI\").Splits(1).Columns(\"", tdbI}, {"Item(\"tdbFC\").splits(1).columns(\"", tdbFC}}) {
+  for (auto [prefix, grid] :
+       {std::pair{"Item(\"tdbI\").Splits(1).Columns(\"", tdbI}, {"Item(\"tdbFC\").splits(1).columns(\"", tdbFC}}) {
     for (auto [lang, order] : {std::pair{"L1031", 1}, {"L1033", 2}}) {
       std::string base = std::string(prefix) + lang + "\").";
       SetPropertyByPath(mother, base + "Visible", Variant(int16_t{-1}));
@@ -230,11 +231,11 @@ TEST_F(EditorTree, PathsThatCannotBeEvaluatedRaiseTheMembersErrors) {
     int error;
   };
   const Case cases[] = {
-      {"Item(\"tdbX\").Width", 730},                                  // no such control
-      {"Item(\"tdbI\").Splits(2).Size", 9},                           // no such split
-      {"Item(\"tdbI\").Splits(1).Columns(\"L9999\").Width", 9},       // a language the grid lacks
-      {"Item(\"sb\").Height.Value", 424},                              // a number is no object
-      {"Item(\"tdbI\").Splits(1).Columns(\"Description\")", 438},     // the last is a plain member
+      {"Item(\"tdbX\").Width", 730},                               // no such control
+      {"Item(\"tdbI\").Splits(2).Size", 9},                        // no such split
+      {"Item(\"tdbI\").Splits(1).Columns(\"L9999\").Width", 9},    // a language the grid lacks
+      {"Item(\"sb\").Height.Value", 424},                          // a number is no object
+      {"Item(\"tdbI\").Splits(1).Columns(\"Description\")", 438},  // the last is a plain member
       {"Item(\"tdbI\").NoSuchMember", 438},
   };
   for (const Case& c : cases) EXPECT_EQ(RaisedNumber([&] { GetPropertyByPath(mother, c.path); }), c.error) << c.path;

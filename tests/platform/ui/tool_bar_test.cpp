@@ -22,8 +22,10 @@ class ToolBarTest : public ::testing::Test {
     main->Tools().Add("mnuIndextexts", "&Indextext")->SetSubBand("mnuIndextext");
     auto text = abr->AddBand("mnuIndextext");
     text->Tools().Add("mnuIndextextDescriptor", "Indextext", ddTTSeparator);
-    for (auto [name, category] : {std::pair{"mnuIndextextNew", "New"}, {"mnuIndextextEdit", "Edit"},
-                                  {"mnuIndextextCopy", "Copy"}, {"mnuIndextextDelete", "Delete"}})
+    for (auto [name, category] : {std::pair{"mnuIndextextNew", "New"},
+                                  {"mnuIndextextEdit", "Edit"},
+                                  {"mnuIndextextCopy", "Copy"},
+                                  {"mnuIndextextDelete", "Delete"}})
       text->Tools().Add(name, name)->SetCategory(category);
     auto helper = abr->AddBand("mnuShowEditorHelper");
     helper->Tools().Add("mnuShowEditorSep", "", ddTTSeparator);
@@ -57,7 +59,7 @@ TEST_F(ToolBarTest, APersonReachesOnlyVisibleEnabledToolsOfAnOpenBand) {
   abr->UserClickTool("mnuIndextext", "mnuIndextextNew");  // band closed
   abr->UserOpenBand("mnuIndextext");
   band->Tools().Item("mnuIndextextEdit")->SetEnabled(false);
-  abr->UserClickTool("mnuIndextext", "mnuIndextextEdit");      // disabled
+  abr->UserClickTool("mnuIndextext", "mnuIndextextEdit");        // disabled
   abr->UserClickTool("mnuIndextext", "mnuIndextextDescriptor");  // a title entry
   abr->UserClickTool("mnuIndextext", "mnuIndextextCopy");
   EXPECT_EQ(abr->OpenBand(), nullptr);  // the click closed the popup
@@ -156,7 +158,7 @@ TEST_F(ToolBarTest, ClientAreaLiesBelowTheDockedBandAndResizeReportsIt) {
   abr->BarResize.Connect([&](int32_t l, int32_t t, int32_t w, int32_t h) { seen.push_back({l, t, w, h}); });
   abr->Move(0, 0, 9000, 6300);
   abr->Move(0, 0, 9000, 6300);
-  abr->SetHeight(200);  // lower than the band: no negative height
+  abr->SetHeight(200);                           // lower than the band: no negative height
   win::MoveWindow(abr->hWnd(), 0, 0, 600, 420);  // the window changed from outside
   EXPECT_EQ(seen, (std::vector<std::vector<int32_t>>{{0, 300, 9000, 6000}, {0, 300, 9000, 0}, {0, 300, 9000, 6000}}));
   abr->RecalcLayout();
@@ -189,8 +191,10 @@ TEST(StatusBarTest, PanelsCountFromOneAndRenderTheirTexts) {
 TEST(ButtonBarTest, ButtonsByKeyOrIndexAndOnlyUsableOnesClick) {
   win::WindowsScope windows;
   ButtonBar tbr("tbrIdxTextCol");
-  for (auto [key, tip] : {std::pair{"btnAdd", "Variable hinzufügen"}, {"btnDel", "Variable entfernen"},
-                          {"btnUp", "Variable nach oben"}, {"btnDn", "Variable nach unten"}})
+  for (auto [key, tip] : {std::pair{"btnAdd", "Variable hinzufügen"},
+                          {"btnDel", "Variable entfernen"},
+                          {"btnUp", "Variable nach oben"},
+                          {"btnDn", "Variable nach unten"}})
     tbr.AddButton(key, {}, tip);
   std::vector<std::string> keys;
   tbr.ButtonClick.Connect([&](const BarButtonPtr& b) { keys.push_back(b->Key()); });

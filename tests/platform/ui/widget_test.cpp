@@ -37,9 +37,11 @@ TEST_F(WidgetTest, MembersByNameIgnoreCase) {
 }
 
 TEST(PropertyValues, WholeNumbersRoundHalvesToEvenAndOverflowRaises) {
-  const std::pair<vb::Variant, int32_t> rounded[] = {
-      {vb::Variant("2.5"), 2}, {vb::Variant(" 3.5 "), 4}, {vb::Variant(-2.5), -2}, {vb::Variant("True"), -1},
-      {vb::Variant("2147483647"), 2147483647}};
+  const std::pair<vb::Variant, int32_t> rounded[] = {{vb::Variant("2.5"), 2},
+                                                     {vb::Variant(" 3.5 "), 4},
+                                                     {vb::Variant(-2.5), -2},
+                                                     {vb::Variant("True"), -1},
+                                                     {vb::Variant("2147483647"), 2147483647}};
   for (const auto& [value, expected] : rounded) EXPECT_EQ(ui::ToLong(value), expected) << value.AsString();
   for (const char* text : {"2147483647.5", "1e10", "inf", "nan"})
     EXPECT_EQ(RaisedNumber([&] { ui::ToLong(vb::Variant(text)); }), vb::err::Overflow) << text;
@@ -106,7 +108,8 @@ TEST_F(WidgetTest, ChildrenFoundByNameAndIndexAtAnyDepth) {
   EXPECT_EQ(win::GetParent(opt1->hWnd()), frame->hWnd());
   EXPECT_EQ(opt1->GetProperty("Parent").AsObject(), frame);
   EXPECT_EQ(opt1->TopLevel(), form.get());
-  EXPECT_EQ(form->Render(), "PictureBox frm\n  PictureBox fraOptions\n    PictureBox optKind(0)\n    PictureBox optKind(1)\n");
+  EXPECT_EQ(form->Render(),
+            "PictureBox frm\n  PictureBox fraOptions\n    PictureBox optKind(0)\n    PictureBox optKind(1)\n");
 }
 
 }  // namespace

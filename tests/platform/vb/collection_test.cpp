@@ -42,7 +42,7 @@ TEST(Collection, KeepsOrderAndFindsKeysWithoutCase) {
   // The key as first given is kept.
   auto it = c.begin();
   EXPECT_EQ(*it.Key(), "KeyA");
-  EXPECT_EQ((++++it).Key(), nullptr);
+  EXPECT_EQ((++ ++it).Key(), nullptr);
   c.Item("keya") = "A";
   EXPECT_EQ(c.Item(1), "A");
 }
@@ -74,9 +74,14 @@ TEST(Collection, KeysFoldAllOfUnicode) {
 TEST(Collection, RaisesForMissingKeysBadPositionsAndDuplicates) {
   Collection<std::string> c = Abc();
   const std::function<void()> invalid[] = {
-      [&c] { c.Item(0); },          [&c] { c.Item(4); },          [&c] { c.Item(-1); },
-      [&c] { c.Item("missing"); },  [&c] { c.Remove(0); },        [&c] { c.Remove(4); },
-      [&c] { c.Remove("missing"); }, [&c] { c.Item(Variant("c")); },
+      [&c] { c.Item(0); },
+      [&c] { c.Item(4); },
+      [&c] { c.Item(-1); },
+      [&c] { c.Item("missing"); },
+      [&c] { c.Remove(0); },
+      [&c] { c.Remove(4); },
+      [&c] { c.Remove("missing"); },
+      [&c] { c.Item(Variant("c")); },
       [&c] { c.Add("x", std::nullopt, Variant(1), Variant(2)); },
       [&c] { c.Add("x", std::nullopt, Variant(4)); },
       [&c] { c.Add("x", std::nullopt, {}, Variant(0)); },
@@ -95,8 +100,8 @@ TEST(Collection, AddsBeforeOrAfterAPositionOrKey) {
     Variant after;
     V expected;
   } cases[] = {
-      {Variant(1), {}, V{"x", "a", "b", "c"}},   {Variant(3), {}, V{"a", "b", "x", "c"}},
-      {{}, Variant(3), V{"a", "b", "c", "x"}},   {{}, Variant(1), V{"a", "x", "b", "c"}},
+      {Variant(1), {}, V{"x", "a", "b", "c"}},      {Variant(3), {}, V{"a", "b", "x", "c"}},
+      {{}, Variant(3), V{"a", "b", "c", "x"}},      {{}, Variant(1), V{"a", "x", "b", "c"}},
       {{}, Variant("keyb"), V{"a", "b", "x", "c"}}, {Variant("KEYA"), {}, V{"x", "a", "b", "c"}},
   };
   for (const auto& c : cases) {

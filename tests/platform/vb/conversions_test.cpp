@@ -30,27 +30,27 @@ TEST_P(ValTest, ReadsTheLeadingNumber) {
   EXPECT_DOUBLE_EQ(Val(GetParam().text), GetParam().expected) << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ValTest,
-    ::testing::Values(
-        // Leading blanks, blanks inside the digits, tabs and line feeds are skipped.
-        ValCase{"12", 12}, ValCase{" 12", 12}, ValCase{"10  ", 10}, ValCase{"  1 2 3", 123},
-        ValCase{"1615 198th Street N.E.", 1615198}, ValCase{"\t\n7", 7}, ValCase{"- 3", -3},
-        // "." is always the decimal point; reading stops where the number cannot go on.
-        ValCase{"12.5", 12.5}, ValCase{"13.5", 13.5}, ValCase{"8.25", 8.25}, ValCase{"1,5", 1},
-        ValCase{"1.5.3", 1.5}, ValCase{".5", 0.5}, ValCase{"-.5", -0.5}, ValCase{"1.", 1},
-        ValCase{"12abc", 12}, ValCase{"007)OfMotor", 7}, ValCase{"+4", 4}, ValCase{"1031", 1031},
-        // No number at all reads as 0.
-        ValCase{"", 0}, ValCase{"abc", 0}, ValCase{"-", 0}, ValCase{".", 0}, ValCase{"True", 0},
-        ValCase{"E5", 0},
-        // Exponents with E or D; an exponent without digits is not read.
-        ValCase{"1E3", 1000}, ValCase{"1D3", 1000}, ValCase{"1e-2", 0.01}, ValCase{"2.5E+2", 250},
-        ValCase{"1E", 1}, ValCase{"1E+", 1}, ValCase{"1Ex", 1},
-        // Hexadecimal and octal: 16-bit values as Integer, 32-bit as Long.
-        ValCase{"&H1F", 31}, ValCase{"&hff", 255}, ValCase{"&HFFFF", -1}, ValCase{"&H8000", -32768},
-        ValCase{"&H10000", 65536}, ValCase{"&HFFFFFFFF", -1}, ValCase{"&H0A", 10}, ValCase{"&H0G", 0},
-        ValCase{"&HG0", 0}, ValCase{"&H", 0}, ValCase{"&O17", 15}, ValCase{"&O8", 0},
-        ValCase{"& H 1F", 31}, ValCase{"&X1", 0}, ValCase{"&H00000407", 1031}));
+INSTANTIATE_TEST_SUITE_P(Cases, ValTest,
+                         ::testing::Values(
+                             // Leading blanks, blanks inside the digits, tabs and line feeds are skipped.
+                             ValCase{"12", 12}, ValCase{" 12", 12}, ValCase{"10  ", 10}, ValCase{"  1 2 3", 123},
+                             ValCase{"1615 198th Street N.E.", 1615198}, ValCase{"\t\n7", 7}, ValCase{"- 3", -3},
+                             // "." is always the decimal point; reading stops where the number cannot go on.
+                             ValCase{"12.5", 12.5}, ValCase{"13.5", 13.5}, ValCase{"8.25", 8.25}, ValCase{"1,5", 1},
+                             ValCase{"1.5.3", 1.5}, ValCase{".5", 0.5}, ValCase{"-.5", -0.5}, ValCase{"1.", 1},
+                             ValCase{"12abc", 12}, ValCase{"007)OfMotor", 7}, ValCase{"+4", 4}, ValCase{"1031", 1031},
+                             // No number at all reads as 0.
+                             ValCase{"", 0}, ValCase{"abc", 0}, ValCase{"-", 0}, ValCase{".", 0}, ValCase{"True", 0},
+                             ValCase{"E5", 0},
+                             // Exponents with E or D; an exponent without digits is not read.
+                             ValCase{"1E3", 1000}, ValCase{"1D3", 1000}, ValCase{"1e-2", 0.01}, ValCase{"2.5E+2", 250},
+                             ValCase{"1E", 1}, ValCase{"1E+", 1}, ValCase{"1Ex", 1},
+                             // Hexadecimal and octal: 16-bit values as Integer, 32-bit as Long.
+                             ValCase{"&H1F", 31}, ValCase{"&hff", 255}, ValCase{"&HFFFF", -1},
+                             ValCase{"&H8000", -32768}, ValCase{"&H10000", 65536}, ValCase{"&HFFFFFFFF", -1},
+                             ValCase{"&H0A", 10}, ValCase{"&H0G", 0}, ValCase{"&HG0", 0}, ValCase{"&H", 0},
+                             ValCase{"&O17", 15}, ValCase{"&O8", 0}, ValCase{"& H 1F", 31}, ValCase{"&X1", 0},
+                             ValCase{"&H00000407", 1031}));
 
 TEST(Val, RaisesOverflowBeyondItsRange) {
   EXPECT_EQ(RaisedNumber([] { Val("1E400"); }), err::Overflow);
@@ -78,7 +78,7 @@ struct RoundCase {
 };
 
 TEST(CLng, RoundsHalvesToEven) {
-  const RoundCase cases[] = {{12.5, 12}, {13.5, 14}, {0.5, 0}, {1.5, 2}, {2.5, 2},  {-2.5, -2},
+  const RoundCase cases[] = {{12.5, 12}, {13.5, 14},  {0.5, 0},       {1.5, 2},  {2.5, 2}, {-2.5, -2},
                              {-3.5, -4}, {2.4999, 2}, {2.5000001, 3}, {-0.4, 0}, {7, 7}};
   for (const RoundCase& c : cases) {
     EXPECT_EQ(CLng(Variant(c.value)), c.expected) << c.value;
@@ -161,12 +161,11 @@ struct LocaleCase {
 
 TEST(CDbl, ReadsTextInTheUsersNumberFormat) {
   const LocaleCase cases[] = {
-      {kEnglish, "1.5", 1.5},        {kEnglish, "1,5", 15},       {kEnglish, "1,234.5", 1234.5},
-      {kEnglish, "  -2.5 ", -2.5},   {kEnglish, "+.5", 0.5},      {kEnglish, "1E3", 1000},
-      {kEnglish, "1.5d-1", 0.15},    {kEnglish, "&H10", 16},      {kEnglish, "&o17", 15},
-      {kGerman, "1.5", 15},          {kGerman, "1,5", 1.5},       {kGerman, "1.234,5", 1234.5},
-      {kGerman, "-2,5", -2.5},       {kGerman, "0,25E2", 25},
-      {NumberFormat{",", "\u00A0"}, "1\u00A0234,5", 1234.5},
+      {kEnglish, "1.5", 1.5},      {kEnglish, "1,5", 15},   {kEnglish, "1,234.5", 1234.5},
+      {kEnglish, "  -2.5 ", -2.5}, {kEnglish, "+.5", 0.5},  {kEnglish, "1E3", 1000},
+      {kEnglish, "1.5d-1", 0.15},  {kEnglish, "&H10", 16},  {kEnglish, "&o17", 15},
+      {kGerman, "1.5", 15},        {kGerman, "1,5", 1.5},   {kGerman, "1.234,5", 1234.5},
+      {kGerman, "-2,5", -2.5},     {kGerman, "0,25E2", 25}, {NumberFormat{",", "\u00A0"}, "1\u00A0234,5", 1234.5},
   };
   for (const LocaleCase& c : cases) {
     NumberFormatScope scope(c.format);
@@ -199,10 +198,9 @@ TEST(CBool, AcceptsNumbersWordsAndNumericText) {
   const struct {
     Variant value;
     bool expected;
-  } cases[] = {{Variant(0), false},      {Variant(1), true},        {Variant(-1), true},
-               {Variant(0.5), true},     {Variant(), false},        {Variant("True"), true},
-               {Variant("false"), false}, {Variant(" TRUE "), true}, {Variant("-1"), true},
-               {Variant("0"), false},    {Variant("0.0"), false},   {Variant(Currency{1}), true}};
+  } cases[] = {{Variant(0), false},   {Variant(1), true},      {Variant(-1), true},       {Variant(0.5), true},
+               {Variant(), false},    {Variant("True"), true}, {Variant("false"), false}, {Variant(" TRUE "), true},
+               {Variant("-1"), true}, {Variant("0"), false},   {Variant("0.0"), false},   {Variant(Currency{1}), true}};
   for (const auto& c : cases) EXPECT_EQ(CBool(c.value), c.expected) << CStr(c.value);
   NumberFormatScope german(kGerman);
   EXPECT_FALSE(CBool(Variant("0,0")));
@@ -261,16 +259,28 @@ TEST(Str, OfCurrencyRoundedToSingleKeepsSevenDigits) {
 
 TEST(CStr, WritesNumbersInTheUsersFormat) {
   const TextCase english[] = {
-      {Variant(0.5), "0.5"},          {Variant(-0.5), "-0.5"},      {Variant(12), "12"},
-      {Variant(1e20), "1E+20"},       {Variant(1e-5), "1E-05"},     {Variant(1234.5), "1234.5"},
-      {Variant(true), "True"},        {Variant(false), "False"},    {Variant(), ""},
-      {Variant(Currency{15000}), "1.5"}, {Variant(0.1f), "0.1"},    {Variant("x"), "x"},
+      {Variant(0.5), "0.5"},
+      {Variant(-0.5), "-0.5"},
+      {Variant(12), "12"},
+      {Variant(1e20), "1E+20"},
+      {Variant(1e-5), "1E-05"},
+      {Variant(1234.5), "1234.5"},
+      {Variant(true), "True"},
+      {Variant(false), "False"},
+      {Variant(), ""},
+      {Variant(Currency{15000}), "1.5"},
+      {Variant(0.1f), "0.1"},
+      {Variant("x"), "x"},
       {Variant(Date{45351.5}), "2024-02-29 12:00:00"},
   };
   for (const TextCase& c : english) EXPECT_EQ(CStr(c.value), c.expected) << c.expected;
   const TextCase german[] = {
-      {Variant(0.5), "0,5"},       {Variant(8.25), "8,25"},          {Variant(1234.5), "1234,5"},
-      {Variant(1.5e-7), "1,5E-07"}, {Variant(Currency{12500}), "1,25"}, {Variant(-3), "-3"},
+      {Variant(0.5), "0,5"},
+      {Variant(8.25), "8,25"},
+      {Variant(1234.5), "1234,5"},
+      {Variant(1.5e-7), "1,5E-07"},
+      {Variant(Currency{12500}), "1,25"},
+      {Variant(-3), "-3"},
   };
   NumberFormatScope scope(kGerman);
   for (const TextCase& c : german) EXPECT_EQ(CStr(c.value), c.expected) << c.expected;
@@ -297,10 +307,17 @@ TEST(CStrAndCDbl, RoundTripInEitherFormat) {
 
 TEST(Hex, WritesTheTwosComplementOfTheType) {
   const TextCase cases[] = {
-      {Variant(255), "FF"},      {Variant(-1), "FFFFFFFF"},        {Variant(int16_t{-1}), "FFFF"},
-      {Variant(uint8_t{255}), "FF"}, {Variant(0), "0"},            {Variant(10.5), "A"},
-      {Variant(11.5), "C"},      {Variant(), "0"},                 {Variant("255"), "FF"},
-      {Variant(true), "FFFF"},   {Variant(0x7FFFFFFF), "7FFFFFFF"},
+      {Variant(255), "FF"},
+      {Variant(-1), "FFFFFFFF"},
+      {Variant(int16_t{-1}), "FFFF"},
+      {Variant(uint8_t{255}), "FF"},
+      {Variant(0), "0"},
+      {Variant(10.5), "A"},
+      {Variant(11.5), "C"},
+      {Variant(), "0"},
+      {Variant("255"), "FF"},
+      {Variant(true), "FFFF"},
+      {Variant(0x7FFFFFFF), "7FFFFFFF"},
       {Variant(static_cast<int32_t>(0xF0020409u)), "F0020409"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(Hex(c.value), c.expected) << c.expected;
@@ -310,11 +327,10 @@ TEST(IsNumeric, FollowsWhatCDblAccepts) {
   const struct {
     Variant value;
     bool expected;
-  } cases[] = {{Variant("12"), true},   {Variant(" 12 "), true}, {Variant("1,5"), true},
-               {Variant("abc"), false}, {Variant(""), false},    {Variant(), true},
-               {Variant(Null), false},  {Variant(true), true},   {Variant(3.5), true},
-               {Variant(Date{1}), false}, {Variant("&H1F"), true}, {Variant("1E3"), true},
-               {Variant("1E"), false},  {Variant(Nothing), false}};
+  } cases[] = {{Variant("12"), true},  {Variant(" 12 "), true},   {Variant("1,5"), true},  {Variant("abc"), false},
+               {Variant(""), false},   {Variant(), true},         {Variant(Null), false},  {Variant(true), true},
+               {Variant(3.5), true},   {Variant(Date{1}), false}, {Variant("&H1F"), true}, {Variant("1E3"), true},
+               {Variant("1E"), false}, {Variant(Nothing), false}};
   for (const auto& c : cases) EXPECT_EQ(IsNumeric(c.value), c.expected) << c.value.TypeName();
   NumberFormatScope german(kGerman);
   EXPECT_TRUE(IsNumeric(Variant("1,5")));

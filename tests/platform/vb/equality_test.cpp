@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "support/raised_number.h"
 #include "platform/vb/variant.h"
+#include "support/raised_number.h"
 
 namespace vb {
 namespace {

@@ -17,7 +17,14 @@ TEST(Len, CountsCharactersNotBytes) {
   const struct {
     std::string s;
     int32_t expected;
-  } cases[] = {{"", 0}, {"abc", 3}, {"Grüße", 5}, {"日本語", 3}, {"\U0001F600a", 2}, {"a\xff" "b", 3},
+  } cases[] = {{"", 0},
+               {"abc", 3},
+               {"Grüße", 5},
+               {"日本語", 3},
+               {"\U0001F600a", 2},
+               {"a\xff"
+                "b",
+                3},
                {std::string("a\0b", 3), 3}};
   for (const auto& c : cases) EXPECT_EQ(Len(c.s), c.expected) << c.s;
 }
@@ -27,21 +34,41 @@ TEST(Substrings, LeftRightMidCountCharacters) {
     std::string got;
     std::string expected;
   } cases[] = {
-      {Left("Grüße", 3), "Grü"},     {Right("Grüße", 2), "ße"},     {Mid("Grüße", 3), "üße"},
-      {Mid("Grüße", 3, 2), "üß"},    {Mid("abc", 4), ""},           {Mid("abc", 5, 1), ""},
-      {Mid("abc", 2, 10), "bc"},     {Mid("abc", 1, 0), ""},        {Left("abc", 10), "abc"},
-      {Left("abc", 0), ""},          {Right("abc", 10), "abc"},     {Right("abc", 0), ""},
-      {Left("日本語", 1), "日"},     {Mid("a\xff" "bc", 2, 2), "\xff" "b"},
+      {Left("Grüße", 3), "Grü"},
+      {Right("Grüße", 2), "ße"},
+      {Mid("Grüße", 3), "üße"},
+      {Mid("Grüße", 3, 2), "üß"},
+      {Mid("abc", 4), ""},
+      {Mid("abc", 5, 1), ""},
+      {Mid("abc", 2, 10), "bc"},
+      {Mid("abc", 1, 0), ""},
+      {Left("abc", 10), "abc"},
+      {Left("abc", 0), ""},
+      {Right("abc", 10), "abc"},
+      {Right("abc", 0), ""},
+      {Left("日本語", 1), "日"},
+      {Mid("a\xff"
+           "bc",
+           2, 2),
+       "\xff"
+       "b"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
 TEST(Substrings, RefuseNegativeLengthsAndStartsBelowOne) {
   const std::function<void()> calls[] = {
-      [] { Mid("abc", 0); },      [] { Mid("abc", 0, 1); }, [] { Mid("abc", 1, -1); },
-      [] { Left("abc", -1); },    [] { Right("abc", -1); }, [] { Space(-1); },
-      [] { String(-1, "x"); },    [] { String(2, ""); },    [] { InStr(0, "abc", "a"); },
-      [] { InStrRev("abc", "a", 0); },  [] { Replace("abc", "a", "b", 0); },
+      [] { Mid("abc", 0); },
+      [] { Mid("abc", 0, 1); },
+      [] { Mid("abc", 1, -1); },
+      [] { Left("abc", -1); },
+      [] { Right("abc", -1); },
+      [] { Space(-1); },
+      [] { String(-1, "x"); },
+      [] { String(2, ""); },
+      [] { InStr(0, "abc", "a"); },
+      [] { InStrRev("abc", "a", 0); },
+      [] { Replace("abc", "a", "b", 0); },
       [] { Split("abc", " ", -2); },
   };
   for (const auto& call : calls) EXPECT_EQ(RaisedNumber(call), err::InvalidProcedureCall);
@@ -67,12 +94,23 @@ struct InStrCase {
 
 TEST(InStr, FindsCharacterPositions) {
   const InStrCase cases[] = {
-      {1, "abcabc", "c", B, 3},        {4, "abcabc", "c", B, 6},     {1, "abc", "C", B, 0},
-      {1, "abc", "C", T, 3},           {1, "Grüße", "ß", B, 4},      {1, "GRÜẞE", "üße", T, 3},
-      {2, "日本語日本", "日本", B, 4}, {1, "abc", "", B, 1},         {3, "abc", "", B, 3},
-      {4, "abc", "", B, 0},            {1, "", "", B, 0},            {1, "", "a", B, 0},
-      {5, "abc", "a", B, 0},           {1, "ΣΊΣΥΦΟΣ", "σος", T, 0},  {1, "ΣΊΣΥΦΟΣ", "φος", T, 5},
-      {1, "ab", "abc", B, 0},          {1, "\xc3\xa4\xa4", "\xa4", B, 2},  // not inside "ä"
+      {1, "abcabc", "c", B, 3},
+      {4, "abcabc", "c", B, 6},
+      {1, "abc", "C", B, 0},
+      {1, "abc", "C", T, 3},
+      {1, "Grüße", "ß", B, 4},
+      {1, "GRÜẞE", "üße", T, 3},
+      {2, "日本語日本", "日本", B, 4},
+      {1, "abc", "", B, 1},
+      {3, "abc", "", B, 3},
+      {4, "abc", "", B, 0},
+      {1, "", "", B, 0},
+      {1, "", "a", B, 0},
+      {5, "abc", "a", B, 0},
+      {1, "ΣΊΣΥΦΟΣ", "σος", T, 0},
+      {1, "ΣΊΣΥΦΟΣ", "φος", T, 5},
+      {1, "ab", "abc", B, 0},
+      {1, "\xc3\xa4\xa4", "\xa4", B, 2},  // not inside "ä"
       {1, "\xc3\xa4", "\xa4", B, 0},
       {1, "x\xa4y", "\xa4", B, 2},
   };
@@ -90,10 +128,9 @@ TEST(InStrRev, FindsTheLastMatchEndingByStart) {
     CompareMethod compare;
     int32_t expected;
   } cases[] = {
-      {"abcabc", "c", -1, B, 6}, {"abcabc", "c", 5, B, 3},  {"abcabc", "bc", 3, B, 2},
-      {"abcabc", "bc", 2, B, 0}, {"abcabc", "C", -1, T, 6}, {"abc", "", -1, B, 3},
-      {"abc", "", 2, B, 2},      {"abc", "x", -1, B, 0},    {"abc", "a", 4, B, 0},
-      {"", "a", -1, B, 0},       {"a.b.c", ".", -1, B, 4},  {"Grüße.ü", "ü", -1, B, 7},
+      {"abcabc", "c", -1, B, 6}, {"abcabc", "c", 5, B, 3}, {"abcabc", "bc", 3, B, 2}, {"abcabc", "bc", 2, B, 0},
+      {"abcabc", "C", -1, T, 6}, {"abc", "", -1, B, 3},    {"abc", "", 2, B, 2},      {"abc", "x", -1, B, 0},
+      {"abc", "a", 4, B, 0},     {"", "a", -1, B, 0},      {"a.b.c", ".", -1, B, 4},  {"Grüße.ü", "ü", -1, B, 7},
   };
   for (const auto& c : cases) EXPECT_EQ(InStrRev(c.s, c.find, c.start, c.compare), c.expected) << c.s;
 }
@@ -126,18 +163,12 @@ TEST(Split, SplitsAtEveryDelimiter) {
     V got;
     V expected;
   } cases[] = {
-      {Split("a b c"), V{"a", "b", "c"}},
-      {Split(""), V{}},
-      {Split("a||b", "|"), V{"a", "", "b"}},
-      {Split("a|b|c", "|", 2), V{"a", "b|c"}},
-      {Split("a|b|c", "|", 1), V{"a|b|c"}},
-      {Split("a|b|c", "|", 0), V{}},
-      {Split("abc", ""), V{"abc"}},
-      {Split("aXbxc", "x", -1, T), V{"a", "b", "c"}},
-      {Split("aXbxc", "x"), V{"aXb", "c"}},
-      {Split("a\r\nb\r\n", "\r\n"), V{"a", "b", ""}},
-      {Split("|", "|"), V{"", ""}},
-      {Split("ü·ö·", "·"), V{"ü", "ö", ""}},
+      {Split("a b c"), V{"a", "b", "c"}},    {Split(""), V{}},
+      {Split("a||b", "|"), V{"a", "", "b"}}, {Split("a|b|c", "|", 2), V{"a", "b|c"}},
+      {Split("a|b|c", "|", 1), V{"a|b|c"}},  {Split("a|b|c", "|", 0), V{}},
+      {Split("abc", ""), V{"abc"}},          {Split("aXbxc", "x", -1, T), V{"a", "b", "c"}},
+      {Split("aXbxc", "x"), V{"aXb", "c"}},  {Split("a\r\nb\r\n", "\r\n"), V{"a", "b", ""}},
+      {Split("|", "|"), V{"", ""}},          {Split("ü·ö·", "·"), V{"ü", "ö", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
@@ -167,7 +198,10 @@ TEST(Case, UCaseAndLCaseMapAllOfUnicode) {
   EXPECT_EQ(UCase("straße"), "STRASSE");
   EXPECT_EQ(LCase("ΑΒΓ ÄÖÜ"), "αβγ äöü");
   EXPECT_EQ(UCase("i"), "I");  // root locale, no Turkish dotted I
-  EXPECT_EQ(UCase("a\xff" "b"), "A\xff" "B");
+  EXPECT_EQ(UCase("a\xff"
+                  "b"),
+            "A\xff"
+            "B");
   EXPECT_EQ(LCase(""), "");
 }
 
@@ -180,10 +214,9 @@ struct CompareCase {
 
 TEST(StrComp, ComparesBinaryOrWithoutCase) {
   const CompareCase cases[] = {
-      {"a", "b", B, -1},          {"b", "a", B, 1},           {"a", "A", B, 1},
-      {"a", "A", T, 0},           {"Motor", "MOTOR", T, 0},   {"äb", "ÄB", T, 0},
-      {"abc", "abd", T, -1},      {"", "", B, 0},             {"a", "", B, 1},
-      {"ΣΊΣΥΦΟΣ", "σίσυφος", T, 0}, {"Z", "a", T, 1},         {"Z", "a", B, -1},
+      {"a", "b", B, -1},  {"b", "a", B, 1},      {"a", "A", B, 1}, {"a", "A", T, 0}, {"Motor", "MOTOR", T, 0},
+      {"äb", "ÄB", T, 0}, {"abc", "abd", T, -1}, {"", "", B, 0},   {"a", "", B, 1},  {"ΣΊΣΥΦΟΣ", "σίσυφος", T, 0},
+      {"Z", "a", T, 1},   {"Z", "a", B, -1},
   };
   for (const CompareCase& c : cases) EXPECT_EQ(StrComp(c.a, c.b, c.compare), c.expected) << c.a << " " << c.b;
 }
@@ -205,9 +238,15 @@ TEST(AsciiNames, FoldOnlyTheLettersAToZAndTrimOnlyAsciiSpace) {
     const char* b;
     bool equal;
   } cases[] = {
-      {"Data Source", "data source", true}, {"", "", true},        {"rsTexts", "RSTEXTS", true},
-      {"Motor", "Motor ", false},           {"ä", "Ä", false},     {"@", "`", false},
-      {"[", "{", false},                    {"Z", "z", true},      {"\xC3\x84", "\xC3\xA4", false},
+      {"Data Source", "data source", true},
+      {"", "", true},
+      {"rsTexts", "RSTEXTS", true},
+      {"Motor", "Motor ", false},
+      {"ä", "Ä", false},
+      {"@", "`", false},
+      {"[", "{", false},
+      {"Z", "z", true},
+      {"\xC3\x84", "\xC3\xA4", false},
   };
   for (const auto& c : cases) EXPECT_EQ(AsciiEqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
   EXPECT_EQ(AsciiLower("Read|WRITE ÄÖ@[Z]"), "read|write ÄÖ@[z]");
@@ -256,13 +295,16 @@ TEST(Like, MatchesPatterns) {
     CompareMethod compare;
     bool expected;
   } cases[] = {
-      {"abc", "a*", B, true},      {"abc", "a?c", B, true},     {"abc", "a?", B, false},
-      {"a1", "a#", B, true},       {"ab", "a#", B, false},      {"b", "[a-c]", B, true},
-      {"d", "[!a-c]", B, true},    {"b", "[!a-c]", B, false},   {"", "*", B, true},
-      {"", "", B, true},           {"x", "", B, false},         {"ABC", "abc", B, false},
-      {"ABC", "abc", T, true},     {"aXXbYYb", "a*b", B, true}, {"aXXbYYc", "a*b", B, false},
-      {"*", "[*]", B, true},       {"a", "[*]", B, false},      {"Ä1", "[A-Z]#", B, false},
-      {"üx", "?x", B, true},       {"IDXU12/0/1/1", "IDX[A-Z]*", B, true},
+      {"abc", "a*", B, true},       {"abc", "a?c", B, true},
+      {"abc", "a?", B, false},      {"a1", "a#", B, true},
+      {"ab", "a#", B, false},       {"b", "[a-c]", B, true},
+      {"d", "[!a-c]", B, true},     {"b", "[!a-c]", B, false},
+      {"", "*", B, true},           {"", "", B, true},
+      {"x", "", B, false},          {"ABC", "abc", B, false},
+      {"ABC", "abc", T, true},      {"aXXbYYb", "a*b", B, true},
+      {"aXXbYYc", "a*b", B, false}, {"*", "[*]", B, true},
+      {"a", "[*]", B, false},       {"Ä1", "[A-Z]#", B, false},
+      {"üx", "?x", B, true},        {"IDXU12/0/1/1", "IDX[A-Z]*", B, true},
   };
   for (const auto& c : cases) EXPECT_EQ(Like(c.s, c.pattern, c.compare), c.expected) << c.s << " " << c.pattern;
   EXPECT_EQ(RaisedNumber([] { Like("a", "[a"); }), err::InvalidPattern);

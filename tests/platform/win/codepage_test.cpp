@@ -63,8 +63,8 @@ TEST_F(CodePageTest, UnmappableCharactersBecomeQuestionMarks) {
     const char* text;
     const char* bytes;
   } cases[] = {
-      {1252, "a中b", "a?b"},  {1252, "Ā", "?"},  // no best fit: Ā is not A
-      {1251, "Äx", "?x"},     {932, "ä日", "?\x93\xFA"}, {936, "ä", "?"}, {950, "Ω€ж", "\xA3\x5B\xA3\xE1?"},
+      {1252, "a中b", "a?b"}, {1252, "Ā", "?"},  // no best fit: Ā is not A
+      {1251, "Äx", "?x"},    {932, "ä日", "?\x93\xFA"}, {936, "ä", "?"}, {950, "Ω€ж", "\xA3\x5B\xA3\xE1?"},
       {874, "Д", "?"},
   };
   for (const auto& c : cases) {
@@ -77,7 +77,10 @@ TEST_F(CodePageTest, UnmappableCharactersBecomeQuestionMarks) {
 }
 
 TEST_F(CodePageTest, MalformedUtf8BecomesQuestionMark) {
-  EXPECT_EQ(UnicodeToCodePage(1252, "a\xFF" "b"), "a?b");
+  EXPECT_EQ(UnicodeToCodePage(1252,
+                              "a\xFF"
+                              "b"),
+            "a?b");
   EXPECT_EQ(UnicodeToCodePage(932, "a\xC3"), "a?");
 }
 
@@ -129,7 +132,9 @@ TEST_F(CodePageTest, InvalidDoubleByteSequenceGivesReplacementCharacter) {
   // 0x81 alone is a lead byte without its trail byte in code page 932; 0xFD is no character of
   // it; 0x81 0x20 is no valid pair.
   EXPECT_EQ(CodePageToUnicode(932, Bytes({'A', 0x81})), "A\xEF\xBF\xBD");
-  EXPECT_EQ(CodePageToUnicode(932, Bytes({0xFD, 'B'})), "\xEF\xBF\xBD" "B");
+  EXPECT_EQ(CodePageToUnicode(932, Bytes({0xFD, 'B'})),
+            "\xEF\xBF\xBD"
+            "B");
   EXPECT_EQ(CodePageToUnicode(936, Bytes({0x81, 0x20, 'C'})).substr(0, 3), "\xEF\xBF\xBD");
   // The yen sign and overline slots hold backslash and tilde, as Windows reads them.
   EXPECT_EQ(CodePageToUnicode(932, "\\~"), "\\~");
@@ -151,10 +156,9 @@ TEST_F(CodePageTest, ThreadsConvertAtTheSameTime) {
 }
 
 TEST_F(CodePageTest, CharacterSetsReadBytesInTheirCodePage) {
-  const std::pair<int, int> cases[] = {{0, 1252},   {128, 932},  {129, 949},  {134, 936}, {136, 950},
-                                       {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
-                                       {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}, {1, 0},
-                                       {2, 0},      {255, 0},    {77, 0}};
+  const std::pair<int, int> cases[] = {{0, 1252},   {128, 932},  {129, 949},  {134, 936},  {136, 950},  {161, 1253},
+                                       {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251},
+                                       {222, 874},  {238, 1250}, {1, 0},      {2, 0},      {255, 0},    {77, 0}};
   for (auto [charset, cp] : cases) EXPECT_EQ(win::CodePageOfCharset(charset), cp) << charset;
 }
 

@@ -25,9 +25,7 @@ class HelpTest : public ::testing::Test {
     // The path as the component builds it: folder, backslash, "helpfiles\Indextextsystem.chm".
     chm_ = root_.string() + "\\helpfiles\\Indextextsystem.chm";
   }
-  void TearDown() override {
-    win::ResetHelp();
-  }
+  void TearDown() override { win::ResetHelp(); }
 
   fixture::TempFolder temp_{"zv_help"};
   const fs::path& root_ = temp_.Path();

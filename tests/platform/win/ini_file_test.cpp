@@ -124,9 +124,8 @@ TEST_F(IniFileTest, RefusesWhatCannotBeWritten) {
     const char* key;
     const char* value;
   } cases[] = {
-      {"S", "K", "two\nlines"}, {"S", "K", "cr\rhere"}, {"S", "a=b", "v"}, {"S", "", "v"},
-      {"S", "[K", "v"},         {"S", ";K", "v"},      {"S]", "K", "v"}, {"", "K", "v"},
-      {"S", " K", "v"},
+      {"S", "K", "two\nlines"}, {"S", "K", "cr\rhere"}, {"S", "a=b", "v"}, {"S", "", "v"},   {"S", "[K", "v"},
+      {"S", ";K", "v"},         {"S]", "K", "v"},       {"", "K", "v"},    {"S", " K", "v"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(win::WritePrivateProfileString(c.section, c.key, c.value, path)) << c.key << c.value;

@@ -20,9 +20,7 @@ class RegistryTest : public ::testing::Test {
     path_ = (dir_ / "registry.ini").string();
     win::SetRegistryFilePath(path_);
   }
-  void TearDown() override {
-    win::ResetRegistry();
-  }
+  void TearDown() override { win::ResetRegistry(); }
   void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
 
   fixture::TempFolder folder_{"zv_reg"};
@@ -31,16 +29,17 @@ class RegistryTest : public ::testing::Test {
 };
 
 TEST_F(RegistryTest, ReadsTypedValuesWithoutRegardToCase) {
-  Write("[SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0]\n"
-        "LCID=1033\n"
-        "Path=/opt/zentavo\n"
-        "Neg=-7\n"
-        "Hex=dword:0000000a\n"
-        "Text=\"1031\"\n"
-        "Big=99999999999\n"
-        "@=default value\n"
-        "[HKEY_CURRENT_USER\\Software\\X]\n"
-        "User=u\n");
+  Write(
+      "[SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0]\n"
+      "LCID=1033\n"
+      "Path=/opt/zentavo\n"
+      "Neg=-7\n"
+      "Hex=dword:0000000a\n"
+      "Text=\"1031\"\n"
+      "Big=99999999999\n"
+      "@=default value\n"
+      "[HKEY_CURRENT_USER\\Software\\X]\n"
+      "User=u\n");
   struct Case {
     int32_t root;
     const char* key;
@@ -80,16 +79,16 @@ TEST_F(RegistryTest, InstallAndHelpFoldersDefaultToShareFolder) {
                   .SameAs(win::InstalledShareDir()));
   EXPECT_FALSE(win::InstalledShareDir().empty());
   // Only that one value of that one key.
-  EXPECT_TRUE(win::RegReadValue(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Harvendi GmbH\\Zentavo\\5.0", "Path", "")
-                  .SameAs(""));
+  EXPECT_TRUE(
+      win::RegReadValue(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Harvendi GmbH\\Zentavo\\5.0", "Path", "").SameAs(""));
   Write("[SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0]\nPath=/elsewhere\n");
   EXPECT_TRUE(win::RegReadValue(win::HKEY_LOCAL_MACHINE, kVersionKey, "Path", "").SameAs("/elsewhere"));
 }
 
 TEST_F(RegistryTest, WrittenValuesReadBackAsWritten) {
   std::string projects = std::string(kVersionKey) + "\\Projects\\Plant";
-  vb::Variant values[] = {vb::Variant("/data/plant"), vb::Variant("1234"), vb::Variant(" padded "),
-                          vb::Variant("\"q\""), vb::Variant(int32_t{1}), vb::Variant(int32_t{-3})};
+  vb::Variant values[] = {vb::Variant("/data/plant"), vb::Variant("1234"),     vb::Variant(" padded "),
+                          vb::Variant("\"q\""),       vb::Variant(int32_t{1}), vb::Variant(int32_t{-3})};
   for (const vb::Variant& v : values) {
     ASSERT_TRUE(win::RegWriteValue(win::HKEY_LOCAL_MACHINE, projects, "Path", v));
     EXPECT_TRUE(win::RegReadValue(win::HKEY_LOCAL_MACHINE, projects, "Path").SameAs(v)) << v.TypeName();

@@ -23,12 +23,8 @@ TEST_F(StoredTextTest, RoundTripsTextsOfTheirLanguages) {
     const char* text;
     size_t storedChars;  // one per byte of the language's code page
   } cases[] = {
-      {"L1049", "Привет, мир", 11},
-      {"L1032", "Καλημέρα", 8},
-      {"L1041", "日本語テキスト", 14},
-      {"L1031", "Größe über Äpfel", 16},
-      {"L2052", "中文", 4},
-      {"L1045", "Zażółć gęślą", 12},
+      {"L1049", "Привет, мир", 11},      {"L1032", "Καλημέρα", 8}, {"L1041", "日本語テキスト", 14},
+      {"L1031", "Größe über Äpfel", 16}, {"L2052", "中文", 4},     {"L1045", "Zażółć gęślą", 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
@@ -92,8 +88,8 @@ TEST_F(StoredTextTest, CharactersTheLanguageLacksAreLost) {
 
 TEST_F(StoredTextTest, ColumnNamesGiveLocaleIds) {
   const std::pair<const char*, win::LCID> cases[] = {
-      {"L1031", 1031}, {"L1049", 1049}, {"L", 0}, {"Name", 0}, {"L1031x", 1031},
-      {"L 1033", 1033}, {"L10.5", 10}, {"L11.5", 12}, {"", 0}, {"L99999999999", 0},
+      {"L1031", 1031},  {"L1049", 1049}, {"L", 0},      {"Name", 0}, {"L1031x", 1031},
+      {"L 1033", 1033}, {"L10.5", 10},   {"L11.5", 12}, {"", 0},     {"L99999999999", 0},
   };
   for (auto [column, lcid] : cases) EXPECT_EQ(win::LanguageColumnLocale(column), lcid) << column;
   EXPECT_EQ(win::StoredCodePage(win::LanguageColumnLocale("L1031")), 1252);

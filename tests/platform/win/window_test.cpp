@@ -137,7 +137,7 @@ TEST_F(WindowTest, ActivationSendsInactiveToTheOldWindowThenActiveToTheNew) {
   ActivateWindow(b, WA_CLICKACTIVE);
   ActivateWindow(b);  // already active: nothing
   ShowWindow(a, SW_MINIMIZE);
-  ActivateWindow(a);  // a minimised window gets the state in the low word and 1 above it
+  ActivateWindow(a);       // a minimised window gets the state in the low word and 1 above it
   ShowWindow(a, SW_HIDE);  // hiding the active window deactivates it
   EXPECT_EQ(log, (std::vector<std::string>{"a:1", "a:0", "b:2", "b:0", "a:65537", "a:0"}));
   EXPECT_EQ(GetActiveWindow(), 0);
