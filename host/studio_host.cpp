@@ -302,13 +302,13 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
     std::vector<win::HWND> children = win::GetChildren(mdiClient_);
     int shown = 0;
     for (win::HWND h : children) {
-      ui::Widget* w = ui::Widget::FromHandle(h);
-      if (!w) continue;
+      ui::Widget* widget = ui::Widget::FromHandle(h);
+      if (!widget) continue;
       ++shown;
       win::RECT r = win::GetRelativeRect(h);
       out_ << (win::IsWindowVisible(h) ? "shown " : "hidden ") << r.left << "," << r.top << " " << r.Width() << "x"
            << r.Height() << "\n"
-           << w->Render();
+           << widget->Render();
     }
     if (shown == 0) out_ << "(no windows)\n";
   } else if (cmd == "terminate") {

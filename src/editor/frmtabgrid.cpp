@@ -40,14 +40,14 @@ void frmtabgrid::Form_Load() {
   if (pct) pct->SetVisible(false);
 }
 
-vb::Variant frmtabgrid::InitForm(const std::string& ProjectName, const std::string& Container) {
+vb::Variant frmtabgrid::InitForm(const std::string& ProjectName, const std::string& containerKind) {
   Editinst = MGlobal::GetInstance(ProjectName);
   Load();
   CZV4AddIn none;
   CZV4AddIn& addIn =
       Editinst && Editinst->mConnect && Editinst->mConnect->AddIn() ? *Editinst->mConnect->AddIn() : none;
   previousParent_ = MWindow::SetParentFromMe(*this, addIn);
-  if (UC1) UC1->InitUserControl(ProjectName, Container, hWnd());
+  if (UC1) UC1->InitUserControl(ProjectName, containerKind, hWnd());
   if (MDebugOrEXE::IsDLL()) {
     MWindow::HookWindow(std::static_pointer_cast<frmtabgrid>(shared_from_this()));
     hooked_ = true;

@@ -33,7 +33,7 @@ class frmtabgrid : public ui::Form {
   std::shared_ptr<CInstance> Editinst;
   std::shared_ptr<UC> UC1;
 
-  vb::Variant InitForm(const std::string& ProjectName, const std::string& Container);
+  vb::Variant InitForm(const std::string& ProjectName, const std::string& containerKind);
   vb::Variant Terminate();
 
   void Form_Load();

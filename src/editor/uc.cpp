@@ -87,10 +87,10 @@ int32_t UC::NodeHelpContext(const std::string& key) {
   return 0;
 }
 
-bool UC::InitUserControl(const std::string& ProjectName, const std::string& Container, int32_t hwndContainer) {
+bool UC::InitUserControl(const std::string& ProjectName, const std::string& containerKind, int32_t hwndContainer) {
   instance_ = MGlobal::GetOrCreateInstance(ProjectName);
   instance_->sProjectNameCaller = ProjectName;
-  instance_->Container = Container;
+  instance_->Container = containerKind;
   instance_->hwndContainer = vb::Variant(hwndContainer);
   instance_->EditControl = std::static_pointer_cast<UC>(shared_from_this());
   return false;

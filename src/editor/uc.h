@@ -58,7 +58,7 @@ class UC : public ui::UserControl {
   std::shared_ptr<db::Recordset> rsControls;
   std::shared_ptr<db::Recordset> rsForms;
 
-  bool InitUserControl(const std::string& ProjectName, const std::string& Container, int32_t hwndContainer);
+  bool InitUserControl(const std::string& ProjectName, const std::string& containerKind, int32_t hwndContainer);
   int32_t ProjectExplorerDeactivate();
   vb::Variant ProjectExplorerGetMessage(const std::string& Sender, const std::string& Message,
                                         const vb::Variant& Params);

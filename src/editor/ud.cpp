@@ -14,7 +14,7 @@ UD::UD() : ui::UserControl("UD", "UserDocument") {
 
 UD::~UD() { UserDocument_Terminate(); }
 
-bool UD::Initialize(const std::string& ProjectName, const std::string& Container) {
+bool UD::Initialize(const std::string& ProjectName, const std::string& containerKind) {
   UC::RegisterControlClass();
   extender_ = Controls().Add(UC::kProgId, "UC1");
   UserDocument_Resize();
@@ -24,7 +24,7 @@ bool UD::Initialize(const std::string& ProjectName, const std::string& Container
   if (UC1) {
     events_.push_back(
         UC1->IWantToBeVisible.Add([this](float l, float t, float w, float h) { UC1_IWantToBeVisible(l, t, w, h); }));
-    UC1->InitUserControl(ProjectName, Container, hWnd());
+    UC1->InitUserControl(ProjectName, containerKind, hWnd());
   }
   projectName_ = ProjectName;
   return false;

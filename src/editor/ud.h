@@ -26,7 +26,7 @@ class UD : public ui::UserControl {
   UD();
   ~UD() override;
 
-  bool Initialize(const std::string& ProjectName, const std::string& Container);
+  bool Initialize(const std::string& ProjectName, const std::string& containerKind);
   void UserDocument_Resize();
   void UserDocument_Terminate();
   void UC1_IWantToBeVisible(float Left, float Top, float Width, float Height);

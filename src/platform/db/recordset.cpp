@@ -189,7 +189,7 @@ vb::Variant CoerceForColumn(const vb::Variant& in, int32_t adoType, int32_t defi
 // ---------------------------------------------------------------------------------------------
 
 struct Recordset::Impl {
-  enum class At { Bof, Eof, Row };
+  enum class At { Bof, Eof, OnRow };
 
   std::shared_ptr<RowSource> src;
   bool filtered = false;
@@ -287,7 +287,7 @@ struct Recordset::Impl {
   void SetRow(size_t p) {
     rowValid = false;
     const auto& v = View();
-    at = At::Row;
+    at = At::OnRow;
     pos = p;
     posVersion = ViewVersion();
     key = v[p];
@@ -295,7 +295,7 @@ struct Recordset::Impl {
   }
   void SetKey(int64_t k, size_t p = npos) {
     rowValid = false;
-    at = At::Row;
+    at = At::OnRow;
     key = k;
     pos = p;
     posVersion = 0;
@@ -329,7 +329,7 @@ struct Recordset::Impl {
   }
 
   const Row& Current(const ConnectionPtr& conn) {
-    if (at != At::Row || deleted) RaiseAdo(ado_err::NoCurrentRecord);
+    if (at != At::OnRow || deleted) RaiseAdo(ado_err::NoCurrentRecord);
     uint64_t stamp = src->isTable ? conn->LocalChangeStamp() : 0;
     if (!rowValid || rowKey != key || rowStamp != stamp) {
       row = src->Fetch(key);
@@ -760,7 +760,7 @@ void Recordset::SetAbsolutePosition(int32_t position) {
 vb::Variant Recordset::Bookmark() const {
   RequireOpen();
   if (impl_->mode == adEditAdd) RaiseAdo(ado_err::NoCurrentRecord);
-  if (impl_->at != Impl::At::Row || impl_->deleted) RaiseAdo(ado_err::NoCurrentRecord);
+  if (impl_->at != Impl::At::OnRow || impl_->deleted) RaiseAdo(ado_err::NoCurrentRecord);
   return vb::Variant(static_cast<double>(impl_->key));
 }
 
@@ -822,7 +822,7 @@ void Recordset::Find(std::string_view criteria, int32_t skip, int32_t direction,
   bool forward = direction != adSearchBackward;
   // From the first row of a table not yet walked: one query finds the row.
   if (forward && skip == 0 && start.IsEmpty() && !i.filtered && !i.src->keysLoaded && i.src->isTable &&
-      ((i.at == Impl::At::Row && !i.deleted && i.pos == 0 && i.posVersion == 0) || i.at == Impl::At::Bof)) {
+      ((i.at == Impl::At::OnRow && !i.deleted && i.pos == 0 && i.posVersion == 0) || i.at == Impl::At::Bof)) {
     auto k = i.src->FirstMatch(crit);
     if (k)
       i.SetKey(*k);
@@ -841,7 +841,7 @@ void Recordset::Find(std::string_view criteria, int32_t skip, int32_t direction,
         p = 0;
       else if (which == adBookmarkLast)
         p = size - 1;
-      else if (i.at == Impl::At::Row)
+      else if (i.at == Impl::At::OnRow)
         p = static_cast<int64_t>(i.Pos()), fromDeleted = i.deleted;
       else
         RaiseAdo(ado_err::NoCurrentRecord);
@@ -849,7 +849,7 @@ void Recordset::Find(std::string_view criteria, int32_t skip, int32_t direction,
       SetBookmark(start);
       p = static_cast<int64_t>(i.Pos());
     }
-  } else if (i.at == Impl::At::Row) {
+  } else if (i.at == Impl::At::OnRow) {
     p = static_cast<int64_t>(i.Pos());
     fromDeleted = i.deleted;
   } else if (i.at == Impl::At::Bof) {
@@ -914,8 +914,8 @@ vb::Variant Recordset::FieldValue(int32_t index) const {
   if (i.mode == adEditAdd) return i.changed[index] ? i.edit[index] : vb::Variant(vb::Null);
   if (i.mode == adEditInProgress && i.changed[index]) return i.edit[index];
   // In a table the row ID column holds the key itself: no need to read the row.
-  if (i.src->isTable && i.at == Impl::At::Row && !i.deleted && i.src->columns[index].primaryKey && i.key >= INT32_MIN &&
-      i.key <= INT32_MAX)
+  if (i.src->isTable && i.at == Impl::At::OnRow && !i.deleted && i.src->columns[index].primaryKey &&
+      i.key >= INT32_MIN && i.key <= INT32_MAX)
     return vb::Variant(static_cast<int32_t>(i.key));
   return i.Current(connection_)[index];
 }
@@ -931,7 +931,7 @@ vb::Variant Recordset::FieldUnderlyingValue(int32_t index) const {
   RequireOpen();
   auto& i = *impl_;
   if (i.mode == adEditAdd) return vb::Variant(vb::Null);
-  if (i.at != Impl::At::Row || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
+  if (i.at != Impl::At::OnRow || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
   return i.src->Underlying(i.key, index);
 }
 
@@ -1083,7 +1083,7 @@ void Recordset::Resync() {
   RequireOpen();
   auto& i = *impl_;
   if (i.mode != adEditNone) CancelUpdate();
-  if (i.at != Impl::At::Row || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
+  if (i.at != Impl::At::OnRow || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
   i.src->Resync(i.key);
   i.rowValid = false;
 }
@@ -1097,7 +1097,7 @@ void Recordset::Delete() {
              "the provider, or of the selected locktype.");
   if (i.mode == adEditAdd) return CancelUpdate();
   if (i.mode == adEditInProgress) CancelUpdate();
-  if (i.at != Impl::At::Row || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
+  if (i.at != Impl::At::OnRow || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
   size_t p = i.Pos();
   i.src->DeleteRow(i.key);
   if (i.filtered) {
@@ -1125,14 +1125,14 @@ vb::Variant Recordset::GetRows(int32_t rows, const vb::Variant& start, const vb:
     else if (which == adBookmarkLast)
       p = v.size() - 1;
     else {
-      if (i.at != Impl::At::Row || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
+      if (i.at != Impl::At::OnRow || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
       p = i.Pos();
     }
   } else if (!start.IsEmpty()) {
     SetBookmark(start);
     p = i.Pos();
   } else {
-    if (i.at != Impl::At::Row || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
+    if (i.at != Impl::At::OnRow || i.deleted) RaiseAdo(ado_err::NoCurrentRecord);
     p = i.Pos();
   }
   std::vector<int> cols;

@@ -222,8 +222,8 @@ vb::Variant RowSource::Underlying(int64_t key, int column) {
 
 // ---------------------------------------------------------------------------------------------
 
-TableSource::TableSource(ConnectionPtr c, const std::string& table, const std::string& index) {
-  conn = std::move(c);
+TableSource::TableSource(ConnectionPtr connection, const std::string& table, const std::string& index) {
+  conn = std::move(connection);
   isTable = true;
   updatable = insertable = !conn->ReadOnly();
   sqlite3* db = conn->Handle();
@@ -510,8 +510,9 @@ std::optional<int64_t> TableSource::Seek(const std::vector<vb::Variant>& values,
 
 // ---------------------------------------------------------------------------------------------
 
-SnapshotSource::SnapshotSource(ConnectionPtr c, const std::string& sql, const std::vector<vb::Variant>& params) {
-  conn = std::move(c);
+SnapshotSource::SnapshotSource(ConnectionPtr connection, const std::string& sql,
+                               const std::vector<vb::Variant>& params) {
+  conn = std::move(connection);
   sqlite3* db = conn->Handle();
   // Try the statement with the row ID in front: that works only for a query over one table.
   sqlite3_stmt* stmt = nullptr;
