@@ -342,9 +342,9 @@ std::string CDBProc::ConvertUnicode2Ansi(std::string_view sUnicode, std::string_
   return FieldValues::ConvertUnicode2Ansi(sUnicode, ColumnName);
 }
 
-vb::Variant CDBProc::ConvertRowValue(std::string_view Text, db::Field& Field) {
+vb::Variant CDBProc::ConvertRowValue(std::string_view Text, db::Field& Field, std::string* lost) {
   return FieldValues::ConvertRowValue(Text, Field.Type(), BaseProperty(Field, "BASETABLENAME"),
-                                      BaseProperty(Field, "BASECOLUMNNAME"));
+                                      BaseProperty(Field, "BASECOLUMNNAME"), lost);
 }
 
 std::string CDBProc::ConvertAnsi2Unicode(std::string_view sAnsi, std::string_view ColumnName) const {

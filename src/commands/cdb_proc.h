@@ -30,7 +30,9 @@
 //   from run to run until Init, a failed run or "destroyrs"; a later opening line for a slot in
 //   use does not run its statement.
 // - "updatewithdataarray" writes only the fields it can convert; a field whose type the
-//   definition text does not carry keeps its value.
+//   definition text does not carry keeps its value. A language-column text whose code page lacks
+//   some of its characters is written with "?" for them and raises CharactersLost (the column and
+//   the characters) once per such field, before the row is saved.
 // - "addlanguage" checks both column names ("L" followed by digits) and adds the column to every
 //   text table and the language row in one nested transaction of its own: all or nothing.
 #include <cstdint>
@@ -86,6 +88,8 @@ class CDBProc {
   // Events: Mission(Name, Number, Parameters, cancel) and CommandError().
   std::function<void(std::string& Name, int32_t& Number, vb::Variant& Parameters, bool& cancel)> Mission;
   std::function<void()> CommandError;
+  // Event CharactersLost(ColumnName, Characters): see the rules.
+  std::function<void(const std::string& ColumnName, const std::string& Characters)> CharactersLost;
 
   void Init(bool ResetStatusCounter = false, int32_t NewStatusCounterMax = 0, std::string NewSuccessText = {});
   bool Command(const vb::Variant& cmd);
@@ -94,7 +98,7 @@ class CDBProc {
 
   std::string ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view ColumnName) const;
   // The value "updatewithdataarray" stores in `Field` for a definition-text value (FieldValues).
-  static vb::Variant ConvertRowValue(std::string_view Text, db::Field& Field);
+  static vb::Variant ConvertRowValue(std::string_view Text, db::Field& Field, std::string* lost = nullptr);
   std::string ConvertAnsi2Unicode(std::string_view sAnsi, std::string_view ColumnName) const;
 
   // Field descriptors of a recordset's fields, added in field order; names already present

@@ -454,9 +454,11 @@ bool CDBProc::cmdUpdateWithDataArray(int32_t slot, const Fields& f) {
           }
         }
         if (!target) continue;
-        vb::Variant value = ConvertRowValue(TextOf(a.At(r0 + 1, j)), *target);
+        std::string lost;
+        vb::Variant value = ConvertRowValue(TextOf(a.At(r0 + 1, j)), *target, &lost);
         if (value.IsEmpty()) continue;  // a type the definition text does not carry keeps its value
         target->SetValue(value);
+        if (!lost.empty() && CharactersLost) CharactersLost(BaseProperty(*target, "BASECOLUMNNAME"), lost);
       }
       rs->Update();
     } catch (const vb::Error&) {

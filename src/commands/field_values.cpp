@@ -51,7 +51,8 @@ vb::Variant ConvertFieldValue(int32_t dataType, const vb::Variant& value) {
 }
 
 vb::Variant ConvertRowValue(std::string_view text, int32_t dataType, std::string_view baseTable,
-                            std::string_view baseColumn) {
+                            std::string_view baseColumn, std::string* lost) {
+  if (lost) lost->clear();
   switch (dataType) {
     case AdoType::SmallInt:
     case AdoType::Integer:
@@ -64,7 +65,7 @@ vb::Variant ConvertRowValue(std::string_view text, int32_t dataType, std::string
       std::string s(text);
       std::erase(s, '\0');
       if (baseTable == "TidxTexts" && !baseColumn.empty() && baseColumn[0] == 'L')
-        return ConvertUnicode2Ansi(s, baseColumn);
+        return ConvertUnicode2Ansi(s, baseColumn, lost);
       return s;
     }
     case AdoType::LongVarBinary: {
@@ -87,10 +88,11 @@ vb::Variant ConvertRowValue(std::string_view text, int32_t dataType, std::string
 
 int ColumnCodePage(std::string_view columnName) { return win::StoredCodePage(win::LanguageColumnLocale(columnName)); }
 
-std::string ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view columnName) {
+std::string ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view columnName, std::string* lost) {
+  if (lost) lost->clear();
   if (sUnicode.empty() || ColumnCodePage(columnName) == 0) return std::string(sUnicode);
   try {
-    return win::UnicodeToStoredForColumn(sUnicode, columnName, win::NoCodePage::KeepText);
+    return win::UnicodeToStoredForColumn(sUnicode, columnName, win::NoCodePage::KeepText, lost);
   } catch (const vb::Error&) {
     return std::string(sUnicode);
   }

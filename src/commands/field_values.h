@@ -17,6 +17,8 @@
 //   text unchanged. Where a conversion cannot be made (a code page this system does not convert,
 //   or a "stored" text holding characters the system code page lacks) the text comes back
 //   unchanged rather than damaged.
+// - Characters a language's code page lacks are stored as "?"; the caller learns which (`lost`:
+//   each once, "" when none), so that no text loses characters without notice.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,13 +28,14 @@
 namespace FieldValues {
 
 vb::Variant ConvertFieldValue(int32_t dataType, const vb::Variant& value);
+// `lost`, when given, receives the characters a language column's code page lacks.
 vb::Variant ConvertRowValue(std::string_view text, int32_t dataType, std::string_view baseTable,
-                            std::string_view baseColumn);
+                            std::string_view baseColumn, std::string* lost = nullptr);
 
 // The code page of a language column: the default ANSI code page of the locale named by the
 // number after the column name's first character; 0 when none.
 int ColumnCodePage(std::string_view columnName);
-std::string ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view columnName);
+std::string ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view columnName, std::string* lost = nullptr);
 std::string ConvertAnsi2Unicode(std::string_view sAnsi, std::string_view columnName);
 
 }  // namespace FieldValues

@@ -347,6 +347,31 @@ TEST_F(Interpreter, UpdateWithDataArrayWritesMatchingFields) {
   EXPECT_EQ(p.Scalar("SELECT Description FROM TidxTexts WHERE ID = ?1", {t}).AsString(), "keep me");
 }
 
+TEST_F(Interpreter, UpdateWithDataArrayReportsCharactersTheLanguageLacks) {
+  int32_t t = p.Text(group, "Start");
+  vb::SafeArray rec({vb::Bound{0, 2}, vb::Bound{0, 3}});
+  const char* names[] = {"TidxTexts.L1049", "TidxTexts.L1031", "TidxTexts.Name"};
+  const char* values[] = {"Ärger 😀", "Ärger 😀", "Stärt 😀"};  // Name is no language column
+  for (int c = 0; c < 3; ++c) {
+    rec.At(0, c) = Variant(names[c]);
+    rec.At(1, c) = Variant(values[c]);
+  }
+  std::vector<std::string> reports;
+  proc.CharactersLost = [&](const std::string& column, const std::string& lost) {
+    reports.push_back(column + " " + lost);
+  };
+  proc.SetParameterValue("@PID", group);
+  proc.SetParameterValue("@Data", rec);
+  ASSERT_TRUE(proc.Command(Script({"SQLIndex | 1 | TidxTexts | PIDName", "Seek | 1 | ParentID, Name | @PID, Start",
+                                   "UpdateWithDataArray | 1 | @Data "})));
+  EXPECT_EQ(reports, (std::vector<std::string>{"L1049 Ä😀", "L1031 😀"}));
+  // The text is written all the same, with "?" for what is lost.
+  EXPECT_EQ(p.Scalar("SELECT L1031 FROM TidxTexts WHERE ID = ?1", {t}).AsString(), "Ärger ?");
+  EXPECT_EQ(
+      FieldValues::ConvertAnsi2Unicode(p.Scalar("SELECT L1049 FROM TidxTexts WHERE ID = ?1", {t}).AsString(), "L1049"),
+      "?rger ?");
+}
+
 TEST_F(Interpreter, FreeNamesAndNumbers) {
   p.Text(group, "Idx1");
   p.Text(group, "Idx(1)");

@@ -1,5 +1,7 @@
 #include "platform/win/stored_text.h"
 
+#include <unicode/utf8.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -44,11 +46,45 @@ LCID LanguageColumnLocale(std::string_view columnName) {
 // No locale (a column name without a number) means no code page, not the user default.
 int StoredCodePage(LCID lcid) { return lcid == 0 ? 0 : DefaultAnsiCodePage(lcid); }
 
-std::string UnicodeToStored(std::string_view text, LCID lcid, NoCodePage rule) {
+std::string CharactersLacking(int codePage, std::string_view text) {
+  std::string lacking;
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    std::string character = c < 0 ? std::string("\xEF\xBF\xBD") : std::string(text.substr(start, i - start));
+    if (c >= 0 && c < 0x80) continue;
+    bool used = false;
+    (void)UnicodeToCodePage(codePage, character, &used);
+    if (used && lacking.find(character) == std::string::npos) lacking += character;
+  }
+  return lacking;
+}
+
+std::string UnicodeToStored(std::string_view text, LCID lcid, NoCodePage rule, std::string* lost) {
+  if (lost) lost->clear();
   if (text.empty()) return {};
   int codePage = CodePageFor(lcid, rule);
   if (codePage < 0) return std::string(text);
-  return CodePageToUnicode(CodePageAcp, UnicodeToCodePage(codePage, text));
+  bool used = false;
+  std::string bytes = UnicodeToCodePage(codePage, text, lost ? &used : nullptr);
+  if (used) *lost = CharactersLacking(codePage, text);
+  return CodePageToUnicode(CodePageAcp, bytes);
+}
+
+std::string LostCharactersLine(std::string_view what, LCID lcid, NoCodePage rule, std::string_view lost) {
+  int codePage = CodePageFor(lcid, rule);
+  if (codePage == CodePageAcp) codePage = GetACP();
+  std::string line(what);
+  line += ", language " + std::to_string(lcid);
+  if (codePage > 0) line += " (code page " + std::to_string(codePage) + ")";
+  line += ": the characters \"";
+  line += lost;
+  line += "\" cannot be stored and became \"?\"";
+  return line;
 }
 
 std::string StoredToUnicode(std::string_view stored, LCID lcid, NoCodePage rule) {
@@ -58,8 +94,9 @@ std::string StoredToUnicode(std::string_view stored, LCID lcid, NoCodePage rule)
   return CodePageToUnicode(codePage, UnicodeToCodePage(CodePageAcp, stored));
 }
 
-std::string UnicodeToStoredForColumn(std::string_view text, std::string_view columnName, NoCodePage rule) {
-  return UnicodeToStored(text, LanguageColumnLocale(columnName), rule);
+std::string UnicodeToStoredForColumn(std::string_view text, std::string_view columnName, NoCodePage rule,
+                                     std::string* lost) {
+  return UnicodeToStored(text, LanguageColumnLocale(columnName), rule, lost);
 }
 
 std::string StoredToUnicodeForColumn(std::string_view stored, std::string_view columnName, NoCodePage rule) {

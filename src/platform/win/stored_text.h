@@ -15,6 +15,10 @@
 //   converts with the system ANSI code page (so characters it lacks become "?" on the way in).
 // - Nothing fails for the locales' code pages, which are all supported; a code page that cannot
 //   be converted raises error 5.
+// - Nothing is lost without notice: UnicodeToStored tells the caller (`lost`) which characters the
+//   code page lacks (each once, in the order they first occur; "" when none), and
+//   LostCharactersLine words that for the user: which text, which language, which characters.
+//   Text that is not valid UTF-8 counts as U+FFFD there.
 // - Since the system code page is single-byte, a stored text has as many characters as the
 //   language's code page needed bytes, and every stored byte survives StoredToUnicode followed
 //   by UnicodeToStored for single-byte language code pages.
@@ -38,12 +42,24 @@ LCID LanguageColumnLocale(std::string_view columnName);
 // The code page a language's texts are stored in: its default ANSI code page, 0 when none.
 int StoredCodePage(LCID lcid);
 
-std::string UnicodeToStored(std::string_view text, LCID lcid, NoCodePage rule);
+// `lost`, when given, receives the characters that became "?" (see the rules).
+std::string UnicodeToStored(std::string_view text, LCID lcid, NoCodePage rule, std::string* lost = nullptr);
 std::string StoredToUnicode(std::string_view stored, LCID lcid, NoCodePage rule);
 
 // The same for a language column named "L" and the locale ID.
-std::string UnicodeToStoredForColumn(std::string_view text, std::string_view columnName, NoCodePage rule);
+std::string UnicodeToStoredForColumn(std::string_view text, std::string_view columnName, NoCodePage rule,
+                                     std::string* lost = nullptr);
 std::string StoredToUnicodeForColumn(std::string_view stored, std::string_view columnName, NoCodePage rule);
+
+// The characters of `text` that `codePage` lacks (CodePageAcp: the system's), each once, in the
+// order they first occur.
+std::string CharactersLacking(int codePage, std::string_view text);
+
+// The user's line about characters a text lost: `what` names the text ("Index text A.t1"), e.g.
+//   Index text A.t1, language 1049 (code page 1251): the characters "Ä€" cannot be stored and
+//   became "?"
+// (one line). The code page is the one UnicodeToStored used under `rule`.
+std::string LostCharactersLine(std::string_view what, LCID lcid, NoCodePage rule, std::string_view lost);
 
 // A stored text as a font of the given Windows character set shows it: each character -> its
 // system-code-page byte -> text in the character set's code page (CodePageOfCharset). Measuring

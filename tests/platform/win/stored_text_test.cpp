@@ -81,9 +81,44 @@ TEST_F(StoredTextTest, EmptyTextStaysEmpty) {
   }
 }
 
-TEST_F(StoredTextTest, CharactersTheLanguageLacksAreLost) {
-  EXPECT_EQ(UnicodeToStored("a中b", 1031, NoCodePage::UseSystem), "a?b");
-  EXPECT_EQ(UnicodeToStored("Дäx", 1049, NoCodePage::KeepText), "Ä?x");
+TEST_F(StoredTextTest, CharactersTheLanguageLacksAreReportedOnce) {
+  const struct {
+    const char* text;
+    win::LCID lcid;
+    NoCodePage rule;
+    const char* stored;
+    const char* lost;
+  } cases[] = {
+      {"a中b", 1031, NoCodePage::UseSystem, "a?b", "中"},
+      {"ДäxÄ", 1049, NoCodePage::KeepText, "Ä?x?", "äÄ"},
+      {"Stop 😀 now 😀!", 1031, NoCodePage::KeepText, "Stop ? now ?!", "😀"},
+      {"Tiếng Việt", 1066, NoCodePage::KeepText, nullptr, "ếệ"},      // 1258 holds no precomposed tones
+      {"ok?", 1049, NoCodePage::KeepText, "ok?", ""},                 // a "?" of the text is no loss
+      {"x\xFFy", 1031, NoCodePage::KeepText, "x?y", "\xEF\xBF\xBD"},  // not UTF-8
+      {"नमस्ते", 1081, NoCodePage::KeepText, "नमस्ते", ""},               // stored as it is
+      {"日本語", 1041, NoCodePage::KeepText, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string lost = "left over";
+    std::string stored = UnicodeToStored(c.text, c.lcid, c.rule, &lost);
+    if (c.stored) {
+      EXPECT_EQ(stored, c.stored);
+    }
+    EXPECT_EQ(lost, c.lost);
+    EXPECT_EQ(UnicodeToStored(c.text, c.lcid, c.rule), stored);  // the report changes nothing
+  }
+  std::string lost;
+  win::UnicodeToStoredForColumn("Größe", "L1049", NoCodePage::KeepText, &lost);
+  EXPECT_EQ(lost, "öß");
+}
+
+TEST_F(StoredTextTest, LostCharactersLineNamesTextLanguageAndCharacters) {
+  EXPECT_EQ(win::LostCharactersLine("Index text A.t1", 1049, NoCodePage::KeepText, "äÄ"),
+            "Index text A.t1, language 1049 (code page 1251): the characters \"äÄ\" cannot be stored and became \"?\"");
+  // Without a code page of its own the system's stands in under UseSystem.
+  EXPECT_EQ(win::LostCharactersLine("Text 7", 1081, NoCodePage::UseSystem, "न"),
+            "Text 7, language 1081 (code page 1252): the characters \"न\" cannot be stored and became \"?\"");
 }
 
 TEST_F(StoredTextTest, ColumnNamesGiveLocaleIds) {
