@@ -292,7 +292,65 @@ Catalog CatalogOf(const Connection& connection) {
   return Catalog(connection.Handle(), [cn](std::string_view table) { return cn->IsTableInUse(table); });
 }
 
-bool CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table, bool keepRows,
+namespace {
+
+// The statement text SQLite keeps for a schema object of the attached source.
+std::vector<std::string> SourceSchemaSql(sqlite3* db, std::string_view type, std::string_view table) {
+  Stmt st(db,
+          "SELECT sql FROM zvsrc.sqlite_master WHERE type = ?1 AND tbl_name = ?2 COLLATE NOCASE AND sql IS NOT NULL "
+          "ORDER BY rowid");
+  st.Bind(1, type).Bind(2, table);
+  std::vector<std::string> out;
+  while (st.Step()) out.push_back(st.Text(0));
+  return out;
+}
+
+// Runs one step of a table copy; a failure names the table and the step.
+template <class F>
+void CopyStep(std::string_view table, std::string_view step, F&& body) {
+  try {
+    body();
+  } catch (const vb::Error& e) {
+    vb::Raise(e.Number(),
+              "Copying table '" + std::string(table) + "' failed (" + std::string(step) + "): " + e.Description(),
+              "db");
+  }
+}
+
+void CopySequence(sqlite3* db, const std::string& srcName, const std::string& into) {
+  Stmt hasSeq(db, "SELECT 1 FROM zvsrc.sqlite_master WHERE name = 'sqlite_sequence'");
+  if (!hasSeq.Step()) return;
+  Stmt seq(db, "SELECT seq FROM zvsrc.sqlite_sequence WHERE name = ?1 COLLATE NOCASE");
+  seq.Bind(1, srcName);
+  if (!seq.Step()) return;
+  int64_t value = seq.Int(0);
+  Stmt del(db, "DELETE FROM main.sqlite_sequence WHERE name = ?1");
+  del.Bind(1, into);
+  del.Step();
+  Stmt ins(db, "INSERT INTO main.sqlite_sequence (name, seq) VALUES (?1, ?2)");
+  ins.Bind(1, into).Bind(2, value);
+  ins.Step();
+}
+
+void CopyColumnProps(sqlite3* db, const std::string& srcName, const std::string& into) {
+  Stmt has(db, "SELECT 1 FROM zvsrc.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+  has.Bind(1, kColumnPropsTable);
+  if (!has.Step()) return;
+  EnsureColumnPropsTable(db);
+  Stmt del(db, std::string("DELETE FROM main.") + QuoteIdent(kColumnPropsTable) + " WHERE TableName = ?1");
+  del.Bind(1, into);
+  del.Step();
+  Stmt ins(db, std::string("INSERT INTO main.") + QuoteIdent(kColumnPropsTable) +
+                   " (TableName, ColumnName, UnicodeCompression) SELECT ?1, ColumnName, UnicodeCompression FROM "
+                   "zvsrc." +
+                   QuoteIdent(kColumnPropsTable) + " WHERE TableName = ?2");
+  ins.Bind(1, into).Bind(2, srcName);
+  ins.Step();
+}
+
+}  // namespace
+
+void CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table, bool keepRows,
                bool overwriteExisting, bool appendRows) {
   std::error_code ec;
   if (std::filesystem::equivalent(sourcePath, targetPath, ec))
@@ -302,62 +360,50 @@ bool CopyTable(const std::string& sourcePath, const std::string& targetPath, std
   sqlite3* db = target.get();
   Catalog tgt(db);
   auto existing = tgt.FindTable(table);
-  if (existing && !overwriteExisting) return true;
+  if (existing && !overwriteExisting) return;
 
   Stmt attach(db, "ATTACH DATABASE ?1 AS zvsrc");
   attach.Bind(1, sourcePath);
   attach.Step();
+  struct Detach {
+    sqlite3* db;
+    ~Detach() { sqlite3_exec(db, "DETACH DATABASE zvsrc", nullptr, nullptr, nullptr); }
+  } detach{db};
   Catalog src(db, {}, "zvsrc");
-  bool ok = true;
+  auto srcName = src.FindTable(table);
+  if (!srcName) RaiseNotFound(table);
   Exec(db, "SAVEPOINT zv_copy");
   try {
-    auto srcName = src.FindTable(table);
-    if (!srcName) RaiseNotFound(table);
-    auto columns = src.Columns(*srcName);
-    std::vector<std::string> names;
-    for (auto& c : columns) names.push_back(c.name);
     std::string into = existing ? *existing : *srcName;
-    if (existing && !appendRows) {
-      tgt.DropTable(*existing);
-      into = *srcName;
-    }
-    bool make = !existing || !appendRows;
-    if (make) tgt.CreateTable(into, columns);
-    Exec(db, "INSERT INTO main." + QuoteIdent(into) + " (" + ColumnList(names) + ") SELECT " + ColumnList(names) +
-                 " FROM zvsrc." + QuoteIdent(*srcName));
+    const bool make = !existing || !appendRows;
     if (make) {
-      // Keys stay unused in the copy as they were in the source.
-      Stmt hasSeq(db, "SELECT 1 FROM zvsrc.sqlite_master WHERE name = 'sqlite_sequence'");
-      if (hasSeq.Step()) {
-        Stmt seq(db, "SELECT seq FROM zvsrc.sqlite_sequence WHERE name = ?1 COLLATE NOCASE");
-        seq.Bind(1, *srcName);
-        if (seq.Step()) {
-          int64_t value = seq.Int(0);
-          Stmt del(db, "DELETE FROM main.sqlite_sequence WHERE name = ?1");
-          del.Bind(1, into);
-          del.Step();
-          Stmt ins(db, "INSERT INTO main.sqlite_sequence (name, seq) VALUES (?1, ?2)");
-          ins.Bind(1, into).Bind(2, value);
-          ins.Step();
-        }
-      }
-      for (auto& idx : src.Indexes(*srcName)) {
-        if (StartsWithNoCase(idx.sqliteName, "sqlite_")) continue;  // made by a constraint, not by us
-        try {
-          tgt.CreateIndex(into, idx);
-        } catch (const vb::Error&) {
-          // an index the copy cannot take is passed over, as the export expects
-        }
-      }
+      // The source's own statements make the copy, so keys, sort orders, collations and rules
+      // come over exactly as they are.
+      if (existing) CopyStep(*srcName, "drop the old table", [&] { tgt.DropTable(*existing); });
+      into = *srcName;
+      CopyStep(*srcName, "create", [&] {
+        for (const auto& sql : SourceSchemaSql(db, "table", *srcName)) Exec(db, sql);
+        CopyColumnProps(db, *srcName, into);
+      });
     }
-    if (!keepRows) Exec(db, "DELETE FROM main." + QuoteIdent(into));
+    CopyStep(*srcName, make ? "copy the rows" : "append the rows", [&] {
+      std::vector<std::string> names;
+      for (auto& c : src.Columns(*srcName)) names.push_back(c.name);
+      Exec(db, "INSERT INTO main." + QuoteIdent(into) + " (" + ColumnList(names) + ") SELECT " + ColumnList(names) +
+                   " FROM zvsrc." + QuoteIdent(*srcName));
+    });
+    if (make) {
+      CopyStep(*srcName, "keys", [&] { CopySequence(db, *srcName, into); });
+      CopyStep(*srcName, "indexes", [&] {
+        for (const auto& sql : SourceSchemaSql(db, "index", *srcName)) Exec(db, sql);
+      });
+    }
+    if (!keepRows) CopyStep(*srcName, "empty", [&] { Exec(db, "DELETE FROM main." + QuoteIdent(into)); });
     Exec(db, "RELEASE zv_copy");
-  } catch (const vb::Error&) {
+  } catch (...) {
     sqlite3_exec(db, "ROLLBACK TO zv_copy; RELEASE zv_copy", nullptr, nullptr, nullptr);
-    ok = false;
+    throw;
   }
-  sqlite3_exec(db, "DETACH DATABASE zvsrc", nullptr, nullptr, nullptr);
-  return ok;
 }
 
 bool DeleteField(const std::string& databasePath, std::string_view table, std::string_view field) {

@@ -95,14 +95,16 @@ class Catalog {
 // connection's open recordsets uses the table.
 Catalog CatalogOf(const Connection& connection);
 
-// Copies table `table` with its rows, column definitions and indexes from the database file
-// `sourcePath` into the existing file `targetPath`. A table of that name in the target is kept
-// untouched unless `overwriteExisting`; then it is replaced, or, with `appendRows`, kept and the
-// source rows appended (columns paired by name; nothing is appended when any row cannot be taken,
-// and no index is copied). Without `keepRows` the copied table is emptied. Returns false when the
-// copy statement failed (the target table then holds what it held before the statement); a file
-// that cannot be opened raises.
-bool CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table, bool keepRows,
+// Copies table `table` (found without regard to case) with its rows, column definitions, keys and
+// indexes from the database file `sourcePath` into the existing file `targetPath`; the copy is made
+// by the source's own table and index statements, so primary keys, sort orders, collations and
+// rules are kept exactly. A table of that name in the target is kept untouched unless
+// `overwriteExisting`; then it is replaced, or, with `appendRows`, kept and the source rows
+// appended (columns paired by name; nothing is appended when any row cannot be taken, and no index
+// is copied). Without `keepRows` the copied table is emptied. Every failing step raises, its
+// description naming the table and the step (a source table that is missing raises 3265); the
+// target then holds what it held before the call. A file that cannot be opened raises.
+void CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table, bool keepRows,
                bool overwriteExisting, bool appendRows);
 
 // Drops a column of a table in a database file; false on any failure (file, table or column

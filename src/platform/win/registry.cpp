@@ -1,6 +1,9 @@
 #include "platform/win/registry.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -109,7 +112,16 @@ void SetRegistryFilePath(std::optional<std::string> path) {
 
 std::string InstalledShareDir() {
   if (const char* s = std::getenv("ZV_SHARE_DIR"); s != nullptr && *s != '\0') return s;
-  return ZV_SOURCE_SHARE_DIR;
+  // The share folder beside the folder of the library this code is in: <prefix>/lib and
+  // <prefix>/share/zvindextexteditor, in the build tree as in an installed copy.
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&InstalledShareDir), &info) != 0 && info.dli_fname != nullptr) {
+    std::error_code ec;
+    std::filesystem::path lib = std::filesystem::weakly_canonical(info.dli_fname, ec);
+    std::filesystem::path share = lib.parent_path().parent_path() / ZV_SHARE_SUBDIR;
+    if (!ec && std::filesystem::is_directory(share, ec)) return share.string();
+  }
+  return ZV_BUILD_SHARE_DIR;
 }
 
 vb::Variant RegReadValue(int32_t root, std::string_view keyPath, std::string_view valueName,

@@ -37,7 +37,9 @@ inline constexpr int32_t HKEY_USERS = static_cast<int32_t>(0x80000003u);
 std::string RegistryFilePath();
 void SetRegistryFilePath(std::optional<std::string> path);
 
-// The installed share folder: $ZV_SHARE_DIR, else the folder the build was configured with.
+// The installed share folder: $ZV_SHARE_DIR, else share/zvindextexteditor beside the folder of
+// the library (an installed copy, or the build tree, which has the same layout), else the build
+// tree's share folder. It holds share/ and the translator template the build generates.
 std::string InstalledShareDir();
 
 // The value, or defaultValue when it is missing.

@@ -1,5 +1,6 @@
 #include "platform/db/catalog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -15,6 +16,9 @@
 
 namespace db {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 // A database file in a temporary folder with a raw handle.
 class TempDb {
@@ -358,7 +362,7 @@ TEST_F(TableCopy, ReplaceModeLeavesExactlyTheSourceTable) {
   Catalog d(dst.db());
   d.CreateTable("tidxtexts", {ColumnDef::Of("Other", JetType::Long)});
   dst.Run("INSERT INTO tidxtexts VALUES (42)");
-  EXPECT_TRUE(CopyTable(src.path(), dst.path(), "TidxTexts", true, true, false));
+  CopyTable(src.path(), dst.path(), "tidxTEXTS", true, true, false);  // found without regard to case
   auto cols = d.Columns("TidxTexts");
   EXPECT_EQ(Names(cols), (std::vector<std::string>{"ID", "Name", "L1031"}));
   EXPECT_FALSE(cols[1].allowZeroLength);
@@ -375,33 +379,59 @@ TEST_F(TableCopy, AppendModeAddsRowsAndKeepsTheTargetsIndexes) {
                               ColumnDef::Text("Extra", 5)});
   d.CreateIndex("TidxTexts", {"Own", {"Extra"}, false, {}});
   dst.Run("INSERT INTO TidxTexts (ID, Name) VALUES (10, 'x')");
-  EXPECT_TRUE(CopyTable(src.path(), dst.path(), "TidxTexts", true, true, true));
+  CopyTable(src.path(), dst.path(), "TidxTexts", true, true, true);
   EXPECT_EQ(dst.Text("SELECT group_concat(ID || Name) FROM TidxTexts"), "1a,2b,10x");
   EXPECT_EQ(IndexNames(d, "TidxTexts"), std::vector<std::string>{"Own"});
-  // A second append collides on the key: the whole statement fails and no row is added.
-  EXPECT_FALSE(CopyTable(src.path(), dst.path(), "TidxTexts", true, true, true));
+  // A second append collides on the key: the whole statement fails, is reported, and adds no row.
+  EXPECT_THAT([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, true); },
+              ThrowsMessage<vb::Error>(HasSubstr("append the rows")));
   EXPECT_EQ(dst.Int("SELECT count(*) FROM TidxTexts"), 3);
 }
 
 TEST_F(TableCopy, AppendIntoATableLackingAColumnAddsNothing) {
   Catalog d(dst.db());
   d.CreateTable("TidxTexts", {ColumnDef::Counter("ID"), ColumnDef::Text("Name", 20)});
-  EXPECT_FALSE(CopyTable(src.path(), dst.path(), "TidxTexts", true, true, true));
+  EXPECT_NE(RaisedNumber([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, true); }), 0);
   EXPECT_EQ(dst.Int("SELECT count(*) FROM TidxTexts"), 0);
+}
+
+TEST_F(TableCopy, AFailedReplaceIsReportedAndKeepsTheOldTable) {
+  Catalog d(dst.db());
+  d.CreateTable("TidxTexts", {ColumnDef::Of("Other", JetType::Long)});
+  dst.Run("INSERT INTO TidxTexts VALUES (42)");
+  // An object of the target already bears the name of one of the source's indexes.
+  dst.Run("CREATE TABLE \"TidxTexts.Name\" (x)");
+  EXPECT_THAT([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, false); },
+              ThrowsMessage<vb::Error>(HasSubstr("TidxTexts")));
+  EXPECT_EQ(Names(d.Columns("TidxTexts")), std::vector<std::string>{"Other"});
+  EXPECT_EQ(dst.Int("SELECT Other FROM TidxTexts"), 42);
+}
+
+TEST_F(TableCopy, KeysSortOrdersAndCollationsComeOverExactly) {
+  src.Open();
+  src.Run("CREATE TABLE Pairs (A LONG NOT NULL, B TEXT(10) COLLATE NOCASE, PRIMARY KEY (A, B))");
+  src.Run("CREATE INDEX \"Pairs.Newest\" ON Pairs (A DESC, B)");
+  src.Run("INSERT INTO Pairs VALUES (1, 'x'), (2, 'y')");
+  src.CloseHandle();
+  CopyTable(src.path(), dst.path(), "Pairs", true, true, false);
+  // The primary key stays: a second (1, 'X') is refused without regard to case.
+  EXPECT_NE(dst.Try("INSERT INTO Pairs VALUES (1, 'X')"), SQLITE_OK);
+  EXPECT_EQ(dst.Text("SELECT group_concat(desc) FROM pragma_index_xinfo('Pairs.Newest') WHERE key"), "1,0");
 }
 
 TEST_F(TableCopy, KeepModesAndFailures) {
   Catalog d(dst.db());
   d.CreateTable("TidxTexts", {ColumnDef::Of("Other", JetType::Long)});
   // Not overwriting leaves the target's table untouched.
-  EXPECT_TRUE(CopyTable(src.path(), dst.path(), "TidxTexts", true, false, false));
+  CopyTable(src.path(), dst.path(), "TidxTexts", true, false, false);
   EXPECT_EQ(Names(d.Columns("TidxTexts")), std::vector<std::string>{"Other"});
   // Without rows the table keeps its structure and indexes.
-  EXPECT_TRUE(CopyTable(src.path(), dst.path(), "TidxTexts", false, true, false));
+  CopyTable(src.path(), dst.path(), "TidxTexts", false, true, false);
   EXPECT_EQ(dst.Int("SELECT count(*) FROM TidxTexts"), 0);
   EXPECT_EQ(IndexNames(d, "TidxTexts"), (std::vector<std::string>{"ID", "Name"}));
-  // A source table that does not exist copies nothing.
-  EXPECT_FALSE(CopyTable(src.path(), dst.path(), "TidxNothing", true, true, false));
+  // A source table that does not exist is an error.
+  EXPECT_EQ(RaisedNumber([&] { CopyTable(src.path(), dst.path(), "TidxNothing", true, true, false); }),
+            jet_err::ItemNotFound);
   // Files that are missing or no database raise.
   EXPECT_EQ(RaisedNumber([&] {
               CopyTable(src.path(), (dst.folder() / "missing.zvs").string(), "TidxTexts", true, true, false);

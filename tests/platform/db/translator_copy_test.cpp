@@ -43,8 +43,8 @@ TEST(TranslatorCopy, ExportFileWorkWhileTheProjectIsOpen) {
   schema::CreateTranslatorTemplate(target);
   for (const char* table : {"TidxTexts", "TidxTextFlags", "TidxGroups", "TidxForms", "TidxFonts", "TidxFontClasses",
                             "TidxControls", "TidxConnections"})
-    EXPECT_TRUE(CopyTable(p.Path(), target, table, true, true, false)) << table;
-  EXPECT_TRUE(CopyTable(p.Path(), target, "TcfgLanguages", true, true, true));
+    CopyTable(p.Path(), target, table, true, true, false);
+  CopyTable(p.Path(), target, "TcfgLanguages", true, true, true);
 
   auto other = Connection::Create();
   other->Open(fixture::ProjectBuilder::ConnectionStringFor(target));
