@@ -23,6 +23,7 @@ add_custom_target(zv_share ALL DEPENDS ${zv_share_outputs} ${zv_translator_templ
 
 # An installed copy keeps the build's layout: lib/ for the libraries, share/zvindextexteditor for the
 # data, bin/ for the studio host.
+set_target_properties(zvstudio zvindextexteditor PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
 install(TARGETS zvindextexteditor zvplatform zvstudio
   LIBRARY DESTINATION lib
   RUNTIME DESTINATION bin)
