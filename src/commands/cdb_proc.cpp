@@ -354,50 +354,108 @@ std::string CDBProc::ConvertAnsi2Unicode(std::string_view sAnsi, std::string_vie
 // ---------------------------------------------------------------------------------------------
 // Slots
 
+// The statement's text with every reference and "<#ProjectName#>" bound as a value ("?"). The scan
+// knows the statement's quoting and comment forms: '...' literals ('' inside), "...", [...] and
+// `...` names, -- and /* */ comments. Nothing in a name or comment is a reference; a reference
+// inside a literal splits it: 'a@X b' becomes ('a' || ? || ' b') with the parameter's text.
+std::string CDBProc::BindReferences(std::string_view text, std::vector<vb::Variant>& bound) const {
+  std::string sql;
+  sql.reserve(text.size() + 8);
+  const size_t n = text.size();
+  // Copies text[from, to) as it is and returns `to`.
+  auto copy = [&](size_t from, size_t to) {
+    sql.append(text.substr(from, to - from));
+    return to;
+  };
+  // Where a quoted name or a comment that opens at i ends (one past its last character).
+  auto endOf = [&](size_t i) -> size_t {
+    const char c = text[i];
+    if (c == '-') {
+      size_t e = text.find('\n', i);
+      return e == std::string_view::npos ? n : e;
+    }
+    if (c == '/') {
+      size_t e = text.find("*/", i + 2);
+      return e == std::string_view::npos ? n : e + 2;
+    }
+    const char close = c == '[' ? ']' : c;
+    size_t e = i + 1;
+    while (true) {
+      e = text.find(close, e);
+      if (e == std::string_view::npos) return n;
+      if (close != ']' && e + 1 < n && text[e + 1] == close) {  // a doubled quote stays inside
+        e += 2;
+        continue;
+      }
+      return e + 1;
+    }
+  };
+  auto value = [&](std::string_view key) {
+    const vb::Variant* v = Parameters.Find(key);
+    vb::Variant out = v ? vb::ValueOf(*v) : vb::Variant();
+    if (out.IsArray() || out.IsObject()) vb::Raise(vb::err::TypeMismatch);
+    return out;
+  };
+  size_t i = 0;
+  while (i < n) {
+    const char c = text[i];
+    if (c == '"' || c == '[' || c == '`' || (c == '-' && i + 1 < n && text[i + 1] == '-') ||
+        (c == '/' && i + 1 < n && text[i + 1] == '*')) {
+      i = copy(i, endOf(i));
+    } else if (c == '\'') {
+      // A literal: its text up to each reference, then the reference's text as a value.
+      std::string literal = "'";
+      bool split = false;
+      size_t j = i + 1;
+      while (j < n) {
+        if (text[j] == '\'') {
+          if (j + 1 < n && text[j + 1] == '\'') {
+            literal += "''";
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        if (text[j] == '@' || (text[j] == '<' && text.substr(j, kProjectName.size()) == kProjectName)) {
+          size_t end = text[j] == '@' ? ReferenceEnd(text, j) : j + kProjectName.size();
+          std::string_view key = text.substr(j, end - j);
+          bound.emplace_back(text[j] == '@' ? ParameterText(key) : ProjectName());
+          literal += "' || ? || '";
+          split = true;
+          j = end;
+          continue;
+        }
+        literal += text[j++];
+      }
+      literal += '\'';
+      sql += split ? "(" + literal + ")" : literal;
+      i = j;
+    } else if (c == '<' && text.substr(i, kProjectName.size()) == kProjectName) {
+      sql += '?';
+      bound.emplace_back(ProjectName());
+      i += kProjectName.size();
+    } else if (c == '@') {
+      size_t end = ReferenceEnd(text, i);
+      bound.push_back(value(text.substr(i, end - i)));
+      sql += '?';
+      i = end;
+    } else {
+      sql += c;
+      ++i;
+    }
+  }
+  return sql;
+}
+
 db::RecordsetPtr CDBProc::GetRecordset(int32_t slot, OpenMode mode, const std::string& a0, const std::string& a1) {
   for (const auto& s : slots_)
     if (s.first == slot) return s.second;
   auto rs = db::Recordset::Create();
   rs->SetCursorLocation(db::adUseServer);
   if (mode == OpenMode::Statement) {
-    // a0 is the raw statement: references become bound values (see the header).
-    std::string sql;
     std::vector<vb::Variant> bound;
-    bool inLiteral = false;
-    std::string_view text = a0;
-    size_t i = 0;
-    while (i < text.size()) {
-      char c = text[i];
-      if (c == '\'') {
-        inLiteral = !inLiteral;
-        sql += c;
-        ++i;
-      } else if (c == '<' && text.substr(i, kProjectName.size()) == kProjectName) {
-        if (inLiteral) {
-          sql += DoubleQuotes(ProjectName());
-        } else {
-          sql += '?';
-          bound.emplace_back(ProjectName());
-        }
-        i += kProjectName.size();
-      } else if (c == '@') {
-        size_t end = ReferenceEnd(text, i);
-        std::string_view key = text.substr(i, end - i);
-        if (inLiteral) {
-          sql += DoubleQuotes(ParameterText(key));
-        } else {
-          const vb::Variant* v = Parameters.Find(key);
-          vb::Variant value = v ? vb::ValueOf(*v) : vb::Variant();
-          if (value.IsArray() || value.IsObject()) vb::Raise(vb::err::TypeMismatch);
-          sql += '?';
-          bound.push_back(std::move(value));
-        }
-        i = end;
-      } else {
-        sql += c;
-        ++i;
-      }
-    }
+    std::string sql = BindReferences(a0, bound);
     rs->SetParameters(std::move(bound));
     rs->Open(sql, cnn, db::adOpenStatic, db::adLockOptimistic, db::adCmdText);
   } else if (mode == OpenMode::Table) {

@@ -23,8 +23,10 @@
 //   A number with a fraction is written in the user's number format, so a verb that types the
 //   text for its field reads back the same number.
 //   Inserted text is never scanned again, so substitution always ends.
-// - "sql" statements never receive parameter values as text: a reference outside a quoted SQL
-//   literal becomes a bound value, one inside a literal is inserted with its quotes doubled.
+// - "sql" statements never receive parameter values as text: every reference becomes a bound
+//   value. The scan knows the statements' quoting and comment forms ('...' literals, "...", [...]
+//   and `...` names, -- and /* */ comments): nothing inside a name or comment is a reference, and
+//   a reference inside a literal binds the parameter's text in its place.
 //   Criteria that "find" and "generatetemplatename" build double the quotes of text values.
 // - Slots: opened by "sql" (static snapshot) or "sqlindex" (table direct with an index), kept
 //   from run to run until Init, a failed run or "destroyrs"; a later opening line for a slot in
@@ -134,6 +136,9 @@ class CDBProc {
   vb::Variant ElementValue(const std::string& element) const;
   void ConvertFieldValue(db::Recordset& rs, const std::vector<std::string>& names, std::vector<vb::Variant>& values);
   std::string Criterion(const std::string& field, const vb::Variant& typed) const;
+  // A "sql" statement with its references bound (see the rules): the text for SQLite, and the
+  // values in `bound` in the order of their "?".
+  std::string BindReferences(std::string_view statement, std::vector<vb::Variant>& bound) const;
   // The text with every "'" doubled, for the inside of a quoted SQL literal.
   static std::string DoubleQuotes(std::string_view s);
   // A base property of a field ("BASETABLENAME", "BASECOLUMNNAME") as text; "" when it has none.

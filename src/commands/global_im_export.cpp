@@ -58,33 +58,50 @@ bool QuoteClosesAsField(std::string_view t, size_t from) {
   }
 }
 
+// A quote opens a field when only blanks stand before it in its line, or a TAB right before it.
+bool OpensField(std::string_view t, size_t lineStart, size_t at) {
+  if (at > lineStart && t[at - 1] == '\t') return true;
+  for (size_t i = lineStart; i < at; ++i)
+    if (t[i] != ' ') return false;
+  return true;
+}
+
+// Lines end at CR LF. Only a quoted part that opened its field runs on over a CR LF, and only when
+// a quote closes it later as a field ends; a quote inside a field ends with its line, so a stray
+// '"' in a hand-written value cannot swallow the lines after it.
 std::vector<std::string_view> SplitLines(std::string_view t) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
+  size_t start = 0;      // where the current record line begins
+  size_t lineStart = 0;  // where the current physical line begins (for the field test)
   size_t i = 0;
-  bool inQuote = false;
+  enum class Quote { None, Field, Inline } quote = Quote::None;
   const size_t n = t.size();
   while (true) {
     i = FindQuoteOrCr(t, i);
     if (i == std::string_view::npos) break;
     if (t[i] == '"') {
-      if (inQuote && i + 1 < n && t[i + 1] == '"') {
-        i += 2;
-        continue;
+      if (quote != Quote::None) {
+        if (i + 1 < n && t[i + 1] == '"') {
+          i += 2;
+          continue;
+        }
+        quote = Quote::None;
+      } else {
+        quote = OpensField(t, lineStart, i) ? Quote::Field : Quote::Inline;
       }
-      inQuote = !inQuote;
       ++i;
       continue;
     }
     if (i + 1 < n && t[i + 1] == '\n') {
-      if (inQuote && QuoteClosesAsField(t, i + 2)) {
+      if (quote == Quote::Field && QuoteClosesAsField(t, i + 2)) {
         i += 2;
+        lineStart = i;
         continue;
       }
       lines.push_back(t.substr(start, i - start));
       i += 2;
-      start = i;
-      inQuote = false;
+      start = lineStart = i;
+      quote = Quote::None;
       continue;
     }
     ++i;
@@ -130,7 +147,8 @@ bool SplitPlainFields(std::string_view line, std::vector<std::string_view>& view
   }
 }
 
-void ParseFields(std::string_view line, std::vector<std::string>& fields) {
+// False when a quoted part is still open at the end of the line.
+bool ParseFields(std::string_view line, std::vector<std::string>& fields) {
   fields.clear();
   fields.emplace_back();
   bool inQuote = false;
@@ -163,6 +181,15 @@ void ParseFields(std::string_view line, std::vector<std::string>& fields) {
         fields.back() += c;
     }
   }
+  return !inQuote;
+}
+
+// The number (from 1) of the text line at which `at` (a position inside `text`) stands.
+size_t LineNumber(std::string_view text, const char* at) {
+  size_t n = 1;
+  const size_t end = static_cast<size_t>(at - text.data());
+  for (size_t p = text.find("\r\n"); p != std::string_view::npos && p < end; p = text.find("\r\n", p + 2)) ++n;
+  return n;
 }
 
 double NumberOf(const vb::Variant& v) {
@@ -350,7 +377,22 @@ vb::Variant CGlobalImExport::DefinitionFromCSVToArray(std::string& DefinitionNam
   return DefinitionFromCSVToArray(std::string_view(DefinitionName), std::string_view(sCSV));
 }
 
+void CGlobalImExport::NoteProblem(std::string line) {
+  if (problems_.size() < kMaxProblems)
+    problems_.push_back(std::move(line));
+  else
+    ++moreProblems_;
+}
+
+std::vector<std::string> CGlobalImExport::Problems() const {
+  std::vector<std::string> out = problems_;
+  if (moreProblems_) out.push_back("and " + std::to_string(moreProblems_) + " more lines like these");
+  return out;
+}
+
 vb::Variant CGlobalImExport::DefinitionFromCSVToArray(std::string_view DefinitionName, std::string_view text) {
+  problems_.clear();
+  moreProblems_ = 0;
   std::string cleaned;
   if (text.find('\0') != std::string_view::npos) {
     cleaned.assign(text);
@@ -369,6 +411,11 @@ vb::Variant CGlobalImExport::DefinitionFromCSVToArray(std::string_view Definitio
   std::vector<std::string> fields;
   std::vector<std::string_view> views;
   bool open = false;
+  bool hasHeader = false;
+  const std::string section(TrimBlanks(DefinitionName));
+  auto problem = [&](std::string_view at, const std::string& what) {
+    NoteProblem("line " + std::to_string(LineNumber(text, at.data())) + " of <" + section + ">: " + what);
+  };
   for (int32_t i = 0; i <= last; ++i) {
     RaiseStatus(statusText, i, last);
     std::string_view line = TrimBlanks(lines[static_cast<size_t>(i)]);
@@ -378,13 +425,15 @@ vb::Variant CGlobalImExport::DefinitionFromCSVToArray(std::string_view Definitio
       if (!open) continue;
       header.assign(1, std::string());
       headerNames.assign(1, vb::Variant(std::string()));
+      hasHeader = false;
       if (i < last) {
         std::string_view next = TrimBlanks(lines[static_cast<size_t>(i) + 1]);
         if (IsBlankLine(next)) {
           ++i;
         } else if (!IsTagLine(next)) {
-          ParseFields(next, header);
+          if (!ParseFields(next, header)) problem(next, "a quotation mark is never closed");
           ++i;
+          hasHeader = true;
           headerNames.clear();
           for (const auto& h : header) headerNames.emplace_back(h);
         }
@@ -393,8 +442,13 @@ vb::Variant CGlobalImExport::DefinitionFromCSVToArray(std::string_view Definitio
     }
     if (!open) continue;
     const bool plain = SplitPlainFields(line, views);
-    if (!plain) ParseFields(line, fields);
-    const size_t n = std::min(plain ? views.size() : fields.size(), headerNames.size());
+    if (!plain && !ParseFields(line, fields)) problem(line, "a quotation mark is never closed");
+    const size_t count = plain ? views.size() : fields.size();
+    if (!hasHeader)
+      problem(line, "the section has no header line");
+    else if (count != headerNames.size())
+      problem(line, std::to_string(count) + " values for " + std::to_string(headerNames.size()) + " field names");
+    const size_t n = std::min(count, headerNames.size());
     if (n == 0) continue;
     vb::SafeArray rec({vb::Bound{0, 2}, vb::Bound{0, static_cast<int32_t>(n)}});
     std::vector<vb::Variant>& d = rec.Data();
@@ -468,7 +522,8 @@ bool CGlobalImExport::GetTDBGridSelection(vb::Variant& arrids, const vb::Variant
   for (int32_t i = 0; i < count; ++i) {
     vb::Variant index(i);
     vb::Variant bookmark = sel.AsObject()->GetProperty("Item", std::span<const vb::Variant>(&index, 1));
-    ids.push_back(vb::ValueOf(column.AsObject()->Invoke("CellValue", std::span<vb::Variant>(&bookmark, 1))));
+    // CellValue is a property with an argument: the grid refuses it as a method.
+    ids.push_back(vb::ValueOf(column.AsObject()->GetProperty("CellValue", std::span<const vb::Variant>(&bookmark, 1))));
   }
   arrids = vb::SafeArray::FromList(std::move(ids));
   return true;

@@ -21,12 +21,16 @@
 //   empty name. A record keeps min(values, names) columns.
 // - Result: Null when the section is missing or has no record, Empty for an empty text, else an
 //   array from 0 of records; a record is a (0 To 1, 0 To n-1) array: row 0 names, row 1 values.
-// - Never fails on content; lines of any length are read.
+// - Never fails on content; lines of any length are read. What a writer never writes is noted for
+//   the caller (Problems, one line each with its line number, the first kMaxProblems and a count
+//   of the rest): in the section read, a quote that is never closed, a record whose value count
+//   differs from its header's, records without a header line.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/cdb_field.h"
 #include "platform/vb/variant.h"
@@ -47,6 +51,11 @@ class CGlobalImExport {
   vb::Variant DefinitionFromCSVToArray(std::string& DefinitionName, std::string& sCSV);
   vb::Variant DefinitionFromCSVToArray(std::string_view DefinitionName, std::string_view sCSV);
 
+  // What the last DefinitionFromCSVToArray met in its section that a writer never writes (see the
+  // rules); empty when the section reads as written.
+  std::vector<std::string> Problems() const;
+  static constexpr size_t kMaxProblems = 10;
+
   // Field tables of one row each joined into one field-by-row table. Elements that are not field
   // tables (a query without rows) are left out; Empty when none is left.
   vb::Variant ConvertArrayOfArraysTo2DArray(const vb::Variant& arr);
@@ -54,7 +63,7 @@ class CGlobalImExport {
   // when there is none.
   int32_t GetParameterIndex(const vb::Variant& v, std::string_view ParameterName);
   bool GetParameterValue(const vb::Variant& v, std::string_view ParameterName, std::string& Parametervalue);
-  // The grid late-bound: SelBookmarks (Count, Item(i)) and Columns(IdField).CellValue(bookmark).
+  // The grid late-bound: SelBookmarks (Count, Item(i)) and the property Columns(IdField).CellValue(bookmark).
   bool GetTDBGridSelection(vb::Variant& arrids, const vb::Variant& tdb, std::string_view IdField);
   int32_t StatusMaxFromArrays(std::initializer_list<vb::Variant> values);
 
@@ -67,4 +76,8 @@ class CGlobalImExport {
   void RaiseStatus(const std::string& message, int32_t value, int32_t max) {
     if (Status) Status(message, value, max);
   }
+  void NoteProblem(std::string line);
+
+  std::vector<std::string> problems_;  // of the last read, the first kMaxProblems
+  size_t moreProblems_ = 0;            // of the last read, how many more there were
 };

@@ -173,7 +173,7 @@ TEST_F(Interpreter, StatementValuesAreBoundNotPasted) {
   ASSERT_TRUE(
       proc.Command(Script({"SQL | 1 | SELECT * FROM TidxTexts WHERE Name = @Name ", "GetRows | 1 |  | @Data"})));
   EXPECT_TRUE(proc.GetParameterValue("@Data").IsEmpty());
-  // Inside a literal the value is inserted with its quotes doubled.
+  // Inside a literal the value's text is bound in its place.
   proc.Init(true);
   proc.SetParameterValue("@Name", "O'Brien");
   ASSERT_TRUE(proc.Command(Script({"SQL | 1 | SELECT ID FROM TidxTexts WHERE Name = '@Name'", "Read | 1 | ID | @ID"})));
@@ -184,6 +184,38 @@ TEST_F(Interpreter, StatementValuesAreBoundNotPasted) {
   ASSERT_TRUE(proc.Command(
       Script({"SQL | 1 | SELECT * FROM TidxTexts", "Find | 1 | Name | @Name", "Read | 1 | Name | @Found"})));
   EXPECT_EQ(proc.GetParameterValue("@Found").AsString(), "O'Brien");
+}
+
+// An apostrophe in a quoted name or a comment opens no literal: the values after it stay bound.
+TEST_F(Interpreter, StatementScanKnowsNamesAndComments) {
+  const int32_t motors = p.Text(group, "Motors");
+  p.Text(group, "Pumps");
+  struct Case {
+    std::string statement;
+    int64_t rows;
+  } cases[] = {
+      {"SELECT Name AS \"it's\" FROM TidxTexts WHERE ID = @ID ", 0},
+      {"SELECT Name AS [it's] FROM TidxTexts WHERE ID = @ID ", 0},
+      {"SELECT Name AS `it's` FROM TidxTexts WHERE ID = @ID ", 0},
+      {"SELECT Name FROM TidxTexts -- it's\nWHERE ID = @ID ", 0},
+      {"SELECT Name FROM TidxTexts /* it's */ WHERE ID = @ID ", 0},
+      {"SELECT Name AS \"a\"\"'\" FROM TidxTexts WHERE ID = @ID ", 0},
+      {"SELECT Name FROM TidxTexts WHERE Name = 'it''s' OR ID = @ID ", 0},
+      {"SELECT Name FROM TidxTexts WHERE Name = 'Mo@Rest' ", 1},
+      {"SELECT Name FROM TidxTexts WHERE Name = 'Mo@Evil' ", 0},
+      {"SELECT Name AS \"@ID\" FROM TidxTexts WHERE ID = @Motors ", 1},  // "@" in a name is no reference
+      {"SELECT Name FROM TidxTexts WHERE Name = 'it''s @Rest' ", 0},
+  };
+  for (const Case& c : cases) {
+    proc.Init(true);
+    proc.SetParameterValue("@ID", "1 OR 1=1");
+    proc.SetParameterValue("@Rest", "tors");
+    proc.SetParameterValue("@Evil", "x' OR '1'='1");
+    proc.SetParameterValue("@Motors", motors);
+    ASSERT_TRUE(proc.Command(Script({"SQL | 1 | " + c.statement, "GetRows | 1 |  | @Data"}))) << c.statement;
+    Variant rows = proc.GetParameterValue("@Data");
+    EXPECT_EQ(rows.IsArray() ? rows.AsArray().UBound(2) + 1 : 0, c.rows) << c.statement;
+  }
 }
 
 TEST_F(Interpreter, SlotsLiveUntilInitOrFailure) {

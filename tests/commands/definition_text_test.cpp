@@ -5,6 +5,11 @@
 
 #include "commands/global_im_export.h"
 #include "frame/mresources.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/grid.h"
+#include "support/project_fixture.h"
+#include "support/raised_number.h"
 
 namespace {
 
@@ -195,6 +200,57 @@ TEST_F(DefinitionText, ReaderHeaderEdgeCases) {
   }
 }
 
+// Hand-written inches: a quote inside a value ends with its line; only a quote that opens its
+// field may carry a value over a line end.
+TEST_F(DefinitionText, StrayQuoteInsideAValueStaysInItsLine) {
+  const std::string text =
+      "<IndexTexts>\r\nTidxTexts.Name\tTidxTexts.L1031\r\n"
+      "A\tMonitor 12\" screen\r\nB\tTV 55\"\r\n"
+      "<Fonts>\r\nTidxFonts.Name\tTidxFonts.Size\r\nSans 8\"\t 8\r\n"
+      "<FontClasses>\r\nTidxFontClasses.Name\r\n\"Two\r\nlines\"\r\n";
+  Variant texts = cGl.DefinitionFromCSVToArray("IndexTexts", text);
+  ASSERT_TRUE(texts.IsArray());
+  ASSERT_EQ(texts.AsArray().UBound(1), 1);
+  EXPECT_EQ(Pairs(texts[0]), (PairList{{"TidxTexts.Name", "A"}, {"TidxTexts.L1031", "Monitor 12 screen"}}));
+  EXPECT_EQ(Pairs(texts[1]), (PairList{{"TidxTexts.Name", "B"}, {"TidxTexts.L1031", "TV 55"}}));
+  EXPECT_EQ(cGl.Problems(), (std::vector<std::string>{"line 3 of <IndexTexts>: a quotation mark is never closed",
+                                                      "line 4 of <IndexTexts>: a quotation mark is never closed"}));
+  // The section after them is there, whole.
+  Variant fonts = cGl.DefinitionFromCSVToArray("Fonts", text);
+  ASSERT_TRUE(fonts.IsArray());
+  EXPECT_EQ(Pairs(fonts[0]), (PairList{{"TidxFonts.Name", "Sans 8\t 8"}}));  // its quote runs to the line's end
+  // A quote that opens its field still carries a value over a line end.
+  Variant classes = cGl.DefinitionFromCSVToArray("FontClasses", text);
+  ASSERT_TRUE(classes.IsArray());
+  EXPECT_EQ(Pairs(classes[0]), (PairList{{"TidxFontClasses.Name", "Two\r\nlines"}}));
+  EXPECT_TRUE(cGl.Problems().empty());
+}
+
+TEST_F(DefinitionText, ReaderNotesWhatNoWriterWrites) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"<Fonts>\r\nA\tB\r\nx\ty\r\n", {}},
+      {"<Fonts>\r\nA\tB\r\nx\r\nx\ty\tz\r\n",
+       {"line 3 of <Fonts>: 1 values for 2 field names", "line 4 of <Fonts>: 3 values for 2 field names"}},
+      {"<Fonts>\r\n\r\nx\r\n", {"line 3 of <Fonts>: the section has no header line"}},
+      // Cut inside a quoted value: the quote never closes.
+      {"<Fonts>\r\nA\tB\r\nx\t\"cut here\r\n", {"line 3 of <Fonts>: a quotation mark is never closed"}},
+      {"<Fonts>\r\nA\t\"B\r\n", {"line 2 of <Fonts>: a quotation mark is never closed"}},
+      {"<Other>\r\nA\r\nx\ty\r\n", {}},  // another section is not read
+  };
+  for (const Case& c : cases) {
+    cGl.DefinitionFromCSVToArray("Fonts", c.text);
+    EXPECT_EQ(cGl.Problems(), c.problems) << c.text;
+  }
+  std::string many = "<Fonts>\r\nA\tB\r\n";
+  for (int i = 0; i < 15; ++i) many += "x\r\n";
+  cGl.DefinitionFromCSVToArray("Fonts", many);
+  ASSERT_EQ(cGl.Problems().size(), CGlobalImExport::kMaxProblems + 1);
+  EXPECT_EQ(cGl.Problems().back(), "and 5 more lines like these");
+}
+
 TEST_F(DefinitionText, ReaderStripsNulAndSplitsLongLines) {
   std::string name = "Fonts";
   std::string text = std::string("<Fonts>\r\nN\r\nA\0B\r\n", 17);
@@ -251,43 +307,36 @@ TEST_F(DefinitionText, StatusMaximumAndJoinedRows) {
   EXPECT_TRUE(cGl.ConvertArrayOfArraysTo2DArray(vb::SafeArray::FromList({Variant()})).IsEmpty());
 }
 
-// A grid reached late-bound, as the editor's grids are.
-class FakeColumn : public vb::Object {
- public:
-  Variant Invoke(std::string_view name, std::span<Variant> args) override {
-    EXPECT_EQ(name, "CellValue");
-    return Variant(args[0].AsLong() * 10);
-  }
-};
-class FakeBookmarks : public vb::Object {
- public:
-  std::vector<int32_t> marks;
-  Variant GetProperty(std::string_view name, std::span<const Variant> args) override {
-    if (name == "Count") return Variant(static_cast<int32_t>(marks.size()));
-    return Variant(marks.at(static_cast<size_t>(args[0].AsLong())));
-  }
-};
-class FakeGrid : public vb::Object {
- public:
-  std::shared_ptr<FakeBookmarks> sel = std::make_shared<FakeBookmarks>();
-  std::string askedColumn;
-  Variant GetProperty(std::string_view name, std::span<const Variant> args) override {
-    if (name == "SelBookmarks") return Variant(sel);
-    askedColumn = args[0].AsString();
-    return Variant(std::make_shared<FakeColumn>());
-  }
-};
-
+// The editor's grid, reached late-bound, on a recordset of the project.
 TEST_F(DefinitionText, GridSelectionInBookmarkOrder) {
-  auto grid = std::make_shared<FakeGrid>();
+  fixture::ProjectBuilder p({1031});
+  const int32_t a = p.Text(p.RootGroup(), "a");
+  p.Text(p.RootGroup(), "b");
+  const int32_t c = p.Text(p.RootGroup(), "c");
+  auto cnn = db::Connection::Create();
+  cnn->Open(p.ConnectionString());
+  auto rs = db::Recordset::Create();
+  rs->Open("SELECT * FROM TidxTexts ORDER BY ID", cnn, db::adOpenKeyset, db::adLockOptimistic);
+  auto grid = std::make_shared<ui::Grid>("tdbI");
+  for (int i = 0; i < rs->Fields().Count(); ++i) grid->Columns()->Add(i)->SetDataField(rs->Fields(i)->Name());
+  grid->SetDataSource(rs);
+
   Variant ids("untouched");
   EXPECT_FALSE(cGl.GetTDBGridSelection(ids, Variant(grid), "ID"));
   EXPECT_EQ(ids.AsString(), "untouched");
-  grid->sel->marks = {3, 1};
+  grid->SelBookmarks()->Add(grid->RowBookmark(2));
+  grid->SelBookmarks()->Add(grid->RowBookmark(0));
   ASSERT_TRUE(cGl.GetTDBGridSelection(ids, Variant(grid), "ID"));
-  EXPECT_EQ(grid->askedColumn, "ID");
-  EXPECT_EQ(ids[0].AsLong(), 30);
-  EXPECT_EQ(ids[1].AsLong(), 10);
+  ASSERT_EQ(ids.AsArray().UBound(1), 1);
+  EXPECT_EQ(ids[0].AsLong(), c);
+  EXPECT_EQ(ids[1].AsLong(), a);
+  // Another column by its name; one the grid lacks is refused.
+  ASSERT_TRUE(cGl.GetTDBGridSelection(ids, Variant(grid), "Name"));
+  EXPECT_EQ(ids[1].AsString(), "a");
+  EXPECT_NE(vb::testing::RaisedNumber([&] { cGl.GetTDBGridSelection(ids, Variant(grid), "Nope"); }), 0);
+  grid.reset();
+  rs->Close();
+  cnn->Close();
 }
 
 }  // namespace
