@@ -53,14 +53,7 @@ struct Measured {
 
 Measured MeasureStored(const std::string& stored, const text::FontSpec& font, const std::string& column, int32_t width,
                        int32_t height, const std::string& controlName, bool flush) {
-  // The stored text as the font shows it: by the character set's code page, else the language's.
-  const std::string measured = [&] {
-    if (stored.empty()) return std::string();
-    if (font.charset == 0 || win::CodePageOfCharset(font.charset) != 0)
-      return ReplaceAll(win::StoredTextForCharset(stored, font.charset), "\\n", "\r\n");
-    return ReplaceAll(win::StoredToUnicodeForColumn(stored, column, win::NoCodePage::KeepText), "\\n", "\r\n");
-  }();
-  text::TextExtent e = text::CurrentMeasurer().Measure(font, measured);
+  text::TextExtent e = MeasureStoredText(stored, font, column);
   const bool fits = e.height <= height && e.width <= width;
   if (!fits) {
     std::string line = ReplaceAll(MResources::LoadResStringR(1201), "<testtext>", stored);
@@ -112,6 +105,17 @@ CDBTable Snapshot(const db::RecordsetPtr& rs, const std::vector<std::string>& fi
 }
 
 }  // namespace
+
+text::TextExtent MeasureStoredText(const std::string& stored, const text::FontSpec& font, const std::string& column) {
+  // The stored text as the font shows it: by the character set's code page, else the language's.
+  const std::string measured = [&] {
+    if (stored.empty()) return std::string();
+    if (font.charset == 0 || win::CodePageOfCharset(font.charset) != 0)
+      return ReplaceAll(win::StoredTextForCharset(stored, font.charset), "\\n", "\r\n");
+    return ReplaceAll(win::StoredToUnicodeForColumn(stored, column, win::NoCodePage::KeepText), "\\n", "\r\n");
+  }();
+  return text::CurrentMeasurer().Measure(font, measured);
+}
 
 void ResetLog() { t_log.clear(); }
 

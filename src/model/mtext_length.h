@@ -63,6 +63,9 @@ struct MeasureRecord {
 };
 
 void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages);
+// The size of a stored text of a language column in a font, read and broken into lines as the
+// check reads it (the index-text grid's colouring measures the same way).
+text::TextExtent MeasureStoredText(const std::string& stored, const text::FontSpec& font, const std::string& column);
 // Measures one record; true when it fits (a misfit is logged).
 bool MeasureText(const MeasureRecord& record);
 void AppendLog(const std::string& line, int32_t level, bool flush);

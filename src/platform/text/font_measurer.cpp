@@ -10,7 +10,9 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/text/line_walk.h"
 #include "platform/text/measure.h"
@@ -282,6 +284,29 @@ TextExtent FontMeasurer::Measure(const FontSpec& spec, std::string_view text) {
 }
 
 std::string FontMeasurer::MatchedFamily(const FontSpec& font) { return impl_->Font(font).family; }
+std::string FontMeasurer::StandIn(const FontSpec& font) {
+  // Families whose metrics match the fonts they replace: measuring in them is exact.
+  static constexpr std::pair<std::string_view, std::string_view> kMetricCompatible[] = {
+      {"arial", "liberation sans"},
+      {"helvetica", "liberation sans"},
+      {"times new roman", "liberation serif"},
+      {"times", "liberation serif"},
+      {"courier new", "liberation mono"},
+      {"courier", "liberation mono"},
+      {"arial narrow", "liberation sans narrow"}};
+  auto lower = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  const std::string family = MatchedFamily(font);
+  const std::string wanted = lower(font.name), got = lower(family);
+  if (wanted == got) return {};
+  for (auto [name, standIn] : kMetricCompatible)
+    if (wanted == name && got == standIn) return {};
+  return family;
+}
+
 std::string FontMeasurer::MatchedStyle(const FontSpec& font) { return impl_->Font(font).style; }
 int32_t FontMeasurer::PixelSize(const FontSpec& font) { return impl_->Font(font).ppem; }
 int32_t FontMeasurer::LineHeightPixels(const FontSpec& font) { return impl_->Font(font).lineHeight; }

@@ -15,6 +15,10 @@
 //   or 400), italic and the character set's language take part in the match; underline and
 //   strike-through do not change the size. A character the face lacks is measured in the first
 //   fallback font that has it, else as the face's missing-glyph box.
+// - StandIn names the family a font is measured in when that font is not installed and no
+//   metric-compatible family stands in for it ("" when the sizes are the font's own): the
+//   Liberation families serve Arial, Helvetica, Times New Roman, Times, Courier New and Courier.
+//   A measurer without real fonts never names one.
 // - Faces and per-character advances are cached in the measurer; a measurer belongs to one thread.
 // - CurrentMeasurer is the thread's measurer: real fonts unless a test put another one in place
 //   (SetMeasurer, MeasurerScope).
@@ -56,6 +60,8 @@ class Measurer {
  public:
   virtual ~Measurer() = default;
   virtual TextExtent Measure(const FontSpec& font, std::string_view text) = 0;
+  // The family measured in place of a font that is not installed ("" when none is needed).
+  virtual std::string StandIn(const FontSpec& font) { return {}; }
   int32_t TextWidth(const FontSpec& font, std::string_view text) { return Measure(font, text).width; }
   int32_t TextHeight(const FontSpec& font, std::string_view text) { return Measure(font, text).height; }
 };
@@ -82,6 +88,7 @@ class FontMeasurer : public Measurer {
   FontMeasurer& operator=(const FontMeasurer&) = delete;
 
   TextExtent Measure(const FontSpec& font, std::string_view text) override;
+  std::string StandIn(const FontSpec& font) override;
 
   // The family and style fontconfig chose for the font ("Liberation Sans", "Bold").
   std::string MatchedFamily(const FontSpec& font);

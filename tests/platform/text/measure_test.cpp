@@ -72,6 +72,18 @@ TEST_F(FontMeasurerTest, MissingFontsFallBackToMetricCompatibleOnes) {
       {"", "DejaVu Sans"},
   };
   for (auto [name, family] : cases) EXPECT_EQ(fonts.MatchedFamily(Font(name)), family) << name;
+  // Only a font measured in a family of other sizes has a stand-in worth telling.
+  const std::pair<const char*, const char*> standIns[] = {
+      {"Arial", ""},
+      {"arial", ""},
+      {"Times New Roman", ""},
+      {"Courier New", ""},
+      {"DejaVu Sans", ""},
+      {"No Such Font Anywhere", "DejaVu Sans"},
+      {"Wingdings", "DejaVu Sans"},
+  };
+  for (auto [name, standIn] : standIns) EXPECT_EQ(fonts.StandIn(Font(name)), standIn) << name;
+  EXPECT_EQ(text::FixedMeasurer().StandIn(Font("No Such Font Anywhere")), "");
   // Metric-compatible means the same sizes.
   EXPECT_EQ(fonts.Measure(Font("Arial"), "Hello World"), fonts.Measure(Font("Liberation Sans"), "Hello World"));
 }
