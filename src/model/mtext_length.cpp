@@ -27,23 +27,10 @@ std::string ReplaceAll(std::string s, const std::string& what, const std::string
   return s;
 }
 
-text::FontSpec SpecOf(const ui::Font& f) {
-  text::FontSpec s;
-  s.name = f.name;
-  s.size = f.SizePoints();
-  s.weight = f.weight;
-  s.bold = f.Bold();
-  s.italic = f.italic;
-  s.underline = f.underline;
-  s.strikethrough = f.strikethrough;
-  s.charset = f.charset;
-  return s;
-}
-
 // The control's own font: its font string, or the default font when it has none.
 text::FontSpec OwnFont(const std::string& fontInformation) {
   if (vb::Trim(fontInformation).empty()) return text::FontSpec{};
-  return SpecOf(MFont::ReadFontString(fontInformation));
+  return FontSpecOf(MFont::ReadFontString(fontInformation));
 }
 
 struct Measured {
@@ -105,6 +92,19 @@ CDBTable Snapshot(const db::RecordsetPtr& rs, const std::vector<std::string>& fi
 }
 
 }  // namespace
+
+text::FontSpec FontSpecOf(const ui::Font& f) {
+  text::FontSpec s;
+  s.name = f.name;
+  s.size = f.SizePoints();
+  s.weight = f.weight;
+  s.bold = f.Bold();
+  s.italic = f.italic;
+  s.underline = f.underline;
+  s.strikethrough = f.strikethrough;
+  s.charset = f.charset;
+  return s;
+}
 
 text::TextExtent MeasureStoredText(const std::string& stored, const text::FontSpec& font, const std::string& column) {
   // The stored text as the font shows it: by the character set's code page, else the language's.

@@ -38,6 +38,9 @@
 namespace db {
 class DataEnvironment;
 }
+namespace ui {
+struct Font;
+}
 class CDBLanguages;
 
 namespace MTextLength {
@@ -63,6 +66,8 @@ struct MeasureRecord {
 };
 
 void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages);
+// The measuring font of a font.
+text::FontSpec FontSpecOf(const ui::Font& font);
 // The size of a stored text of a language column in a font, read and broken into lines as the
 // check reads it (the index-text grid's colouring measures the same way).
 text::TextExtent MeasureStoredText(const std::string& stored, const text::FontSpec& font, const std::string& column);

@@ -1,0 +1,165 @@
+#include "editor/text_fit.h"
+
+#include <functional>
+
+#include "frame/mresources.h"
+#include "model/mfont.h"
+#include "model/mtext_length.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/vb/conversions.h"
+#include "platform/vb/strings.h"
+
+namespace {
+
+constexpr const char* kUsedIn = "BENUTZT IN";
+
+// Reads every row of a query; a table or column the project lacks gives no rows.
+void ForEachRow(const std::shared_ptr<db::Connection>& connection, const std::string& sql,
+                const std::function<void(db::Recordset&)>& row) {
+  db::RecordsetPtr rs = db::Recordset::Create();
+  try {
+    rs->Open(sql, connection, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText);
+  } catch (const vb::Error&) {
+    return;  // the table or one of its columns is missing
+  }
+  for (; !rs->Eof(); rs->MoveNext()) {
+    try {
+      row(*rs);
+    } catch (const vb::Error&) {
+      // a row whose values cannot be read (Null where a number belongs) adds nothing
+    }
+  }
+  rs->Close();
+}
+
+int32_t Whole(const vb::Variant& v) { return v.IsNull() || v.IsEmpty() ? 0 : vb::CLng(v); }
+std::string Text(const vb::Variant& v) { return v.IsNull() || v.IsEmpty() ? std::string() : vb::CStr(v); }
+bool Flag(const vb::Variant& v) { return !v.IsNull() && !v.IsEmpty() && vb::CBool(v); }
+
+std::string StandInLine(const std::string& font, const std::string& family) {
+  if (MResources::IsEnglish()) return "Font \"" + font + "\" is not installed: measured in " + family;
+  return "Schrift \"" + font + "\" ist nicht installiert: gemessen in " + family;
+}
+
+}  // namespace
+
+void CTextFit::Clear() {
+  connection_ = nullptr;
+  stamp_ = 0;
+  links_.clear();
+  controls_.clear();
+  classes_.clear();
+  fonts_.clear();
+  forms_.clear();
+}
+
+void CTextFit::Refresh(const std::shared_ptr<db::Connection>& connection) {
+  if (!connection || connection->State() != db::adStateOpen) {
+    Clear();
+    return;
+  }
+  const uint64_t stamp = connection->ChangeStamp();
+  if (connection.get() == connection_ && stamp == stamp_) return;
+  Clear();
+  Read(connection);
+  connection_ = connection.get();
+  stamp_ = stamp;
+}
+
+void CTextFit::Read(const std::shared_ptr<db::Connection>& connection) {
+  ForEachRow(connection, "SELECT TextID, ControlID FROM TidxConnections ORDER BY TextID",
+             [&](db::Recordset& rs) { links_[Whole(rs.Value("TextID"))].push_back(Whole(rs.Value("ControlID"))); });
+  ForEachRow(connection, "SELECT ID, ParentID, Name, FontInformation, ClientWidth, ClientHeight FROM TidxControls",
+             [&](db::Recordset& rs) {
+               controls_[Whole(rs.Value("ID"))] = {Whole(rs.Value("ParentID")), Text(rs.Value("Name")),
+                                                   Text(rs.Value("FontInformation")), Whole(rs.Value("ClientWidth")),
+                                                   Whole(rs.Value("ClientHeight"))};
+             });
+  ForEachRow(connection, "SELECT * FROM TidxFontClasses", [&](db::Recordset& rs) {
+    FontClass& fc = classes_[vb::FoldCase(Text(rs.Value("Name")))];
+    for (const db::FieldPtr& field : rs.Fields()) {
+      const std::string name = field->Name();
+      if (name == "ID" || name == "Name") continue;
+      const vb::Variant value = field->Value();
+      if (!value.IsNull() && !value.IsEmpty()) fc.fonts[name] = Whole(value);
+    }
+  });
+  ForEachRow(connection, "SELECT ID, FontName, Size, CharSet, Italic, Strikethrough, Underline, Weight FROM TidxFonts",
+             [&](db::Recordset& rs) {
+               auto spec = std::make_shared<text::FontSpec>();
+               spec->name = Text(rs.Value("FontName"));
+               spec->size = vb::CDbl(rs.Value("Size"));
+               spec->charset = Whole(rs.Value("CharSet"));
+               spec->italic = Flag(rs.Value("Italic"));
+               spec->strikethrough = Flag(rs.Value("Strikethrough"));
+               spec->underline = Flag(rs.Value("Underline"));
+               spec->weight = Whole(rs.Value("Weight"));
+               spec->bold = spec->weight >= 550;
+               fonts_[Whole(rs.Value("ID"))] = spec;
+             });
+  ForEachRow(connection, "SELECT ID, Name FROM TidxForms",
+             [&](db::Recordset& rs) { forms_[Whole(rs.Value("ID"))] = Text(rs.Value("Name")); });
+}
+
+std::vector<std::pair<const CTextFit::Control*, std::shared_ptr<text::FontSpec>>> CTextFit::MeasuringFonts(
+    int32_t textID, const std::string& column) {
+  std::vector<std::pair<const Control*, std::shared_ptr<text::FontSpec>>> out;
+  auto links = links_.find(textID);
+  if (links == links_.end()) return out;
+  std::shared_ptr<text::FontSpec> font;
+  for (int32_t controlID : links->second) {
+    auto control = controls_.find(controlID);
+    if (control == controls_.end()) continue;
+    const std::string& info = control->second.fontInformation;
+    if (!info.empty() && info.front() == '@') {
+      auto fc = classes_.find(vb::FoldCase(info.substr(1)));
+      if (fc != classes_.end()) {
+        auto id = fc->second.fonts.find(column);
+        if (id != fc->second.fonts.end()) {
+          auto f = fonts_.find(id->second);
+          if (f != fonts_.end()) font = f->second;
+        }
+      }
+    } else if (!info.empty()) {
+      font = std::make_shared<text::FontSpec>(MTextLength::FontSpecOf(MFont::ReadFontString(info)));
+    }
+    out.emplace_back(&control->second, font);
+  }
+  return out;
+}
+
+bool CTextFit::Misfit(int32_t textID, const std::string& column, const std::string& stored) {
+  bool misfit = false;
+  std::string expanded;
+  bool expandedYet = false;
+  for (const auto& [control, font] : MeasuringFonts(textID, column)) {
+    if (!font) continue;
+    if (!expandedYet) {
+      expanded = MTextLength::ExpandPlaceholders(stored);
+      expandedYet = true;
+    }
+    text::TextExtent e = MTextLength::MeasureStoredText(expanded, *font, column);
+    if (e.width > control->clientWidth || e.height > control->clientHeight) misfit = true;
+  }
+  return misfit;
+}
+
+std::string CTextFit::Tip(int32_t textID, const std::string& column) {
+  std::string tip = kUsedIn;
+  if (textID == 0) return tip;
+  std::vector<std::string> standIns;
+  for (const auto& [control, font] : MeasuringFonts(textID, column)) {
+    auto form = forms_.find(control->form);
+    if (form != forms_.end()) tip += "\r\n" + form->second + "." + control->name;
+    if (!font || column.empty()) continue;
+    std::string family = text::CurrentMeasurer().StandIn(*font);
+    if (family.empty()) continue;
+    std::string line = StandInLine(font->name, family);
+    bool seen = false;
+    for (const std::string& l : standIns) seen = seen || l == line;
+    if (!seen) standIns.push_back(line);
+  }
+  for (const std::string& line : standIns) tip += "\r\n" + line;
+  return tip;
+}
