@@ -87,7 +87,7 @@ class SafeArray {
   int32_t LBound(int dimension = 1) const;
   int32_t UBound(int dimension = 1) const;
   const std::vector<Bound>& Bounds() const { return bounds_; }
-  size_t Size() const { return data_.size(); }
+  size_t Size() const;
 
   Variant& At(int32_t i);
   const Variant& At(int32_t i) const;
@@ -202,6 +202,9 @@ class Variant {
 // string, a Null on either side never compares equal, two objects by identity, an object and a
 // value by the object's default member (Nothing equals no value). Arrays raise 13.
 bool operator==(const Variant& a, const Variant& b);
+
+// Defined once Variant is complete: the element type of a vector must be complete where its size is read.
+inline size_t SafeArray::Size() const { return data_.size(); }
 
 // A dispatch-like object: members reached by name at run time (names compared without regard to
 // case). The defaults raise 438, as a late-bound call to a missing member does.
