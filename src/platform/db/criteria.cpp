@@ -1,5 +1,6 @@
 #include "platform/db/criteria.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -64,11 +65,33 @@ double DateSerial(int y, int m, int d) {
   return static_cast<double>(days + 25569);
 }
 
+// A whole number of at most four digits (with an optional sign and leading blanks, as the date
+// parts were always read); false for anything longer, so no part can overflow the date arithmetic.
+bool DatePart(std::string_view s, size_t& i, int& out) {
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  size_t start = i;
+  int v = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+    if (i - start == 4) return false;
+    v = v * 10 + (s[i++] - '0');
+  }
+  if (i == start) return false;
+  out = negative ? -v : v;
+  return true;
+}
+
 bool ParseDate(std::string_view s, double& serial) {
   int a = 0, b = 0, c = 0;
-  char s1 = 0, s2 = 0;
-  std::string t(s);
-  if (std::sscanf(t.c_str(), "%d%c%d%c%d", &a, &s1, &b, &s2, &c) != 5) return false;
+  size_t i = 0;
+  if (!DatePart(s, i, a) || i >= s.size()) return false;
+  char s1 = s[i++];
+  if (!DatePart(s, i, b) || i >= s.size()) return false;
+  char s2 = s[i++];
+  if (!DatePart(s, i, c)) return false;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  if (i != s.size()) return false;
   if (s1 == '-' && s2 == '-')
     serial = DateSerial(a, b, c);  // yyyy-mm-dd
   else if (s1 == '/' && s2 == '/')
@@ -112,47 +135,56 @@ class Parser {
     return true;
   }
 
-  std::unique_ptr<CriteriaNode> ParseOr() {
-    auto left = ParseAnd();
-    while (TakeKeyword("OR")) {
-      auto n = std::make_unique<CriteriaNode>();
-      n->kind = CriteriaNode::Kind::Or;
-      n->left = std::move(left);
-      n->right = ParseAnd();
-      left = std::move(n);
-    }
-    return left;
+  // A chain of terms joined by one keyword is one node; a term that is itself such a chain (in
+  // parentheses) gives its terms to it.
+  template <class Next>
+  std::unique_ptr<CriteriaNode> ParseChain(std::string_view keyword, CriteriaNode::Kind kind, Next next) {
+    auto first = (this->*next)();
+    if (!PeekKeyword(keyword)) return first;
+    auto n = std::make_unique<CriteriaNode>();
+    n->kind = kind;
+    auto add = [&](std::unique_ptr<CriteriaNode> term) {
+      if (term->kind == kind) {
+        for (auto& t : term->terms) n->terms.push_back(std::move(t));
+      } else {
+        n->terms.push_back(std::move(term));
+      }
+    };
+    add(std::move(first));
+    while (TakeKeyword(keyword)) add((this->*next)());
+    return n;
   }
 
-  std::unique_ptr<CriteriaNode> ParseAnd() {
-    auto left = ParseFactor();
-    while (TakeKeyword("AND")) {
-      auto n = std::make_unique<CriteriaNode>();
-      n->kind = CriteriaNode::Kind::And;
-      n->left = std::move(left);
-      n->right = ParseFactor();
-      left = std::move(n);
-    }
-    return left;
-  }
+  std::unique_ptr<CriteriaNode> ParseOr() { return ParseChain("OR", CriteriaNode::Kind::Or, &Parser::ParseAnd); }
+  std::unique_ptr<CriteriaNode> ParseAnd() { return ParseChain("AND", CriteriaNode::Kind::And, &Parser::ParseFactor); }
 
   std::unique_ptr<CriteriaNode> ParseFactor() {
+    // A run of NOTs is read in a loop: an even number cancels out.
+    bool negate = false;
+    while (TakeKeyword("NOT")) negate = !negate;
     SkipBlanks();
-    if (TakeKeyword("NOT")) {
-      auto n = std::make_unique<CriteriaNode>();
-      n->kind = CriteriaNode::Kind::Not;
-      n->left = ParseFactor();
-      return n;
-    }
+    std::unique_ptr<CriteriaNode> inner;
     if (i_ < s_.size() && s_[i_] == '(') {
+      if (++nesting_ > Criteria::kMaxNesting)
+        Bad(s_, "parentheses nested deeper than " + std::to_string(Criteria::kMaxNesting));
       ++i_;
-      auto inner = ParseOr();
+      inner = ParseOr();
       SkipBlanks();
       if (i_ >= s_.size() || s_[i_] != ')') Bad(s_, "missing \")\"");
       ++i_;
-      return inner;
+      --nesting_;
+    } else {
+      inner = ParseComparison();
     }
-    return ParseComparison();
+    return negate ? Negated(std::move(inner)) : std::move(inner);
+  }
+
+  static std::unique_ptr<CriteriaNode> Negated(std::unique_ptr<CriteriaNode> node) {
+    if (node->kind == CriteriaNode::Kind::Not) return std::move(node->terms.front());
+    auto n = std::make_unique<CriteriaNode>();
+    n->kind = CriteriaNode::Kind::Not;
+    n->terms.push_back(std::move(node));
+    return n;
   }
 
   std::string ParseField() {
@@ -262,13 +294,7 @@ class Parser {
       ParseValue(*n);
       if (n->value.IsNull()) Bad(s_, "LIKE needs a pattern");
       n->literalIsText = true;
-      if (notLike) {
-        auto w = std::make_unique<CriteriaNode>();
-        w->kind = CriteriaNode::Kind::Not;
-        w->left = std::move(n);
-        return w;
-      }
-      return n;
+      return notLike ? Negated(std::move(n)) : std::move(n);
     }
     std::string_view rest = s_.substr(i_);
     auto take = [&](std::string_view op, CriteriaNode::Op value) {
@@ -291,6 +317,7 @@ class Parser {
   std::string_view s_;
   const std::function<int(std::string_view)>& resolve_;
   size_t i_ = 0;
+  int nesting_ = 0;  // parentheses open at i_
 };
 
 double NumberOf(const vb::Variant& v, bool& ok) {
@@ -383,11 +410,15 @@ std::string Quote(std::string_view name) {
 bool Eval(const CriteriaNode& n, const std::vector<vb::Variant>& row, const std::vector<ColumnInfo>& columns) {
   switch (n.kind) {
     case CriteriaNode::Kind::And:
-      return Eval(*n.left, row, columns) && Eval(*n.right, row, columns);
+      for (const auto& t : n.terms)
+        if (!Eval(*t, row, columns)) return false;
+      return true;
     case CriteriaNode::Kind::Or:
-      return Eval(*n.left, row, columns) || Eval(*n.right, row, columns);
+      for (const auto& t : n.terms)
+        if (Eval(*t, row, columns)) return true;
+      return false;
     case CriteriaNode::Kind::Not:
-      return !Eval(*n.left, row, columns);
+      return !Eval(*n.terms.front(), row, columns);
     case CriteriaNode::Kind::IsNull:
       return row[n.column].IsNull() || row[n.column].IsEmpty();
     case CriteriaNode::Kind::IsNotNull:
@@ -419,14 +450,15 @@ void Sql(const CriteriaNode& n, const std::vector<ColumnInfo>& columns, std::vec
     case CriteriaNode::Kind::And:
     case CriteriaNode::Kind::Or:
       out += "(";
-      Sql(*n.left, columns, binds, underNot, out);
-      out += n.kind == CriteriaNode::Kind::And ? " AND " : " OR ";
-      Sql(*n.right, columns, binds, underNot, out);
+      for (size_t k = 0; k < n.terms.size(); ++k) {
+        if (k) out += n.kind == CriteriaNode::Kind::And ? " AND " : " OR ";
+        Sql(*n.terms[k], columns, binds, underNot, out);
+      }
       out += ")";
       return;
     case CriteriaNode::Kind::Not:
       out += "NOT (";
-      Sql(*n.left, columns, binds, true, out);
+      Sql(*n.terms.front(), columns, binds, true, out);
       out += ")";
       return;
     case CriteriaNode::Kind::IsNull:
@@ -464,6 +496,34 @@ void Sql(const CriteriaNode& n, const std::vector<ColumnInfo>& columns, std::vec
   }
 }
 
+// What SQLite's parser must hold for ToSql's text of a node: the parentheses nested, the depth of
+// the expression tree (a chain of k terms is k - 1 levels deep there) and the values bound.
+struct SqlSize {
+  int nesting = 0;
+  int depth = 0;
+  size_t values = 0;
+};
+
+SqlSize SizeInSql(const CriteriaNode& n) {
+  if (n.terms.empty()) return {3, 4, 1};  // a leaf, COALESCE((...), 0) under NOT
+  SqlSize size;
+  for (const auto& t : n.terms) {
+    SqlSize s = SizeInSql(*t);
+    size.nesting = std::max(size.nesting, s.nesting);
+    size.depth = std::max(size.depth, s.depth);
+    size.values += s.values;
+  }
+  size.nesting += 1;
+  size.depth += static_cast<int>(n.terms.size());
+  return size;
+}
+
+// Well inside SQLite's limits (a parser stack of 100 entries, an expression depth of 1000 and 999
+// values for the oldest builds), measured on conditions of alternating AND and OR.
+constexpr int kSqlNesting = 20;
+constexpr int kSqlDepth = 500;
+constexpr size_t kSqlValues = 999;
+
 }  // namespace
 
 bool CompareFieldValue(const vb::Variant& v, const ColumnInfo& column, CriteriaNode::Op op, const CriteriaNode& lit) {
@@ -481,6 +541,8 @@ Criteria Criteria::Parse(std::string_view text, const std::function<int(std::str
   Parser p(text, resolve);
   Criteria c;
   c.root_ = p.Run();
+  SqlSize size = SizeInSql(*c.root_);
+  c.fitsSql_ = size.nesting <= kSqlNesting && size.depth <= kSqlDepth && size.values <= kSqlValues;
   return c;
 }
 

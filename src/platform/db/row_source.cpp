@@ -402,41 +402,54 @@ void TableSource::DeleteRow(int64_t key) {
   EraseKey(key);
 }
 
-void TableSource::Match(const Criteria& criteria, std::vector<int64_t>& out) {
+void TableSource::ForEachMatch(const Criteria& criteria, const std::string& order,
+                               const std::function<bool(int64_t, sqlite3_stmt*)>& each) {
   std::vector<vb::Variant> binds;
-  std::string where = criteria.ToSql(columns, binds);
-  auto st = conn->Prepare("SELECT rowid, * FROM " + quoted_ + " WHERE " + where + orderBy_);
+  std::string where;
+  if (criteria.FitsSql()) where = " WHERE " + criteria.ToSql(columns, binds);
+  auto st = conn->Prepare("SELECT rowid, * FROM " + quoted_ + where + order);
   for (size_t i = 0; i < binds.size(); ++i) BindVariant(st, static_cast<int>(i + 1), binds[i]);
-  CheckCache();
   sqlite3* db = conn->Handle();
+  Row row;
   while (StepRow(db, st)) {
-    int64_t key = sqlite3_column_int64(st, 0);
+    if (!criteria.FitsSql()) {
+      // Too deep for SQLite's parser: the same test, row by row.
+      ReadRow(st, 1, row);
+      if (!criteria.Evaluate(row, columns)) continue;
+    }
+    if (!each(sqlite3_column_int64(st, 0), st)) return;
+  }
+}
+
+void TableSource::Match(const Criteria& criteria, std::vector<int64_t>& out) {
+  CheckCache();
+  ForEachMatch(criteria, orderBy_, [&](int64_t key, sqlite3_stmt* st) {
     out.push_back(key);
     if (cache_.size() < kCacheRows) {
       auto row = std::make_shared<Row>();
       ReadRow(st, 1, *row);
       cache_[key] = std::move(row);
     }
-  }
+    return true;
+  });
 }
 
 std::function<bool(int64_t)> TableSource::Matcher(const Criteria& criteria) {
-  std::vector<vb::Variant> binds;
-  std::string where = criteria.ToSql(columns, binds);
-  auto st = conn->Prepare("SELECT rowid FROM " + quoted_ + " WHERE " + where);
-  for (size_t i = 0; i < binds.size(); ++i) BindVariant(st, static_cast<int>(i + 1), binds[i]);
   auto set = std::make_shared<std::unordered_set<int64_t>>();
-  while (StepRow(conn->Handle(), st)) set->insert(sqlite3_column_int64(st, 0));
+  ForEachMatch(criteria, {}, [&](int64_t key, sqlite3_stmt*) {
+    set->insert(key);
+    return true;
+  });
   return [set](int64_t k) { return set->count(k) > 0; };
 }
 
 std::optional<int64_t> TableSource::FirstMatch(const Criteria& criteria) {
-  std::vector<vb::Variant> binds;
-  std::string where = criteria.ToSql(columns, binds);
-  auto st = conn->Prepare("SELECT rowid FROM " + quoted_ + " WHERE " + where + orderBy_ + " LIMIT 1");
-  for (size_t i = 0; i < binds.size(); ++i) BindVariant(st, static_cast<int>(i + 1), binds[i]);
-  if (!StepRow(conn->Handle(), st)) return std::nullopt;
-  return sqlite3_column_int64(st, 0);
+  std::optional<int64_t> first;
+  ForEachMatch(criteria, orderBy_, [&](int64_t key, sqlite3_stmt*) {
+    first = key;
+    return false;
+  });
+  return first;
 }
 
 std::optional<int64_t> TableSource::Seek(const std::vector<vb::Variant>& values, int32_t option) {

@@ -106,6 +106,9 @@ class TableSource : public RowSource {
 
  private:
   void ReadRow(sqlite3_stmt* stmt, int offset, Row& out) const;
+  // Calls `each(key, row)` for the matching rows ("rowid, *") in `order` until it returns false.
+  void ForEachMatch(const Criteria& criteria, const std::string& order,
+                    const std::function<bool(int64_t, sqlite3_stmt*)>& each);
   // Own changes always drop the cache; with `others`, changes of other connections too.
   void CheckCache(bool others = false);
 

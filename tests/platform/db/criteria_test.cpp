@@ -126,11 +126,92 @@ TEST_F(CriteriaTest, ParsedTreeKeepsPrecedence) {
   auto crit = db::Criteria::Parse("A = 1 OR B = 2 AND C = 3", resolve);
   const auto& root = crit.Root();
   ASSERT_EQ(root.kind, db::CriteriaNode::Kind::Or);
-  EXPECT_EQ(root.left->field, "A");
-  EXPECT_EQ(root.right->kind, db::CriteriaNode::Kind::And);
+  ASSERT_EQ(root.terms.size(), 2u);
+  EXPECT_EQ(root.terms[0]->field, "A");
+  EXPECT_EQ(root.terms[1]->kind, db::CriteriaNode::Kind::And);
+  // A chain is one node however it is bracketed.
+  auto chain = db::Criteria::Parse("A = 1 OR (B = 2 OR C = 3) OR ((A = 4))", resolve);
+  EXPECT_EQ(chain.Root().terms.size(), 4u);
   auto neg = db::Criteria::Parse("B = -100", resolve);
   EXPECT_DOUBLE_EQ(neg.Root().value.AsDouble(), -100);
   EXPECT_FALSE(neg.Root().literalIsText);
+}
+
+std::string Repeated(const std::string& part, int times) {
+  std::string out;
+  out.reserve(part.size() * static_cast<size_t>(times));
+  for (int k = 0; k < times; ++k) out += part;
+  return out;
+}
+
+// Parentheses nested n deep (n even), alternating OR and AND inside each other.
+std::string Nested(int n) {
+  std::string text = "ParentID = 5";
+  for (int k = 0; k < n; ++k) text = k % 2 ? "(" + text + " AND ParentID <> 0)" : "(" + text + " OR Type = 0)";
+  return text;
+}
+
+std::string OrChain(int terms) {
+  std::string text = "ID = 1";
+  for (int k = 2; k <= terms; ++k) text += " OR ID = " + std::to_string(k % 9);
+  return text;
+}
+
+// Criteria far longer or deeper than people write: a table and a snapshot give the same rows for
+// each one they accept (where SQLite's parser cannot take the condition, rows are tested one by
+// one), and parentheses nested past the limit are refused, not a crash.
+TEST_F(CriteriaTest, DeepAndLongCriteriaGiveTheSameRowsOrAreRefused) {
+  struct Case {
+    std::string criteria;
+    std::vector<int32_t> ids;  // empty with `refused`
+    bool refused = false;
+  } cases[] = {
+      {OrChain(80), {1, 2, 3, 4, 5, 6, 7}},
+      {OrChain(100000), {1, 2, 3, 4, 5, 6, 7}},
+      {Repeated("NOT ", 40) + "ParentID = 5", {1, 2, 4}},
+      {Repeated("NOT ", 41) + "ParentID = 5", {3, 5, 6, 7}},
+      {Repeated("NOT ", 100001) + "Name = 'pump'", {1, 3, 4, 5, 6, 7}},
+      {Repeated("NOT (", 40) + "ParentID = 5" + Repeated(")", 40), {1, 2, 4}},
+      {Repeated("ParentID = 7 AND ", 3000) + "Type = 12", {6}},
+      {Nested(16), {1, 2, 4, 7}},
+      {Nested(30), {1, 2, 4, 7}},
+      {Nested(db::Criteria::kMaxNesting), {1, 2, 4, 7}},
+      {Repeated("(", 100) + "Name IS NULL" + Repeated(")", 100), {5}},
+      {Nested(db::Criteria::kMaxNesting + 1), {}, true},
+      {Repeated("(", 100000) + "ID = 1" + Repeated(")", 100000), {}, true},
+      {Repeated("NOT (", 100000) + "ID = 1" + Repeated(")", 100000), {}, true},
+  };
+  auto table = OpenTable(c, "G");
+  auto query = OpenQuery(c, "SELECT * FROM G ORDER BY ID");
+  for (const auto& k : cases) {
+    for (auto* rs : {table.get(), query.get()}) {
+      SCOPED_TRACE(k.criteria.substr(0, 60) + (rs == table.get() ? " (table)" : " (query)"));
+      if (k.refused) {
+        ExpectError(db::ado_err::InvalidArgument, [&] { rs->SetFilter(vb::Variant(k.criteria)); });
+        ExpectError(db::ado_err::InvalidArgument, [&] { rs->Find(k.criteria); });
+        continue;
+      }
+      rs->SetFilter(vb::Variant(k.criteria));
+      EXPECT_EQ(Ids(*rs), k.ids);
+      rs->SetFilter(vb::Variant());
+      rs->Find(k.criteria);
+      ASSERT_FALSE(rs->Eof());
+      EXPECT_EQ(rs->Value("ID").AsLong(), k.ids.front());
+    }
+  }
+}
+
+TEST_F(CriteriaTest, DateLiteralsWithOverlongPartsAreRefused) {
+  auto table = OpenTable(c, "G");
+  for (const char* bad : {"Stamp = #12345678-01-01#", "Stamp = #2023-99999999999-01#", "Stamp = #01.01.20230#",
+                          "Stamp = #2023-03#", "Stamp = #2023-03-15x#"}) {
+    ExpectError(
+        db::ado_err::InvalidArgument, [&] { table->SetFilter(vb::Variant(bad)); }, bad);
+  }
+  for (const char* good : {"Stamp = #2023-03-15#", "Stamp = #03/15/2023#", "Stamp = #15.03.2023#"}) {
+    table->SetFilter(vb::Variant(good));
+    EXPECT_EQ(Ids(*table), (std::vector<int32_t>{1, 7})) << good;
+  }
 }
 
 }  // namespace
