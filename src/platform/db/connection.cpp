@@ -49,6 +49,17 @@ std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::stri
   return out;
 }
 
+bool InWalMode(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  bool wal = false;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* mode = sqlite3_column_text(st, 0);
+    wal = mode && vb::AsciiEqualsNoCase(reinterpret_cast<const char*>(mode), "wal");
+  }
+  sqlite3_finalize(st);
+  return wal;
+}
+
 [[noreturn]] void RaiseOpen(const std::string& path, const std::string& what) {
   throw DbError(hr::E_Fail, what + " '" + path + "'.");
 }
@@ -112,6 +123,8 @@ void Connection::Open(std::string_view connectionString) {
   struct stat st {};
   if (::stat(source.c_str(), &st) != 0) RaiseOpen(source, "Could not find file");
   if (S_ISDIR(st.st_mode)) RaiseOpen(source, "Not a database file, but a folder:");
+  // A pipe or device would block the first read for ever.
+  if (!S_ISREG(st.st_mode)) RaiseOpen(source, "Not a database file:");
   if (write && win::IsReadOnlyFile(source)) RaiseOpen(source, "The database file is read-only:");
 
   sqlite3* db = nullptr;
@@ -138,7 +151,9 @@ void Connection::Open(std::string_view connectionString) {
     RaiseOpen(source, "Cannot open the database file");
   }
   if (write) {
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // Leaving write-ahead logging would rewrite the file's header: a file in that mode keeps it,
+    // so opening changes nothing that is not written.
+    if (!InWalMode(db)) sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   }
   RegisterSqlFunctions(db);

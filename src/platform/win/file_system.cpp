@@ -16,13 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Never destroyed: connections with static storage duration release their use at exit, after
+// any function-local static would be gone.
 std::mutex& UseMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::map<std::string, int>& Uses() {
-  static std::map<std::string, int> uses;
-  return uses;
+  static auto* uses = new std::map<std::string, int>;
+  return *uses;
 }
 
 // One name per file: the canonical path when the file exists, else the normalised absolute path.

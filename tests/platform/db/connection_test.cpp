@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -53,10 +54,16 @@ TEST(Connection, OpenRefusesFilesThatAreNoUsableDatabase) {
   TempDb t;
   std::string text = (t.Dir() / "notes.zvs").string();
   std::ofstream(text) << "this is not a database, only some words that fill the first page of the file";
+  std::string pipe = (t.Dir() / "pipe.zvs").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     std::string name;
     std::string path;
-  } cases[] = {{"missing", (t.Dir() / "missing.zvs").string()}, {"not a database", text}, {"folder", t.Dir().string()}};
+  } cases[] = {{"missing", (t.Dir() / "missing.zvs").string()},
+               {"not a database", text},
+               {"folder", t.Dir().string()},
+               {"pipe", pipe},  // would block the first read for ever
+               {"device", "/dev/zero"}};
   for (const auto& k : cases) {
     auto c = db::Connection::Create();
     try {
@@ -68,6 +75,28 @@ TEST(Connection, OpenRefusesFilesThatAreNoUsableDatabase) {
     }
     EXPECT_EQ(c->State(), db::adStateClosed) << k.name;
   }
+}
+
+// A file in write-ahead-log mode stays in it, byte for byte, when nothing is written; a write
+// works in that mode.
+TEST(Connection, OpeningForWritingLeavesTheJournalModeOfTheFile) {
+  TempDb t;
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(t.Path().c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; CREATE TABLE T (A LONG)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  std::string before = fixture::TempFolder::Read(t.Path());
+  auto c = db::Connection::Create();
+  c->Open(dbtest::ProjectConnectionString(t.Path()));
+  EXPECT_EQ(c->ExecuteScalar("SELECT count(*) FROM T").AsLong(), 0);
+  c->Close();
+  EXPECT_EQ(fixture::TempFolder::Read(t.Path()), before);
+  c->Open(dbtest::ProjectConnectionString(t.Path()));
+  c->Execute("INSERT INTO T (A) VALUES (1)");
+  EXPECT_EQ(c->ExecuteScalar("PRAGMA journal_mode").AsString(), "wal");
+  c->Close();
+  EXPECT_EQ(c->State(), db::adStateClosed);
 }
 
 // The read-only attribute holds for every user, as on Windows.

@@ -48,6 +48,20 @@ TEST_F(FileSystem, KillRefusesAFileInUseUnderAnyOfItsNames) {
   EXPECT_FALSE(fs::exists(p));
 }
 
+// A use held by an object with static storage duration, made before the registry's first use,
+// is released at exit after every function-local static is gone: the registry must still be there.
+TEST_F(FileSystem, TheUseRegistryOutlivesStaticHolders) {
+  std::string p = Write("static.zvs", "x");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, in which nothing used the registry yet
+  EXPECT_EXIT(
+      {
+        static FileUse early;
+        early = FileUse(p);
+        std::exit(IsFileInUse(p) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(FileSystem, AReadOnlyFileIsNeitherDeletedNorOverwritten) {
   std::string p = Write("a.zvs", "x");
   fs::permissions(p, fs::perms::owner_read);
