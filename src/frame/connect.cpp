@@ -38,6 +38,8 @@ auto Connect::Trap(const char* call, F&& body, decltype(body()) failed) -> declt
   return failed;
 }
 
+std::shared_ptr<frmtabgrid> Connect::CreateHostForm() { return std::make_shared<frmtabgrid>(); }
+
 UC& Connect::EditControl() {
   if (!inst_ || !inst_->EditControl) vb::Raise(vb::err::ObjectVariableNotSet);
   return *inst_->EditControl;
@@ -57,13 +59,7 @@ int32_t Connect::Initialize(const std::string& ZV4ProjectName, const std::string
         addIn_ = addIn;
         auto self = std::static_pointer_cast<Connect>(shared_from_this());
         inst_ = MGlobal::GetInstance(key_);
-        if (!inst_) {
-          inst_ = MGlobal::GetOrCreateInstance(key_);
-          inst_->mConnect = self;
-          inst_->ZV4Any = ZV4Any;
-          hostForm_ = std::make_shared<frmtabgrid>();
-          hostForm_->InitForm(key_, ZV4Any ? HostKind::kDevelopment : HostKind::kToolBox);
-        }
+        if (!inst_) CreateInstance(self, ZV4Any);
         inst_->VBProjectName = VBProjectName;
         inst_->mConnect = self;
         InitProjectExplorerImages();
@@ -74,6 +70,37 @@ int32_t Connect::Initialize(const std::string& ZV4ProjectName, const std::string
         return 0;
       },
       kCallFailed);
+}
+
+void Connect::CreateInstance(const std::shared_ptr<Connect>& self, const vb::ObjectPtr& ZV4Any) {
+  // A form this Connect kept from an instance that another Connect has ended since would stay
+  // embedded in the studio window beside the new one: it goes first.
+  vb::FirstError stale;
+  ReleaseHostForm(stale);
+  stale.RaiseIfAny();
+  inst_ = MGlobal::GetOrCreateInstance(key_);
+  try {
+    inst_->mConnect = self;
+    inst_->ZV4Any = ZV4Any;
+    hostForm_ = CreateHostForm();
+    hostForm_->InitForm(key_, ZV4Any ? HostKind::kDevelopment : HostKind::kToolBox);
+  } catch (...) {
+    // Nothing half built stays registered: the next Initialize for the key starts afresh. The
+    // failure of the creation is the one reported; undoing it is best effort.
+    vb::FirstError undo;
+    ReleaseHostForm(undo);
+    MGlobal::RemoveInstance(key_);
+    inst_ = nullptr;
+    throw;
+  }
+}
+
+void Connect::ReleaseHostForm(vb::FirstError& failure) {
+  if (!hostForm_) return;
+  std::shared_ptr<frmtabgrid> form = std::move(hostForm_);
+  hostForm_ = nullptr;
+  failure.Step([&] { form->Terminate(); });
+  failure.Step([&] { form->Unload(); });
 }
 
 bool Connect::InitProjectExplorerImages() {
@@ -89,7 +116,8 @@ bool Connect::InitProjectExplorerImages() {
     }
     win::Clipboard::Clear();
     return true;
-  } catch (const vb::Error&) {
+  } catch (...) {
+    // Whatever failed (the studio, the clipboard, memory), the start-up goes on without the rest.
     win::MsgBox("Project Explorer Graphic problem. Image: " + std::string(current), win::vbOKOnly,
                 MWindow::ComponentTitle());
     return false;
@@ -110,11 +138,7 @@ int32_t Connect::Terminate() {
       if (std::shared_ptr<UC> uc = inst_->EditControl) result = uc->ProjectExplorerTerminate();
     });
   }
-  if (hostForm_) {
-    failure.Step([&] { hostForm_->Terminate(); });
-    failure.Step([&] { hostForm_->Unload(); });
-    hostForm_ = nullptr;
-  }
+  ReleaseHostForm(failure);
   inst_ = nullptr;
   if (addIn_) addIn_->objZV4AddIn = nullptr;
   addIn_ = nullptr;

@@ -9,9 +9,12 @@
 //   the editor control; every Initialize (also from another Connect) refreshes VBProjectName and
 //   mConnect, uploads the 11 pictures again and, when a project file is found, lets the editor
 //   announce itself. ZV4Any is kept only when the instance is created; without it the host kind
-//   is "ToolBox", with it HostKind::kDevelopment.
+//   is "ToolBox", with it HostKind::kDevelopment. A failure while the instance, its host form or
+//   its editor control is created leaves no instance registered and no form embedded. A Connect
+//   that creates a new instance first releases the host form it still holds from an instance
+//   another Connect has ended, so no form is left embedded in the studio window.
 // - The pictures pass through the clipboard; the user's clipboard content is put back afterwards.
-//   A picture the studio refuses is reported once ("Project Explorer Graphic problem. Image: "
+//   A picture whose hand-over fails in any way is reported once ("Project Explorer Graphic problem. Image: "
 //   and its key); the pictures before it stay registered, the later ones are not handed over.
 // - Terminate ends the editor control and the instance whichever Connect receives it; only the
 //   Connect that created the host form terminates and unloads it; the progress window closes
@@ -72,7 +75,16 @@ class Connect : public studio::CZV4Extensibility {
   // The last error trapped at this object's boundary.
   const std::optional<vb::Error>& LastError() const { return lastError_; }
 
+ protected:
+  // A new, unloaded host form (a test's Connect makes one that fails while it is built).
+  virtual std::shared_ptr<frmtabgrid> CreateHostForm();
+
  private:
+  // Registers the instance of the key with its host form and editor control, or, when that
+  // fails, leaves nothing registered and raises.
+  void CreateInstance(const std::shared_ptr<Connect>& self, const vb::ObjectPtr& ZV4Any);
+  // Terminates and unloads the host form this Connect holds, if any (each step tried).
+  void ReleaseHostForm(vb::FirstError& failure);
   bool InitProjectExplorerImages();
   UC& EditControl();
   template <class F>

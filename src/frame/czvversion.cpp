@@ -6,6 +6,23 @@
 #include "platform/win/msgbox.h"
 #include "platform/win/registry.h"
 
+bool CZVVersion::IsProjectFileName(const std::string& name) {
+  // The extension of the file name, not the first ".zvs" anywhere in the path ("D:\A.zvsbak\A.zvs").
+  return vb::Len(name) > 4 && vb::TextEquals(vb::Right(name, 4), ".zvs");
+}
+
+std::string CZVVersion::JoinProjectFolder(const std::string& folder, const std::string& file) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + file;
+  // The folder's own separator ("D:\Pr" gives "D:\Pr\Plant.zvs"); a drive alone is Windows' too.
+  size_t last = folder.find_last_of("/\\");
+  char separator = '/';
+  if (last != std::string::npos)
+    separator = folder[last];
+  else if (folder.size() == 2 && folder[1] == ':')
+    separator = '\\';
+  return folder + separator + file;
+}
+
 void CZVVersion::InitFromDefine() {
   std::string rest;
   BuildRegistryKeys("", rest);
@@ -41,18 +58,14 @@ bool CZVVersion::GetProjectInformation(const std::string& projectName, CInstance
     BuildRegistryKeys(projectName, name);
     if (name.empty()) return false;
     editinst.sProjectName = name;
-    // The key is the project file when ".zvs" first occurs after the first character and ends it.
-    int32_t pos = vb::InStr(name, ".zvs", vb::CompareMethod::Text);
-    if (pos > 1 && pos + 3 == vb::Len(name)) {
+    if (IsProjectFileName(name)) {
       editinst.sProjectFile = name;
       return true;
     }
     vb::Variant folder = win::RegReadValue(RegMainKey, RegZVProjectsListKey + "\\" + name, "Path", vb::Variant(""));
     std::string dir = vb::CStr(folder);
     if (dir.empty()) return false;
-    // Registered folders may be written with either separator; the file is joined natively.
-    if (dir.back() != '/' && dir.back() != '\\') dir += '/';
-    editinst.sProjectFile = dir + name + ".zvs";
+    editinst.sProjectFile = JoinProjectFolder(dir, name + ".zvs");
     return true;
   } catch (const vb::Error& e) {
     win::MsgBox(std::to_string(e.Number()) + ": " + e.Description(), win::vbOKOnly, "CVersion: GetProjectFile");

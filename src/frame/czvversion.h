@@ -1,7 +1,8 @@
 #pragma once
 // CZVVersion: the registry keys of the studio installation, and the project file an instance key
-// names: the key itself when it is the path of a ".zvs" file, else the folder registered for the
-// project name followed by the name and ".zvs".
+// names: the key itself when it is the path of a ".zvs" file (the extension of its file name, any
+// letter case), else the folder registered for the project name followed by the name and ".zvs",
+// joined with the folder's own separator.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,13 @@ class CZVVersion {
   // Builds the keys for projectName and records the key, the project name and the project file in
   // editinst; True when a project file was determined (its existence is not tested).
   bool GetProjectInformation(const std::string& projectName, CInstance& editinst);
+
+  // True when the file name of an instance key has the extension ".zvs" (any letter case) with a
+  // character before it: the key then is the project file itself.
+  static bool IsProjectFileName(const std::string& name);
+  // A registered project folder and a file name joined with the folder's own separator ("/" or
+  // "\"; "/" for a folder without one, "\" after a drive such as "D:").
+  static std::string JoinProjectFolder(const std::string& folder, const std::string& file);
 
  private:
   void BuildRegistryKeys(std::string_view key, std::string& rest);

@@ -118,17 +118,19 @@ std::string TimeMeasure(std::string_view Text, bool Start) {
   return result;
 }
 
-void HookWindow(const std::shared_ptr<frmtabgrid>& frm) {
+bool HookWindow(const std::shared_ptr<frmtabgrid>& frm) {
   win::HWND hwnd = frm->hWnd();
+  std::string key = WindowKey(hwnd);
+  // A second hook would find our own procedure installed and pass every message back to itself.
+  if (Windows().Exists(key)) return false;
   auto record = std::make_shared<CWindow>();
   record->frm = frm;
-  std::string key = WindowKey(hwnd);
-  if (Windows().Exists(key)) Windows().Remove(key);
   Windows().Add(record, key);
   record->PreviousWindowProc = win::GetWindowLong(hwnd, win::GWL_WNDPROC);
   record->OwnProc = win::ProcAddress(&WindowProc);
   win::SetWindowLong(hwnd, win::GWL_WNDPROC, record->OwnProc);
   g_msgEditors = win::RegisterWindowMessage("ZV_EDITORS");
+  return true;
 }
 
 void UnhookWindow(ui::Form& frm) {

@@ -19,7 +19,8 @@
 // - TimeMeasure: "TimeMeasure" + 3 blanks + text, and after a call with start False also 3 blanks
 //   and the seconds since the previous call; the clock is the message loop's.
 // - HookWindow records the form under "hwnd" + its handle before it installs WindowProc, and
-//   registers "ZV_EDITORS"; UnhookWindow puts the previous procedure back before it drops the
+//   registers "ZV_EDITORS"; a window that is hooked already keeps its hook (HookWindow refuses,
+//   False). UnhookWindow puts the previous procedure back before it drops the
 //   record, ignoring every error. WindowProc passes every message on to the previous procedure;
 //   WM_ACTIVATE runs FormActivate (low word 1 or 2: an activation, also of a minimised window) or
 //   FormDeactivate (any other state) only while the message-box-open state is False; the
@@ -69,7 +70,8 @@ int32_t GetHostMainHwnd(const vb::ObjectPtr& host, int16_t& kind);
 std::string TimeMeasure(std::string_view Text, bool Start);
 
 // Sub-classing of the editor's host form.
-void HookWindow(const std::shared_ptr<frmtabgrid>& frm);
+// False (and nothing changes) when the window is hooked already.
+bool HookWindow(const std::shared_ptr<frmtabgrid>& frm);
 void UnhookWindow(ui::Form& frm);
 win::LRESULT WindowProc(win::HWND hWnd, uint32_t uMsg, int32_t wParam, int32_t lParam);
 // The record of a sub-classed window (nullptr when it has none).

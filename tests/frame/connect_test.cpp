@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "commands/fop_status.h"
 #include "editor/frmtabgrid.h"
@@ -34,14 +37,55 @@
 
 namespace {
 
-// The studio's explorer, counting the pictures handed to it.
+// The studio's explorer, counting the pictures handed to it; `failAt` names a picture whose
+// hand-over fails with something other than the runtime's own error.
 class CountingExplorer : public studio::ProjectExplorer {
  public:
   int32_t InitImageList(const std::string& Name) override {
     ++pictures;
+    if (Name == failAt) failure();
     return studio::ProjectExplorer::InitImageList(Name);
   }
   int pictures = 0;
+  std::string failAt;
+  std::function<void()> failure;
+};
+
+// A host form that fails while it is built: in its design, or once its editor control exists.
+class BrokenHostForm : public frmtabgrid {
+ public:
+  enum Step { kDesign, kControl };
+  explicit BrokenHostForm(Step step) : step_(step) {
+    // Runs after the form's own load handler, which has created the editor control.
+    failOnLoad_ = FormLoad.Add([this] {
+      if (step_ == kControl) throw std::runtime_error("the editor control cannot be set up");
+    });
+  }
+
+ protected:
+  void CreateControls() override {
+    frmtabgrid::CreateControls();
+    if (step_ == kDesign) vb::Raise(vb::err::OutOfMemory, "The form cannot be built.");
+  }
+
+ private:
+  Step step_;
+  ui::Subscription failOnLoad_;
+};
+
+class ConnectWithBrokenForm : public Connect {
+ public:
+  explicit ConnectWithBrokenForm(BrokenHostForm::Step step) : step_(step) {}
+  std::shared_ptr<frmtabgrid> built;
+
+ protected:
+  std::shared_ptr<frmtabgrid> CreateHostForm() override {
+    built = std::make_shared<BrokenHostForm>(step_);
+    return built;
+  }
+
+ private:
+  BrokenHostForm::Step step_;
 };
 
 class HostWindow : public vb::Object {
@@ -90,6 +134,13 @@ class Studio : public ::testing::Test {
     return node ? node->text : "";
   }
   const win::ModalService& Modal() { return win::ModalService::Current(); }
+  // The editor forms embedded in the studio window.
+  int EmbeddedForms() {
+    int n = 0;
+    for (win::HWND child : win::GetChildren(mdi_))
+      if (win::GetClassName(child) == "ThunderFormDC") ++n;
+    return n;
+  }
 
   win::WindowsScope windows_;
   win::ModalScope modal_;
@@ -154,6 +205,56 @@ TEST_F(Studio, SecondInitializeReusesTheInstanceAndUploadsAgain) {
   EXPECT_TRUE(form->IsLoaded());
 }
 
+TEST_F(Studio, AFormLeftByAnEndedInstanceIsReleasedWhenItsConnectStartsAgain) {
+  // Sub-classed, as in the component's library file, so a left-over hook would show too.
+  win::SetModuleFileNameOverride("/opt/zv/lib/libzvindextexteditor.so");
+  Start(project_.Path());
+  auto oldForm = connect_->HostForm();
+  ASSERT_TRUE(oldForm->Hooked());
+  auto other = std::make_shared<Connect>();
+  other->Initialize(project_.Path(), "Other", explorer_, app_);
+  EXPECT_EQ(other->Terminate(), 0);  // ends the instance; the first Connect still holds its form
+  EXPECT_EQ(MGlobal::GetInstance(project_.Path()), nullptr);
+
+  EXPECT_EQ(connect_->Initialize(project_.Path(), "VBProject", explorer_, app_), 0);
+  auto newForm = connect_->HostForm();
+  ASSERT_NE(newForm, nullptr);
+  EXPECT_NE(newForm, oldForm);
+  EXPECT_FALSE(oldForm->IsLoaded());
+  EXPECT_EQ(win::GetParent(oldForm->hWnd()), 0);
+  EXPECT_EQ(MWindow::WindowRecord(oldForm->hWnd()), nullptr);
+  EXPECT_EQ(EmbeddedForms(), 1);
+  EXPECT_EQ(MWindow::HookedWindowCount(), 1);
+  EXPECT_EQ(MGlobal::GetInstance(project_.Path())->EditControl, newForm->UC1);
+  EXPECT_NE(explorer_->FindNode("IDX0"), nullptr);
+  win::SetModuleFileNameOverride(std::nullopt);
+}
+
+TEST_F(Studio, AHostFormThatFailsToBuildLeavesNoInstanceBehind) {
+  for (BrokenHostForm::Step step : {BrokenHostForm::kDesign, BrokenHostForm::kControl}) {
+    auto broken = std::make_shared<ConnectWithBrokenForm>(step);
+    EXPECT_EQ(explorer_->ConnectAddIn(broken, project_.Path(), "VBProject", app_), Connect::kCallFailed) << step;
+    EXPECT_EQ(Modal().Log().size(), 1u) << step;  // the failure is told once
+    EXPECT_EQ(MGlobal::GetInstance(project_.Path()), nullptr) << step;
+    EXPECT_EQ(broken->HostForm(), nullptr) << step;
+    ASSERT_NE(broken->built, nullptr) << step;
+    EXPECT_FALSE(broken->built->IsLoaded()) << step;
+    EXPECT_EQ(EmbeddedForms(), 0) << step;
+    EXPECT_EQ(explorer_->FindNode("IDX0"), nullptr) << step;
+    EXPECT_EQ(broken->Terminate(), 0) << step;
+
+    // The next start builds a whole editor for the key.
+    Start(project_.Path());
+    auto inst = MGlobal::GetInstance(project_.Path());
+    ASSERT_NE(inst, nullptr) << step;
+    ASSERT_NE(connect_->HostForm(), nullptr) << step;
+    EXPECT_EQ(inst->EditControl, connect_->HostForm()->UC1) << step;
+    EXPECT_NE(explorer_->FindNode("IDX0"), nullptr) << step;
+    EXPECT_EQ(explorer_->DisconnectAddIn(), 0) << step;
+    win::ModalService::Current().ClearLog();
+  }
+}
+
 TEST_F(Studio, HostKindFollowsTheApplicationObject) {
   Start(project_.Path(), /*toolBox=*/true);
   auto inst = MGlobal::GetInstance(project_.Path());
@@ -206,6 +307,25 @@ TEST_F(Studio, RefusedPictureIsReportedOnceAndStartUpGoesOn) {
   EXPECT_EQ(Modal().Log()[0].buttons, win::vbOKOnly);
   EXPECT_NE(explorer_->FindNode("IDX0"), nullptr);
   EXPECT_EQ(win::Clipboard::GetText(), "kept");
+}
+
+TEST_F(Studio, AnyFailureOfThePictureHandOverIsReportedAndStartUpGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> failure;
+  } cases[] = {{"a library's error", [] { throw std::runtime_error("no room for pictures"); }},
+               {"no memory", [] { throw std::bad_alloc(); }}};
+  for (const Case& c : cases) {
+    explorer_->failAt = "icoArchivText";
+    explorer_->failure = c.failure;
+    EXPECT_EQ(Start(project_.Path()), 0) << c.what;
+    ASSERT_EQ(Modal().Log().size(), 1u) << c.what;
+    EXPECT_EQ(Modal().Log()[0].prompt, "Project Explorer Graphic problem. Image: icoArchivText") << c.what;
+    EXPECT_EQ(explorer_->ImageNames(), (std::vector<std::string>{"Default", "icoControlText"})) << c.what;
+    EXPECT_NE(explorer_->FindNode("IDX0"), nullptr) << c.what;
+    EXPECT_EQ(explorer_->DisconnectAddIn(), 0) << c.what;
+    win::ModalService::Current().ClearLog();
+  }
 }
 
 TEST_F(Studio, WithoutStudioObjectNothingReachesAStudio) {

@@ -35,6 +35,8 @@ using ProjectInformation = RegistryTest;
 TEST_F(ProjectInformation, InstanceKeys) {
   Set("SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0\\Projects\\Plant", "Path", vb::Variant("/data/plant"));
   Set("SOFTWARE\\Harvendi GmbH\\Zentavo\\5.0\\Professional\\Projects\\Mill", "Path", vb::Variant("/data/mill/"));
+  Set("SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0\\Projects\\Kiln", "Path", vb::Variant("D:\\Pr"));
+  Set("SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0\\Projects\\Oven", "Path", vb::Variant("D:\\Pr\\"));
   struct Case {
     std::string key;
     bool found;
@@ -49,6 +51,12 @@ TEST_F(ProjectInformation, InstanceKeys) {
       {"Unknown", false, "", "Unknown"},
       {".zvs", false, "", ".zvs"},            // the extension at the first position is a name
       {"a.zvs.bak", false, "", "a.zvs.bak"},  // ".zvs" not at the end
+      // The file name's extension decides, wherever else ".zvs" occurs in the path.
+      {"D:\\Anlage.zvsbak\\Anlage.zvs", true, "D:\\Anlage.zvsbak\\Anlage.zvs", "D:\\Anlage.zvsbak\\Anlage.zvs"},
+      {"x.zvsbak", false, "", "x.zvsbak"},
+      // A folder written the Windows way is joined with its own separator.
+      {"Kiln", true, "D:\\Pr\\Kiln.zvs", "Kiln"},
+      {"Oven", true, "D:\\Pr\\Oven.zvs", "Oven"},
       {"Professional:", false, "", ""},
       {"", false, "", ""},
   };

@@ -256,6 +256,25 @@ TEST_F(SubClassing, DeactivationRestoresTheStartUpLayout) {
   EXPECT_EQ(win::GetKeyboardLayout(), win::kLayoutGerman);
 }
 
+TEST_F(SubClassing, ASecondHookKeepsTheFirst) {
+  // Hooking a hooked window again must not put our own procedure behind itself (endless recursion).
+  EXPECT_FALSE(MWindow::HookWindow(form_));
+  ASSERT_EQ(MWindow::WindowRecord(hwnd_), record_);
+  EXPECT_EQ(record_->PreviousWindowProc, recorder_);
+  EXPECT_EQ(MWindow::HookedWindowCount(), 1);
+  int a = record_->ActivateCount();
+  win::SendMessage(hwnd_, win::WM_ACTIVATE, win::WA_ACTIVE, 0);
+  EXPECT_EQ(record_->ActivateCount() - a, 1);
+  EXPECT_EQ(seen_.size(), 1u);
+  MWindow::UnhookWindow(*form_);
+  EXPECT_EQ(win::GetWindowLong(hwnd_, win::GWL_WNDPROC), recorder_);
+  // Once unhooked, the window can be hooked anew.
+  EXPECT_TRUE(MWindow::HookWindow(form_));
+  auto again = MWindow::WindowRecord(hwnd_);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->PreviousWindowProc, recorder_);
+}
+
 TEST_F(SubClassing, UnhookPutsThePreviousProcedureBack) {
   MWindow::UnhookWindow(*form_);
   EXPECT_EQ(win::GetWindowLong(hwnd_, win::GWL_WNDPROC), recorder_);
