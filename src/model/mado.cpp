@@ -39,6 +39,8 @@ bool CloseRecordset(const db::RecordsetPtr& rs, bool save) {
   if (save) {
     attempt([&] { rs->Update(); });
     attempt([&] { rs->Close(); });
+    // A row that could not be saved is kept pending, not dropped and passed off as saved.
+    return !isOpen();
   }
   attempt([&] { rs->CancelUpdate(); });
   attempt([&] { rs->Close(); });

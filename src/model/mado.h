@@ -7,8 +7,9 @@
 // - RequeryRecordset opens a closed recordset with its kept settings, clears its filter and, when
 //   the record count is not 0, stands on the first row: True; otherwise False, without moving.
 // - CloseRecordset never raises. A pending edit is saved (save flag True) or dropped; the result is
-//   True when the recordset is closed at the end (or was not open), False when it stayed open (a
-//   pending row that could not be saved is then dropped, so the recordset closes).
+//   True when the recordset is closed at the end (or was not open). A pending row that cannot be
+//   saved is kept: the recordset stays open with the edit pending and the result is False, so the
+//   caller can tell the user and correct or drop the row.
 // - OpenWithIDIndex sets the index "ID" and readies the recordset as RequeryRecordset does.
 // - IDExists reopens the recordset (so it reads groups added or deleted since), then looks up the
 //   group ID of the node key (0 for a key without an ID, such as "IDX0") by the index when the

@@ -54,14 +54,27 @@ TEST_F(RecordsetHelpers, CloseSavesOrDropsAPendingRow) {
     EXPECT_EQ(rs->State(), db::adStateClosed);
     EXPECT_EQ(p.Count("TidxFonts"), c.fonts) << c.save;
   }
-  // A row that cannot be saved (no name) is dropped, and the recordset still closes.
+  // A row that cannot be saved (no name) is not passed off as saved: the answer is False and the
+  // row stays pending in the open recordset, so it can still be corrected and stored.
   p.Close();
   auto rs = de->Fonts();
   rs->AddNew();
   rs->SetValue("Size", vb::Variant(int32_t{10}));
-  EXPECT_TRUE(MADO::CloseRecordset(rs, true));
+  EXPECT_FALSE(MADO::CloseRecordset(rs, true));
+  EXPECT_EQ(rs->State(), db::adStateOpen);
+  EXPECT_EQ(rs->EditMode(), db::adEditAdd);
   EXPECT_EQ(p.Count("TidxFonts"), 0);
+  rs->SetValue("Name", vb::Variant("Corrected"));
+  EXPECT_TRUE(MADO::CloseRecordset(rs, true));
+  EXPECT_EQ(p.Count("TidxFonts"), 1);
   EXPECT_TRUE(MADO::CloseRecordset(rs, true));  // closed already: nothing to do
+  // Without saving, a row that could not be stored is dropped and the recordset closes.
+  rs->Open();
+  rs->AddNew();
+  rs->SetValue("Size", vb::Variant(int32_t{12}));
+  EXPECT_TRUE(MADO::CloseRecordset(rs, false));
+  EXPECT_EQ(rs->State(), db::adStateClosed);
+  EXPECT_EQ(p.Count("TidxFonts"), 1);
 }
 
 TEST_F(RecordsetHelpers, GroupExistsReadsTheTableAnew) {
