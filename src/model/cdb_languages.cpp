@@ -83,13 +83,20 @@ void Tell(const std::string& title, const vb::Error& e) {
   win::MsgBox(std::to_string(e.Number()) + "     " + e.Description(), win::vbOKOnly, title);
 }
 
-// Runs a change of the language list: a failure is told under `title` and answers false.
+// Runs a change of the language list: a failure is told under `title` and answers false. The
+// change's transaction has been rolled back by then; `undone` lets the listeners know first.
 template <class F>
-bool Told(const std::string& title, F&& change) {
+bool Told(const std::string& title, const ui::Event<>& undone, F&& change) {
   try {
     return change();
   } catch (const std::exception& e) {
-    Tell(title, vb::ToError(e));
+    vb::Error error = vb::ToError(e);
+    try {
+      undone.Raise();
+    } catch (const std::exception&) {
+      // The failure told is the change's own; a listener that cannot re-read reads at its next use.
+    }
+    Tell(title, error);
   }
   return false;
 }
@@ -390,7 +397,7 @@ bool CDBLanguages::AddLanguage(const db::DataEnvironmentPtr& ADO, const std::str
 
 bool CDBLanguages::AddNewLanguage(const db::DataEnvironmentPtr& ADO, const std::string& dbFullPath,
                                   const std::string& sLanguage, const ui::FontPtr& sFont, int32_t lKbLayout) {
-  return Told("AddNewLanguage", [&] {
+  return Told("AddNewLanguage", LanguageChangeUndone, [&] {
     int32_t lcid = 0;
     std::string newCol = "L" + sLanguage;
     if (!schema::IsLanguageColumnName(newCol, &lcid))
@@ -425,7 +432,7 @@ bool CDBLanguages::AddNewLanguage(const db::DataEnvironmentPtr& ADO, const std::
 }
 
 bool CDBLanguages::DeleteLanguage(const db::DataEnvironmentPtr& ADO, const std::string& dbFullPath, int32_t LCID) {
-  return Told("DeleteLanguage", [&] {
+  return Told("DeleteLanguage", LanguageChangeUndone, [&] {
     std::string col = ColumnName(LCID);
     LanguageTransaction tx(txConnection_, ADO);
     auto rs = ADO->rsTLanguages();
@@ -480,7 +487,7 @@ bool CDBLanguages::EditLanguage(const db::DataEnvironmentPtr& ADO, const std::st
 
 bool CDBLanguages::ChangeLanguage(const db::DataEnvironmentPtr& ADO, const std::string& dbFullPath, int32_t LCID,
                                   int32_t newLCID, int32_t newKbLayout, const ui::Font& newFont) {
-  return Told("EditLanguage", [&] {
+  return Told("EditLanguage", LanguageChangeUndone, [&] {
     std::string oldCol = ColumnName(LCID);
     std::string newCol = ColumnName(newLCID);
     std::string fontString = MFont::FontToString(newFont);

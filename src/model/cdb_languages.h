@@ -18,7 +18,9 @@
 //   columns of TidxTexts, TidxFontClasses, TalaMessageOutput and, through the event handlers,
 //   TidxTextFlags) as one transaction on the data environment's connection: when any step fails,
 //   nothing stays changed, the user is told, and the result is False. Events are raised inside the
-//   transaction, after the other steps; a handler that throws undoes the whole change. Handlers
+//   transaction, after the other steps; a handler that throws undoes the whole change. A change
+//   that is rolled back (a failing step, a commit the file refuses) raises LanguageChangeUndone
+//   before the user is told, so listeners drop what they read inside the undone change. Handlers
 //   change the schema through ADOXAddColumn/ADOXDeleteColumn/ADOXRenameColumn, which join that
 //   transaction.
 // - The language list is not changed by the maintenance operations; the caller rebuilds it (Init).
@@ -82,6 +84,9 @@ class CDBLanguages {
   ui::Event<const std::string&> LanguageAdded;
   ui::Event<const std::string&> LanguageDeleted;
   ui::Event<const std::string&, const std::string&> LanguageRenamed;
+  // A maintenance operation failed and its change was rolled back, after the events above may
+  // have been raised inside it: whoever holds recordsets or schema of the project reads it again.
+  ui::Event<> LanguageChangeUndone;
 
   // A column name ("L1031", without regard to case) or a position 1..Count; 5 otherwise.
   CDBLanguagePtr Item(const vb::Variant& index) const;

@@ -7,10 +7,14 @@
 #include "platform/db/catalog.h"
 #include "platform/ui/grid.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/strings.h"
 
 namespace {
 constexpr const char* kTable = "TidxTextFlags";
-}
+
+// Names of tables and columns compare as the database compares them: without regard to case.
+bool SameName(std::string_view a, std::string_view b) { return vb::TextEquals(a, b); }
+}  // namespace
 
 CIdxTextFlags::CIdxTextFlags() = default;
 CIdxTextFlags::~CIdxTextFlags() = default;
@@ -23,11 +27,13 @@ vb::Variant CIdxTextFlags::Initialize(const std::shared_ptr<CDBLanguages>& langs
   added_.Reset();
   deleted_.Reset();
   renamed_.Reset();
+  undone_.Reset();
   if (langs) {
     added_ = langs->LanguageAdded.Add([this](const std::string& c) { m_CDBLanguages_LanguageAdded(c); });
     deleted_ = langs->LanguageDeleted.Add([this](const std::string& c) { m_CDBLanguages_LanguageDeleted(c); });
     renamed_ = langs->LanguageRenamed.Add(
         [this](const std::string& o, const std::string& n) { m_CDBLanguages_LanguageRenamed(o, n); });
+    undone_ = langs->LanguageChangeUndone.Add([this] { ForgetFlags(); });
   }
   path_ = vb::CStr(cnn->Properties("Data Source"));
   rs_ = db::Recordset::Create();
@@ -48,6 +54,7 @@ vb::Variant CIdxTextFlags::Terminate() {
   added_.Reset();
   deleted_.Reset();
   renamed_.Reset();
+  undone_.Reset();
   m_CDBLanguages.reset();
   m_tdb.reset();
   cnn_.reset();
@@ -70,9 +77,19 @@ void CIdxTextFlags::ReopenFlags() {
   if (rs_->RecordCount() != 0) rs_->MoveFirst();
 }
 
+void CIdxTextFlags::ForgetFlags() {
+  // What the recordset read (its fields above all) may be of a schema that is gone: it is opened
+  // again, on what the database holds, by the next operation.
+  if (!rs_ || rs_->State() != db::adStateOpen) return;
+  if (rs_->EditMode() != db::adEditNone) rs_->CancelUpdate();
+  rs_->Close();
+}
+
 void CIdxTextFlags::AddFlagColumn(const std::string& column) {
-  const std::string dev = schema::LanguageColumnName(CDBLanguages::GetDeveloperLanguage(path_));
   db::Catalog catalog = db::CatalogOf(*cnn_);
+  // A column left from an earlier language of that locale (in any letter case) serves again.
+  if (catalog.FindColumn(kTable, column)) return;
+  const std::string dev = schema::LanguageColumnName(CDBLanguages::GetDeveloperLanguage(path_));
   if (catalog.FindColumn(kTable, dev)) {
     schema::AddLanguageColumn(catalog, kTable, column, dev);
   } else {
@@ -89,10 +106,11 @@ void CIdxTextFlags::UpdateTableStruct() {
     for (const auto& lang : *m_CDBLanguages) {
       bool found = false;
       for (const auto& f : rs_->Fields())
-        if (f->Name() == lang->DBColName) found = true;
+        if (SameName(f->Name(), lang->DBColName)) found = true;
       if (!found) missing.push_back(lang->DBColName);
     }
   }
+  // Reopened in any case, so the fields are those the table has now.
   rs_->Close();
   for (const std::string& column : missing) AddFlagColumn(column);
   OpenFlags();
@@ -118,9 +136,9 @@ void CIdxTextFlags::ChangeFlagsForID(int32_t ID, int32_t flags, const std::strin
   if (rs_->Eof()) rs_->AddNew();
   for (const auto& f : rs_->Fields()) {
     const std::string name = f->Name();
-    if (name == "TextID") {
+    if (SameName(name, "TextID")) {
       if (rs_->EditMode() == db::adEditAdd) f->SetValue(vb::Variant(ID));
-    } else if (name == column) {
+    } else if (SameName(name, column)) {
       vb::Variant v = f->Value();
       int32_t old = v.IsNull() || v.IsEmpty() ? 0 : vb::CLng(v);
       f->SetValue(vb::Variant(set ? (old | flags) : (old & ~flags)));
@@ -129,18 +147,29 @@ void CIdxTextFlags::ChangeFlagsForID(int32_t ID, int32_t flags, const std::strin
   if (rs_->EditMode() != db::adEditNone) rs_->Update();
 }
 
-void CIdxTextFlags::SetFlags(const vb::Variant& LangName, const vb::Variant& TextIDs, int32_t flags) {
+void CIdxTextFlags::ChangeFlags(const vb::Variant& LangName, const vb::Variant& TextIDs, int32_t flags, bool set) {
   UpdateTableStruct();
   const std::string column = ColumnName(LangName);
   OpenFlags();
-  ForEachID(TextIDs, [&](int32_t id) { ChangeFlagsForID(id, flags, column, true); });
+  // One transaction for the whole batch (a savepoint inside the caller's): committing row by row
+  // made many texts slow, and a batch failing part-way must leave no flag changed.
+  const int32_t level = cnn_->BeginTrans();
+  try {
+    ForEachID(TextIDs, [&](int32_t id) { ChangeFlagsForID(id, flags, column, set); });
+    cnn_->CommitTrans();
+  } catch (...) {
+    ForgetFlags();
+    if (cnn_->TransactionLevel() >= level) cnn_->RollbackTrans();
+    throw;
+  }
+}
+
+void CIdxTextFlags::SetFlags(const vb::Variant& LangName, const vb::Variant& TextIDs, int32_t flags) {
+  ChangeFlags(LangName, TextIDs, flags, true);
 }
 
 void CIdxTextFlags::ClearFlags(const vb::Variant& LangName, const vb::Variant& TextIDs, int32_t flags) {
-  UpdateTableStruct();
-  const std::string column = ColumnName(LangName);
-  OpenFlags();
-  ForEachID(TextIDs, [&](int32_t id) { ChangeFlagsForID(id, flags, column, false); });
+  ChangeFlags(LangName, TextIDs, flags, false);
 }
 
 std::string CIdxTextFlags::BuildTextFlagFilterString(const vb::Variant& LangName, int32_t flags) const {
@@ -165,7 +194,7 @@ int32_t CIdxTextFlags::GetFlags(int32_t ID, const std::string& ColName) {
     rs_->Seek(vb::Variant(ID), db::adSeekFirstEQ);
     if (rs_->Eof()) return 0;
     for (const auto& f : rs_->Fields())
-      if (f->Name() == ColName) {
+      if (SameName(f->Name(), ColName)) {
         vb::Variant v = f->Value();
         return v.IsNull() || v.IsEmpty() ? 0 : vb::CLng(v);
       }

@@ -5,13 +5,18 @@
 // - A mask per text and language column; a missing row or a Null value counts as 0. A row is made
 //   the first time a flag of the text is set or cleared; this class never deletes rows.
 // - LangName: a text is the column name as it stands ("L1031"); any other value is a locale ID
-//   (1031 -> "L1031"). Column names compare exactly, letter case included. TextIDs: one ID (or a
-//   value whose default member is one, a field) or an array walked from its lower to its upper
-//   bound.
+//   (1031 -> "L1031"). Column names compare without regard to case, as the database compares
+//   them ("l1033" in the table serves "L1033"). TextIDs: one ID (or a value whose default member is
+//   one, a field) or an array walked from its lower to its upper bound.
 // - SetFlags and ClearFlags first add a flag column for every project language without one. A new
 //   column copies the developer language's flag column; when that one is missing too it gets the
-//   schema's flag column definition. Column changes run on the project connection, so they join a
+//   schema's flag column definition. A column already there (left from an earlier language of
+//   that locale) is used as it is. Column changes run on the project connection, so they join a
 //   transaction running there. A column name that names no column creates the text's row only.
+// - The flags of a call, for one text or many, are written as one transaction (a savepoint inside
+//   the caller's): a call that fails part-way changes no flag.
+// - After a language change is rolled back the object reads the table anew (LanguageChangeUndone),
+//   so flags read and write as the database holds them.
 // - GetFlags never fails: no row, a Null value, a missing column give 0. GetBit: (Value And Flag)
 //   > 0, so the sign bit tests False.
 // - BuildTextFlagFilterString: for each set bit 2^i, i = 0..30 ascending,
@@ -78,11 +83,17 @@ class CIdxTextFlags {
   template <class F>
   void ForEachID(const vb::Variant& TextIDs, F&& f);
   void ChangeFlagsForID(int32_t ID, int32_t flags, const std::string& column, bool set);
+  void ChangeFlags(const vb::Variant& LangName, const vb::Variant& TextIDs, int32_t flags, bool set);
+  // Closes the flag recordset (a pending row dropped): the next operation opens it anew.
+  void ForgetFlags();
 
   std::shared_ptr<CDBLanguages> m_CDBLanguages;
   std::shared_ptr<ui::Grid> m_tdb;
   db::ConnectionPtr cnn_;
   std::string path_;
+  // The flag recordset: table-direct on TidxTextFlags with the index "TextID". Its fields are the
+  // table's columns when it was opened; a language change that is rolled back makes them stale,
+  // so it is closed then (LanguageChangeUndone) and after a failed batch, and opened again on use.
   db::RecordsetPtr rs_;
-  ui::Subscription added_, deleted_, renamed_;
+  ui::Subscription added_, deleted_, renamed_, undone_;
 };

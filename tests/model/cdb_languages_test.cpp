@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "frame/mresources.h"
+#include "model/cidx_text_flags.h"
 #include "model/flanguage_dialog.h"
 #include "model/mfont.h"
 #include "model/mkeyboard_layout.h"
@@ -51,6 +52,26 @@ std::string Snapshot(fixture::ProjectBuilder& p) {
   return s;
 }
 
+// Another process reading the project file: while it keeps its read transaction open, no change
+// of this process can commit.
+class OtherReader {
+ public:
+  explicit OtherReader(const std::string& path) {
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~OtherReader() { Release(); }
+  OtherReader(const OtherReader&) = delete;
+  OtherReader& operator=(const OtherReader&) = delete;
+  void Release() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
 bool HasColumn(fixture::ProjectBuilder& p, const std::string& table, const std::string& column) {
   db::Catalog cat(p.Raw());
   auto t = cat.FindTable(table);
@@ -64,6 +85,7 @@ class Languages : public ::testing::Test {
     win::SetUserInterfaceLanguage(1033);
   }
   void TearDown() override {
+    flags.Terminate();
     if (de) de->Close();
     MResources::Reset();
     win::ResetLocaleSettings();
@@ -88,15 +110,12 @@ class Languages : public ::testing::Test {
     subs.push_back(langs.LanguageRenamed.Add(
         [this](const std::string& a, const std::string& b) { events.push_back(a + ">" + b); }));
   }
-  // Follows the language events with the flag column, as the text flags do.
+  // The editor's text flags on the open project, following the language events (after Open).
   void FollowWithFlags() {
-    subs.push_back(langs.LanguageAdded.Add(
-        [this](const std::string& c) { langs.ADOXAddColumn(p->Path(), "TidxTextFlags", c, "L1031"); }));
-    subs.push_back(langs.LanguageDeleted.Add(
-        [this](const std::string& c) { langs.ADOXDeleteColumn(p->Path(), "TidxTextFlags", c); }));
-    subs.push_back(langs.LanguageRenamed.Add([this](const std::string& a, const std::string& b) {
-      langs.ADOXRenameColumn(p->Path(), "TidxTextFlags", a, b);
-    }));
+    // The list is the fixture's own; the flags only borrow it.
+    std::shared_ptr<CDBLanguages> borrowed(std::shared_ptr<CDBLanguages>(), &langs);
+    flags.Initialize(borrowed, nullptr, de->Connection());
+    flags.UpdateTableStruct();
   }
   std::vector<win::ModalRecord> Boxes() const {
     std::vector<win::ModalRecord> out;
@@ -123,6 +142,7 @@ class Languages : public ::testing::Test {
   std::unique_ptr<fixture::ProjectBuilder> p;
   db::DataEnvironmentPtr de;
   CDBLanguages langs;
+  CIdxTextFlags flags;
   std::vector<std::string> events;
   std::vector<ui::Subscription> subs;
 };
@@ -350,12 +370,41 @@ TEST_F(Languages, AddingUsesTheDevelopersColumnAsTheModel) {
   fixture::ExpectSameDefinition(p->Raw(), "TidxTexts", "L1036", "L1033");
 }
 
+// A flag column left from an earlier language of the same locale (in any letter case) is used
+// again when that language comes back, with what it holds.
+TEST_F(Languages, AddingReusesAFlagColumnLeftFromAnEarlierLanguage) {
+  for (const char* leftOver : {"L1049", "l1049"}) {
+    SCOPED_TRACE(leftOver);
+    Make({1031, 1033, 1049});
+    int32_t t = p->Text(p->Group("G"), "T");
+    p->Flags(t, 1049, 32);
+    p->Exec("DELETE FROM TcfgLanguages WHERE LCID = 1049");
+    db::Catalog(p->Raw()).DropColumn("TidxTexts", "L1049");
+    db::Catalog(p->Raw()).DropColumn("TidxFontClasses", "L1049");
+    if (std::string(leftOver) != "L1049") db::Catalog(p->Raw()).RenameColumn("TidxTextFlags", "L1049", leftOver);
+    Open();
+    InitList();
+    FollowWithFlags();
+    ASSERT_TRUE(langs.AddNewLanguage(de, p->Path(), "1049", nullptr, 0));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(HasColumn(*p, "TidxTexts", "L1049"));
+    EXPECT_EQ(vb::CLng(p->Scalar("SELECT COUNT(*) FROM pragma_table_info('TidxTextFlags') WHERE name LIKE 'L1049'")),
+              1);
+    EXPECT_EQ(flags.GetFlags(t, "L1049"), 32);
+    flags.SetFlags(vb::Variant(1049), vb::Variant(t), 1);
+    EXPECT_EQ(flags.GetFlags(t, "L1049"), 33);
+    flags.Terminate();
+    de->Close();
+  }
+}
+
 // A step failing in the middle takes back every step before it, and the user is told.
 TEST_F(Languages, AFailedAddLeavesTheProjectAsItWas) {
   struct Case {
     const char* what;
-    std::function<void(Languages&)> arrange;
+    std::function<void(Languages&)> arrange;  // on the project file, before the change
     std::string language;
+    bool listenerFails = false;  // a listener after the text flags fails
   } cases[] = {
       {"template missing in the font-class table",
        [](Languages& t) { db::Catalog(t.p->Raw()).DropColumn("TidxFontClasses", "L1031"); }, "1049"},
@@ -365,12 +414,7 @@ TEST_F(Languages, AFailedAddLeavesTheProjectAsItWas) {
          db::Catalog(t.p->Raw()).AddColumnLike("TalaMessageOutput", "L1049", "L1031");
        },
        "1049"},
-      {"the text flags fail after their own column",
-       [](Languages& t) {
-         t.FollowWithFlags();
-         t.subs.push_back(t.langs.LanguageAdded.Add([](const std::string&) { vb::Raise(3211, "flags locked"); }));
-       },
-       "1049"},
+      {"a listener fails after the text flags made their column", [](Languages&) {}, "1049", true},
       {"a language that is there already", [](Languages&) {}, "1033"},
       {"no locale ID", [](Languages&) {}, "1049; DROP TABLE TidxTexts"},
   };
@@ -379,27 +423,78 @@ TEST_F(Languages, AFailedAddLeavesTheProjectAsItWas) {
     Make({1031, 1033}, {.alarmTable = true});
     langs.LanguageAdded.Clear();
     subs.clear();
-    events.clear();
     win::ModalService::Current().Reset();
     c.arrange(*this);
-    Listen();
     std::string before = Snapshot(*p);
     Open();
+    InitList();
+    FollowWithFlags();
+    if (c.listenerFails)
+      subs.push_back(langs.LanguageAdded.Add([](const std::string&) { vb::Raise(3211, "flags locked"); }));
     EXPECT_FALSE(langs.AddNewLanguage(de, p->Path(), c.language, nullptr, 0));
-    de->Close();
-    EXPECT_EQ(Snapshot(*p), before);
     auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "AddNewLanguage");
     EXPECT_EQ(boxes[0].buttons, win::vbOKOnly);
     EXPECT_NE(boxes[0].prompt.find("     "), std::string::npos);
     // The project stays usable: the same language can be added once the fault is gone.
-    if (std::string(c.what).rfind("the text flags", 0) == 0) {
-      langs.LanguageAdded.Clear();
-      Open();
+    if (c.listenerFails) {
+      subs.clear();
       EXPECT_TRUE(langs.AddNewLanguage(de, p->Path(), c.language, nullptr, 0));
-      de->Close();
+      InitList();
+      EXPECT_TRUE(langs.AddNewLanguage(de, p->Path(), "1036", nullptr, 0));
+      EXPECT_TRUE(langs.DeleteLanguage(de, p->Path(), 1036));
+      EXPECT_TRUE(langs.DeleteLanguage(de, p->Path(), 1049));
     }
+    flags.Terminate();
+    de->Close();
+    EXPECT_EQ(Snapshot(*p), before);
+  }
+}
+
+// A change that cannot commit (another process holds the file) is undone, and the text flags
+// show what the database holds: the flags set before, and new flags stored as they should be.
+TEST_F(Languages, TheTextFlagsAreRightAfterAChangeThatCannotCommit) {
+  struct Case {
+    const char* what;
+    std::function<bool(Languages&)> change;
+  } cases[] = {
+      {"add", [](Languages& t) { return t.langs.AddNewLanguage(t.de, t.p->Path(), "1049", nullptr, 0); }},
+      {"rename", [](Languages& t) { return t.langs.ChangeLanguage(t.de, t.p->Path(), 1033, 2057, 0, ui::Font{}); }},
+      {"delete", [](Languages& t) { return t.langs.DeleteLanguage(t.de, t.p->Path(), 1033); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make({1031, 1033});
+    int32_t t = p->Text(p->Group("G"), "T");
+    p->Flags(t, 1031, 4).Flags(t, 1033, 8);
+    std::string before = Snapshot(*p);
+    Open();
+    de->Connection()->SetBusyTimeout(0);
+    InitList();
+    FollowWithFlags();
+    win::ModalService::Current().Reset();
+    {
+      OtherReader reader(p->Path());
+      EXPECT_FALSE(c.change(*this));
+    }
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Snapshot(*p), before);
+    EXPECT_EQ(flags.GetFlags(t, "L1031"), 4);
+    EXPECT_EQ(flags.GetFlags(t, "L1033"), 8);
+    flags.SetFlags(vb::Variant("L1033"), vb::Variant(t), 1);
+    flags.ClearFlags(vb::Variant("L1031"), vb::Variant(t), 4);
+    EXPECT_EQ(p->Scalar("SELECT L1033 FROM TidxTextFlags WHERE TextID = ?1", {vb::Variant(t)}), vb::Variant(9));
+    EXPECT_EQ(p->Scalar("SELECT L1031 FROM TidxTextFlags WHERE TextID = ?1", {vb::Variant(t)}), vb::Variant(0));
+    // Once the file is free, the same change goes through and the flags follow it.
+    EXPECT_TRUE(c.change(*this));
+    InitList();
+    for (const auto& lang : langs) {
+      flags.SetFlags(vb::Variant(lang->DBColName), vb::Variant(t), 16);
+      EXPECT_EQ(flags.GetFlags(t, lang->DBColName) & 16, 16) << lang->DBColName;
+    }
+    flags.Terminate();
+    de->Close();
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "model/cdb_languages.h"
+#include "platform/db/catalog.h"
+#include "support/column_checks.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -42,9 +44,44 @@ TEST_F(TextFlags, SetAndClearByColumnNameOrLocale) {
   EXPECT_EQ(flags.GetFlags(17, "L1031"), 4);
   flags.ClearFlags(vb::Variant("L1033"), vb::Variant(18), 1);  // a missing row is made, with 0
   EXPECT_EQ(Stored(p, 18, "L1033"), vb::Variant(0));
-  flags.SetFlags(vb::Variant("l1031"), vb::Variant(19), 1);  // names compare exactly: no such column
+  flags.SetFlags(vb::Variant("Name"), vb::Variant(19), 1);  // no such column: only the row is made
   EXPECT_EQ(p.Count("TidxTextFlags"), 3);
   EXPECT_TRUE(Stored(p, 19, "L1031").IsNull());
+}
+
+// Column names are matched without regard to case, as the database matches them: a flag column
+// spelt another way neither stops the start nor any flag write.
+TEST_F(TextFlags, ColumnsAreFoundWithoutRegardToCase) {
+  fixture::ProjectBuilder p({1031, 1033});
+  p.Exec("ALTER TABLE TidxTextFlags RENAME COLUMN L1033 TO l1033");
+  Start(p);
+  flags.SetFlags(vb::Variant("L1033"), vb::Variant(17), 2);
+  EXPECT_EQ(Stored(p, 17, "l1033"), vb::Variant(2));
+  flags.SetFlags(vb::Variant("l1031"), vb::Variant(17), 4);
+  EXPECT_EQ(Stored(p, 17, "L1031"), vb::Variant(4));
+  EXPECT_EQ(flags.GetFlags(17, "L1033"), 2);
+  EXPECT_EQ(flags.GetFlags(17, "l1031"), 4);
+  flags.ClearFlags(vb::Variant(1033), vb::Variant(17), 2);
+  EXPECT_EQ(Stored(p, 17, "l1033"), vb::Variant(0));
+  EXPECT_EQ(vb::CLng(p.Scalar("SELECT COUNT(*) FROM pragma_table_info('TidxTextFlags') WHERE name LIKE 'L1033'")), 1);
+}
+
+// Flags for many texts are one change: a batch that fails part-way leaves no flag changed.
+TEST_F(TextFlags, ABatchIsAllOrNothing) {
+  fixture::ProjectBuilder p({1031});
+  p.Flags(18, 1031, 1);
+  Start(p);
+  vb::Variant ids(vb::SafeArray::FromList({17, 18, vb::Variant("not an ID"), 19}));
+  EXPECT_THROW(flags.SetFlags(vb::Variant("L1031"), ids, 2), vb::Error);
+  EXPECT_THROW(flags.ClearFlags(vb::Variant("L1031"), ids, 1), vb::Error);
+  EXPECT_EQ(p.Count("TidxTextFlags"), 1);
+  EXPECT_EQ(Stored(p, 18, "L1031"), vb::Variant(1));
+  EXPECT_EQ(flags.GetFlags(17, "L1031"), 0);
+  EXPECT_EQ(flags.GetFlags(18, "L1031"), 1);
+  // The object goes on working after the undone batch.
+  flags.SetFlags(vb::Variant("L1031"), vb::Variant(vb::SafeArray::FromList({17, 18})), 2);
+  EXPECT_EQ(flags.GetFlags(17, "L1031"), 2);
+  EXPECT_EQ(Stored(p, 18, "L1031"), vb::Variant(3));
 }
 
 TEST_F(TextFlags, ArraysOfIDsAndFields) {
@@ -89,6 +126,12 @@ TEST_F(TextFlags, BitsAndFilterClauses) {
 TEST_F(TextFlags, ColumnsFollowTheLanguages) {
   fixture::ProjectBuilder p({1031, 1033});
   p.Exec("ALTER TABLE TidxTextFlags DROP COLUMN L1033");  // a language added by another program
+  // The developer language's flag column, the model of new ones, differs from the schema's own.
+  {
+    db::Catalog cat(p.Raw());
+    cat.DropColumn("TidxTextFlags", "L1031");
+    cat.AddColumn("TidxTextFlags", db::ColumnDef::Of("L1031", db::JetType::Double).Required().Default(vb::Variant(0)));
+  }
   Start(p);
   EXPECT_TRUE(Stored(p, 1, "L1033").IsEmpty());
   EXPECT_EQ(vb::CLng(p.Scalar("SELECT COUNT(*) FROM pragma_table_info('TidxTextFlags') WHERE name = 'L1033'")), 1);
@@ -96,8 +139,7 @@ TEST_F(TextFlags, ColumnsFollowTheLanguages) {
   langs->LanguageAdded.Raise("L1036");
   flags.SetFlags(vb::Variant("L1036"), vb::Variant(3), 64);
   EXPECT_EQ(flags.GetFlags(3, "L1036"), 64);
-  EXPECT_EQ(p.Scalar("SELECT type FROM pragma_table_info('TidxTextFlags') WHERE name = 'L1036'"),
-            p.Scalar("SELECT type FROM pragma_table_info('TidxTextFlags') WHERE name = 'L1031'"));
+  fixture::ExpectSameDefinition(p.Raw(), "TidxTextFlags", "L1036", "L1031");
 
   langs->LanguageRenamed.Raise("L1036", "L1040");
   EXPECT_EQ(flags.GetFlags(3, "L1040"), 64);
