@@ -10,6 +10,25 @@
 namespace host {
 namespace {
 
+// Arrays nest at most this deep: the reader recurses once per level.
+constexpr int kMaxDepth = 100;
+
+// The length of the well-formed UTF-8 sequence at the start of `s`, 0 when there is none.
+size_t Utf8SequenceLength(std::string_view s) {
+  unsigned char c = static_cast<unsigned char>(s[0]);
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (n == 0 || n > s.size()) return 0;
+  uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) {
+    unsigned char d = static_cast<unsigned char>(s[k]);
+    if ((d >> 6) != 2) return 0;
+    cp = (cp << 6) | (d & 0x3F);
+  }
+  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
+  return n;
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view t) : t_(t) {}
@@ -70,17 +89,44 @@ class Parser {
     p_ += 4;
     return v;
   }
+  // A \\u escape (its "\\u" read): one code point, or a surrogate pair written as two escapes.
+  uint32_t CodePoint() {
+    size_t at = p_ - 2;
+    uint32_t cp = Hex4();
+    if (cp >= 0xDC00 && cp < 0xE000) {
+      p_ = at;
+      Fail("a \\u escape is the second half of a surrogate pair without its first");
+    }
+    if (cp < 0xD800 || cp >= 0xDC00) return cp;
+    if (!Word("\\u")) {
+      p_ = at;
+      Fail("a \\u escape is the first half of a surrogate pair without its second");
+    }
+    uint32_t low = Hex4();
+    if (low < 0xDC00 || low >= 0xE000) {
+      p_ = at;
+      Fail("a \\u escape is the first half of a surrogate pair without its second");
+    }
+    return 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+  }
   vb::Variant String() {
     ++p_;
     std::string out;
     while (true) {
       if (p_ >= t_.size()) Fail("a string is not closed");
-      char c = t_[p_++];
-      if (c == '"') break;
+      char c = t_[p_];
+      if (c == '"') {
+        ++p_;
+        break;
+      }
       if (c != '\\') {
-        out += c;
+        size_t n = Utf8SequenceLength(t_.substr(p_));
+        if (n == 0) Fail("a string holds bytes that are no UTF-8");
+        out.append(t_.substr(p_, n));
+        p_ += n;
         continue;
       }
+      ++p_;
       if (p_ >= t_.size()) Fail("a string is not closed");
       char e = t_[p_++];
       switch (e) {
@@ -108,15 +154,9 @@ class Parser {
         case 't':
           out += '\t';
           break;
-        case 'u': {
-          uint32_t cp = Hex4();
-          if (cp >= 0xD800 && cp < 0xDC00 && Word("\\u")) {
-            uint32_t low = Hex4();
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-          }
-          AppendUtf8(out, cp);
+        case 'u':
+          AppendUtf8(out, CodePoint());
           break;
-        }
         default:
           Fail("unknown escape");
       }
@@ -141,11 +181,14 @@ class Parser {
     return vb::Variant(d);
   }
   vb::Variant Array() {
+    if (depth_ == kMaxDepth) Fail("arrays are nested deeper than " + std::to_string(kMaxDepth));
+    ++depth_;
     ++p_;
     std::vector<vb::Variant> items;
     Blanks();
     if (p_ < t_.size() && t_[p_] == ']') {
       ++p_;
+      --depth_;
       return vb::SafeArray::FromList(items);
     }
     while (true) {
@@ -162,11 +205,13 @@ class Parser {
       }
       Fail("expected , or ]");
     }
+    --depth_;
     return vb::SafeArray::FromList(std::move(items));
   }
 
   std::string_view t_;
   size_t p_ = 0;
+  int depth_ = 0;  // arrays open at p_
 };
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 namespace host {
 
-// Raises 5 with a description naming the position for text that is no such value.
+// Raises 5 with a description naming the position for text that is no such value: also for arrays
+// nested deeper than 100, for strings that are no UTF-8 and for a \u escape of half a surrogate
+// pair (a pair of escapes is one character).
 vb::Variant ParseJsonValue(std::string_view text);
 // A Variant shown as JSON-like text (Empty as "Empty", objects by their type name).
 std::string ShowValue(const vb::Variant& value);
