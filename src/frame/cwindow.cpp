@@ -29,6 +29,9 @@ void CWindow::FormActivate() {
   if (!form) return;
   std::shared_ptr<CInstance> inst = form->Editinst;
   if (!inst || !inst->tdbI) return;
+  // Re-querying drops what the grid has not written (a deactivation skipped while a message box
+  // was open left it there): it is stored first, and a refused write keeps the grid as it is.
+  if (inst->EditControl && !inst->EditControl->CommitGridEdit(inst->tdbI)) return;
   MZVIndexTextHirarchFunc::RequeryTextGrid(*inst);
   inst->tdbI->ReBind();
   int col = inst->tdbI->Col();

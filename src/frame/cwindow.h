@@ -3,7 +3,9 @@
 // MWindow::WindowProc.
 //
 // Rules:
-// - FormActivate re-runs the index-text grid's query, re-binds the grid and switches on the
+// - FormActivate first stores a pending edit of the index-text grid (a refused one is reported
+//   and ends the handler, leaving the grid as it is), then re-runs the grid's query, re-binds the
+//   grid and switches on the
 //   keyboard layout of the current column's language (the start-up layout for the columns "ID",
 //   "ParentID", "ParamNames", "Name", "Description", and for a language whose layout is 0);
 //   without a current column it stops after the re-bind. Before the editor has its grid nothing

@@ -1,7 +1,6 @@
 #include "model/mado.h"
 
-#include <cmath>
-
+#include "editor/msurfing_tree.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
@@ -51,18 +50,6 @@ bool CloseRecordset(const db::RecordsetPtr& rs, bool save) {
 
 namespace MGroupExists {
 
-int32_t NodeKeyID(const std::string& nodeKey) {
-  std::string head = nodeKey.substr(0, nodeKey.find('/'));
-  if (vb::Len(head) < 5) return 0;
-  try {
-    double v = vb::RoundHalfEven(vb::Val(vb::Mid(head, 5)));
-    if (!std::isfinite(v) || v < INT32_MIN || v > INT32_MAX) return 0;
-    return static_cast<int32_t>(v);
-  } catch (const vb::Error&) {
-    return 0;
-  }
-}
-
 bool OpenWithIDIndex(const db::RecordsetPtr& rs) {
   rs->SetIndex("ID");
   return MADO::RequeryRecordset(rs);
@@ -72,7 +59,7 @@ bool IDExists(const db::RecordsetPtr& rs, const std::string& nodeKey) {
   if (rs->State() != db::adStateClosed) rs->Close();
   rs->Open();
   if (rs->RecordCount() == 0) return false;
-  int32_t id = NodeKeyID(nodeKey);
+  int32_t id = MSurfingTree::GetNodeID(nodeKey);
   if (rs->Supports(db::adSeek) && !rs->Index().empty()) {
     rs->Seek(vb::Variant(id), db::adSeekFirstEQ);
   } else {

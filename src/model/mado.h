@@ -30,8 +30,4 @@ namespace MGroupExists {
 bool OpenWithIDIndex(const db::RecordsetPtr& rs);
 bool IDExists(const db::RecordsetPtr& rs, const std::string& nodeKey);
 
-// The group ID of a node key: the part before the first "/" without its four-letter prefix, as a
-// whole number; 0 when that part has fewer than five characters or reads no number.
-int32_t NodeKeyID(const std::string& nodeKey);
-
 }  // namespace MGroupExists

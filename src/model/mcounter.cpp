@@ -2,6 +2,7 @@
 #include <array>
 #include <limits>
 
+#include "editor/msurfing_tree.h"
 #include "frame/cinstance.h"
 #include "frame/ckestrow_toolbox.h"
 #include "frame/mresources.h"
@@ -106,7 +107,7 @@ void RequeryTextGrid(CInstance& inst) {
   }
 
   try {
-    rs->Open("SELECT * FROM TidxTexts WHERE ParentID = " + std::to_string(GetNodeID(inst.PID)) + order);
+    rs->Open("SELECT * FROM TidxTexts WHERE ParentID = " + std::to_string(MSurfingTree::GetNodeID(inst.PID)) + order);
   } catch (const vb::Error&) {
   }
   try {

@@ -1,11 +1,11 @@
 // Loading group trees and text selections into the copy holder; node keys.
 #include "model/mzv_index_text_hirarch_func.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <unordered_set>
 #include <vector>
 
+#include "editor/msurfing_tree.h"
 #include "model/mzv_index_text_hirarch_func_internal.h"
 #include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
@@ -57,55 +57,6 @@ int32_t CompositeGroupType(int32_t type, bool rename, bool del) {
   if (del) t += 65536;
   if (t > INT32_MAX) vb::Raise(vb::err::Overflow);
   return static_cast<int32_t>(t);
-}
-
-int32_t GetNodeID(const std::string& key) {
-  std::string head = key.substr(0, key.find('/'));
-  if (head.size() < 5) return 0;
-  try {
-    double v = vb::Val(head.substr(4));
-    if (!(std::fabs(v) < 2147483647.5)) return 0;
-    return static_cast<int32_t>(std::nearbyint(v));
-  } catch (const vb::Error&) {
-    return 0;
-  }
-}
-
-std::string MakeGroupNodeKey(int32_t compositeType, int32_t id) {
-  int32_t kind = compositeType & 0xFFFF;
-  const char* prefix = "IDXY";
-  if (kind == 0)
-    prefix = "IDXU";
-  else if (kind == 1 || kind == 10 || kind == 11)
-    prefix = "IDXM";
-  else if (kind == 2)
-    prefix = "IDXA";
-  else if (kind == 3)
-    prefix = "IDXP";
-  else if (kind == 4 || kind == 40 || kind == 41)
-    prefix = "IDXZ";
-  else if (kind == 5)
-    prefix = "IDXO";
-  else if (kind == 104)
-    prefix = "IDXL";
-  else if (kind == 113 || kind == 114)
-    prefix = "IDXD";
-  else if (kind >= 100 && kind <= 500)
-    prefix = "IDXS";
-  auto bit = [&](int b) { return (compositeType >> b) & 1 ? "1" : "0"; };
-  return std::string(prefix) + std::to_string(id) + "/" + bit(18) + "/" + bit(17) + "/" + bit(16);
-}
-
-std::string GetNodeIcon(const std::string& key) {
-  std::string kind = key.substr(0, 4);
-  if (kind == "IDXS" || kind == "IDXL" || kind == "IDXD") return "icoControlText";
-  if (kind == "IDXM") return "icoMsgText";
-  if (kind == "IDXU") return "icoUserText";
-  if (kind == "IDXA") return "icoArchivText";
-  if (kind == "IDXP") return "icoItemText";
-  if (kind == "IDXZ") return "icoUserAdmin";
-  if (kind == "IDXO") return "icoLog";
-  return "Default";
 }
 
 bool HasSubGroups(db::DataEnvironment& ADO, int32_t groupID, db::Recordset* rsTexts, bool* hasTexts) {
@@ -196,7 +147,7 @@ void CollectGroupTree(const db::DataEnvironmentPtr& ADO, const std::string& key,
       detail::CloseQuietly(b);
     }
   } closer{rsGroups, rsTexts};
-  const int32_t id = GetNodeID(key);
+  const int32_t id = MSurfingTree::GetNodeID(key);
   rsGroups->SetFilter(vb::Variant("ID = " + std::to_string(id)));
   if (rsGroups->Eof())
     db::RaiseAdo(db::ado_err::NoCurrentRecord, "The group " + std::to_string(id) + " does not exist.");

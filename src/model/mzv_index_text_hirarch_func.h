@@ -52,11 +52,6 @@ namespace MZVIndexTextHirarchFunc {
 // Composite group type of a TidxGroups row: |Type| + 2^18 when negative, + 2^17 with Rename, +
 // 2^16 with Delete.
 int32_t CompositeGroupType(int32_t type, bool rename, bool del);
-// Node keys: the ID before the first "/" without the prefix (0 when that part has fewer than five
-// characters), the key of a group, the picture of a node kind.
-int32_t GetNodeID(const std::string& key);
-std::string MakeGroupNodeKey(int32_t compositeType, int32_t id);
-std::string GetNodeIcon(const std::string& key);
 
 bool HasSubGroups(db::DataEnvironment& ADO, int32_t groupID, db::Recordset* rsTexts = nullptr,
                   bool* hasTexts = nullptr);

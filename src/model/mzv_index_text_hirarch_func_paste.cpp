@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/msurfing_tree.h"
 #include "frame/cinstance.h"
 #include "frame/connect.h"
 #include "frame/czv4addin.h"
@@ -194,12 +195,12 @@ void AddExplorerNodes(CInstance& inst, const std::string& key, const CHNds& hold
   CZV4AddIn& addIn = *inst.mConnect->AddIn();
   for (const auto& nd : holder) {
     if (nd->NodeType != CHNds::kGroup) continue;
-    std::string ndKey = MakeGroupNodeKey(nd->NodeDBIdent, nd->ID);
-    addIn.AddNode(key, nd->Name, ndKey, "", GetNodeIcon(ndKey), false, true, false, 0);
+    std::string ndKey = MSurfingTree::MakeGroupNodeKey(nd->NodeDBIdent, nd->ID);
+    addIn.AddNode(key, nd->Name, ndKey, "", MSurfingTree::GetNodeIcon(ndKey), false, true, false, 0);
     for (const auto& sub : *nd->ndsToAdd) {
       if (sub->NodeType != CHNds::kGroup) continue;
-      std::string subKey = MakeGroupNodeKey(sub->NodeDBIdent, sub->ID);
-      addIn.AddNode(ndKey, sub->Name, subKey, "", GetNodeIcon(subKey), false, true, false, 0);
+      std::string subKey = MSurfingTree::MakeGroupNodeKey(sub->NodeDBIdent, sub->ID);
+      addIn.AddNode(ndKey, sub->Name, subKey, "", MSurfingTree::GetNodeIcon(subKey), false, true, false, 0);
     }
   }
 }
@@ -221,7 +222,7 @@ void PasteTree(const db::DataEnvironmentPtr& ADO, ui::Grid* tdbI, ui::StatusBar*
     detail::RoomForLargeChanges(dst);
     dst.BeginTrans();
     try {
-      PasteAll(src, dst, sameProject, holder, GetNodeID(key), sb, inst, saved);
+      PasteAll(src, dst, sameProject, holder, MSurfingTree::GetNodeID(key), sb, inst, saved);
       dst.CommitTrans();
     } catch (...) {
       dst.RollbackTrans();

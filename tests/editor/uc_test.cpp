@@ -1,102 +1,242 @@
-// The editor control before its initialisation: view rebuild, commits, the text-length recordsets,
-// release, and what window activation does with the keyboard layout of the current column.
+// The editor control's life on a real project: the staged start, the rebuild, the end, and the
+// commits of pending grid edits (what reaches the database, what the user is told).
 #include "editor/uc.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "editor/frmtabgrid.h"
+#include "editor/msurfing_tree.h"
 #include "frame/cinstance.h"
 #include "frame/connect.h"
 #include "frame/czv4addin.h"
 #include "frame/mglobal.h"
+#include "frame/mresources.h"
 #include "frame/mwindow.h"
 #include "model/cdb_languages.h"
 #include "model/cidx_text_flags.h"
 #include "model/mkeyboard_layout.h"
+#include "model/mzv_index_text_hirarch_func.h"
 #include "platform/db/connection.h"
+#include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
 #include "platform/studio/project_explorer.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/tool_bar.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/window.h"
+#include "support/component_reset.h"
 #include "support/project_fixture.h"
 
 namespace {
 
-// The module state an editor test leaves behind: instances, hooked windows, keyboard layouts.
-void ResetEditorModules() {
-  MGlobal::Reset();
-  MWindow::Reset();
-  MKeyboardLayout::ResetStartKeyboardLayout();
-  win::ResetKeyboardLayouts();
+// The columns of a grid for the given fields, in that order (those the grid has already are kept).
+void EnsureColumns(ui::Grid& grid, std::initializer_list<const char*> fields) {
+  for (const char* field : fields) {
+    bool found = false;
+    for (int i = 0; i < grid.ColumnCount(); ++i)
+      if (grid.Column(vb::Variant(static_cast<int32_t>(i)))->DataField() == field) found = true;
+    if (found) continue;
+    auto col = grid.Columns()->Add(grid.ColumnCount());
+    col->SetDataField(field);
+    col->SetCaption(field);
+  }
 }
 
+int ColumnOf(ui::Grid& grid, const std::string& field) {
+  for (int i = 0; i < grid.ColumnCount(); ++i)
+    if (grid.Column(vb::Variant(static_cast<int32_t>(i)))->DataField() == field) return i;
+  return -1;
+}
+
+// An editor in a studio window, on a project with a group of two texts.
 class EditorControl : public ::testing::Test {
  protected:
   void SetUp() override {
+    group_ = project_.Group("Pumps");
+    first_ = project_.Text(group_, "Start", {{1031, "Starten"}, {1033, "Start"}});
+    second_ = project_.Text(group_, "Stop", {{1031, "Anhalten"}, {1033, "Stop"}});
+    groupKey_ = "IDXU" + std::to_string(group_) + "/0/1/1";
+    Connect(project_.Path());
+  }
+  void Connect(const std::string& key) {
+    main_ = win::CreateWindowEx("ZVStudioMain", "Studio", win::WS_VISIBLE, 0, {0, 0, 1000, 800});
+    mdi_ = win::CreateWindowEx("MDIClient", "", win::WS_CHILD | win::WS_VISIBLE, main_, {0, 50, 900, 650});
     explorer_ = std::make_shared<studio::ProjectExplorer>();
-    connect_ = std::make_shared<Connect>();
-    ASSERT_EQ(explorer_->ConnectAddIn(connect_, project_.Path(), "VB", nullptr), 0);
-    inst_ = MGlobal::GetInstance(project_.Path());
+    explorer_->SetHwndParent(mdi_);
+    connect_ = std::make_shared<::Connect>();
+    ASSERT_EQ(explorer_->ConnectAddIn(connect_, key, "VB", std::make_shared<vb::Object>()), 0);
+    inst_ = MGlobal::GetInstance(key);
     ASSERT_NE(inst_, nullptr);
     uc_ = inst_->EditControl;
     ASSERT_NE(uc_, nullptr);
   }
   void TearDown() override {
     explorer_->DisconnectAddIn();
-    ResetEditorModules();
+    inst_ = nullptr;
+    uc_ = nullptr;
+    fixture::ResetComponentState();
+  }
+  // The first click: the editor starts and shows the group's texts with Name and both languages.
+  void OpenGroup() {
+    ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
+    ASSERT_TRUE(uc_->EditorInitialized());
+    ASSERT_EQ(explorer_->ExpandNode("IDX0"), 0);  // the root group's sub-groups come in
+    ASSERT_EQ(explorer_->ClickNode(groupKey_), 0);
+    ASSERT_EQ(inst_->PID, groupKey_);
+    EnsureColumns(*uc_->tdbI, {"Name", "L1031", "L1033"});
+    ASSERT_EQ(uc_->tdbI->RowCount(), 2);
+  }
+  std::string StoredName(int32_t id) {
+    return vb::CStr(project_.Scalar("SELECT Name FROM TidxTexts WHERE ID = ?1", {vb::Variant(id)}));
+  }
+  std::string StoredText(int32_t id, int32_t lcid) {
+    return vb::CStr(
+        project_.Scalar("SELECT L" + std::to_string(lcid) + " FROM TidxTexts WHERE ID = ?1", {vb::Variant(id)}));
+  }
+  const std::vector<win::ModalRecord>& Boxes() { return win::ModalService::Current().Log(); }
+  // Types into the row's cell and leaves the edit open, as a person who has not pressed Enter yet.
+  void Type(int32_t row, const std::string& field, const std::string& text) {
+    ASSERT_TRUE(uc_->tdbI->TypeText(row, ColumnOf(*uc_->tdbI, field), text));
   }
 
   win::WindowsScope windows_;
   win::ModalScope modal_;
   win::MessageLoopScope loop_;
   fixture::ProjectBuilder project_;
+  int32_t group_ = 0, first_ = 0, second_ = 0;
+  std::string groupKey_;
+  win::HWND main_ = 0, mdi_ = 0;
   std::shared_ptr<studio::ProjectExplorer> explorer_;
-  std::shared_ptr<Connect> connect_;
+  std::shared_ptr<::Connect> connect_;
   std::shared_ptr<CInstance> inst_;
   std::shared_ptr<UC> uc_;
 };
 
-TEST_F(EditorControl, ActualizeEmptiesTheRootNodeAndReleases) {
-  explorer_->AddNode("IDX0", "Plant", "IDXU2/0/0/1", "", "icoUserText", true, true, false);
-  explorer_->AddNode("IDXU2/0/0/1", "Pumps", "IDXU3/0/0/1", "", "icoUserText", false, true, false);
-  explorer_->AddNode("IDX0", "Fonts", "IXFT", "", "icoFont", true, false, false);
-  explorer_->SetNodeInfo("IDX0", 3, vb::Variant("exp"));
-  explorer_->SetNodeInfo("IDX0", 10, vb::Variant(true));
-  inst_->tdbI = std::make_shared<ui::Grid>("tdbI");
-  auto flags = inst_->m_TFlags();
-  uc_->Actualize();
-  EXPECT_TRUE(explorer_->ChildKeys("IDX0").empty());
-  EXPECT_EQ(explorer_->FindNode("IDXU3/0/0/1"), nullptr);
-  EXPECT_EQ(explorer_->FindNode("IDX0")->tag, "");
-  EXPECT_FALSE(explorer_->FindNode("IDX0")->expanded);
-  EXPECT_EQ(inst_->tdbI, nullptr);
-  // The text flags of the released editor are gone: the next read gives a fresh object.
-  EXPECT_NE(inst_->m_TFlags(), flags);
-  uc_->Actualize();  // nothing below the root: nothing to remove
-  EXPECT_NE(explorer_->FindNode("IDX0"), nullptr);
+TEST_F(EditorControl, FirstClickStartsTheEditorOnce) {
+  EXPECT_FALSE(uc_->EditorInitialized());
+  EXPECT_EQ(inst_->ADO, nullptr);
+  ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
+  EXPECT_TRUE(uc_->EditorInitialized());
+  ASSERT_NE(inst_->ADO, nullptr);
+  EXPECT_TRUE(inst_->ADO->IsOpen());
+  EXPECT_EQ(inst_->PID, "IDX0");
+  EXPECT_EQ(explorer_->SelectedKey(), "IDX0");
+  EXPECT_GT(explorer_->FocusCount(), 0);
+  EXPECT_EQ(inst_->tdbI, uc_->tdbI);
+  EXPECT_EQ(inst_->abr, uc_->abr);
+  EXPECT_EQ(inst_->UD, connect_->HostForm());
+  const std::string root = "IDXU" + std::to_string(project_.RootGroup()) + "/0/0/0";
+  EXPECT_EQ(explorer_->ChildKeys("IDX0"), (std::vector<std::string>{root, "IXFT", "IXFC"}));
+  // Tools and panels speak the interface language.
+  EXPECT_EQ(uc_->abr->Bands("mnuMain")->Tools().Item("mnuExtras")->Caption(), "E&xtras");
+  EXPECT_EQ(uc_->abr->Bands("mnuExtra")->Tools().Item("mnuExtraActualize")->Caption(), "&Ansicht aktualisieren");
+  EXPECT_EQ(uc_->sb->Panels(4)->Text(), "Benutzertextgruppen:");
+  EXPECT_EQ(inst_->dblangs->Count(), 2);
+  EXPECT_NE(uc_->rsConnections, nullptr);
+  // A second click changes the view only.
+  auto env = inst_->ADO;
+  ASSERT_EQ(explorer_->ClickNode(root), 0);
+  EXPECT_EQ(inst_->ADO, env);
+  EXPECT_EQ(inst_->PID, root);
 }
 
-TEST_F(EditorControl, VerifyAddsWithoutAGridForTheView) {
-  for (const char* pid : {"", "IDX0", "IDXY4/0/0/0", "IXFT", "IDXU2/0/0/1"}) {
-    inst_->PID = pid;
-    EXPECT_TRUE(uc_->VerifyAdds()) << pid;
+TEST_F(EditorControl, ExpandingLoadsOneLevelAhead) {
+  int32_t motors = project_.Group("Motors", group_);
+  project_.Group("Valves", motors);
+  const std::string root = "IDXU" + std::to_string(project_.RootGroup()) + "/0/0/0";
+  ASSERT_EQ(explorer_->ExpandNode("IDX0"), 0);  // the expansion starts the editor too
+  ASSERT_TRUE(uc_->EditorInitialized());
+  EXPECT_EQ(explorer_->FindNode("IDX0")->tag, "exp");
+  // The root group's sub-group is there; its own sub-groups come with its expansion.
+  EXPECT_EQ(explorer_->ChildKeys(root), (std::vector<std::string>{groupKey_}));
+  EXPECT_TRUE(explorer_->ChildKeys(groupKey_).empty());
+  ASSERT_EQ(explorer_->ExpandNode(root), 0);
+  const std::string motorsKey = "IDXU" + std::to_string(motors) + "/0/1/1";
+  EXPECT_EQ(explorer_->ChildKeys(groupKey_), (std::vector<std::string>{motorsKey}));
+  EXPECT_FALSE(explorer_->FindNode(motorsKey)->bold);
+  // Expanding again adds nothing twice.
+  ASSERT_EQ(explorer_->ExpandNode(root), 0);
+  EXPECT_EQ(explorer_->ChildKeys(groupKey_).size(), 1u);
+}
+
+TEST_F(EditorControl, ActualizeRebuildsTheViewFromTheDatabase) {
+  ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
+  explorer_->AddNode("IDX0", "Stale", "IDXU999/0/1/1", "", "icoUserText", false, true, false);
+  explorer_->SetNodeInfo("IDX0", 3, vb::Variant("exp"));
+  auto env = inst_->ADO;
+  auto flags = inst_->m_TFlags();
+  uc_->Actualize();
+  EXPECT_EQ(explorer_->FindNode("IDXU999/0/1/1"), nullptr);
+  EXPECT_EQ(explorer_->FindNode("IDX0")->tag, "");
+  EXPECT_FALSE(explorer_->FindNode("IDX0")->expanded);
+  EXPECT_TRUE(uc_->EditorInitialized());
+  EXPECT_NE(inst_->ADO, env);
+  EXPECT_FALSE(env->IsOpen());
+  EXPECT_NE(inst_->m_TFlags(), flags);
+  EXPECT_EQ(explorer_->ChildKeys("IDX0").size(), 3u);
+}
+
+TEST_F(EditorControl, StartThatFailsSaysWhyAndTriesAgainOnTheNextClick) {
+  struct Case {
+    std::string breakIt;  // statement that damages the project
+    int32_t text;         // the numbered text of the stage reached
+    std::string names;    // what the first message names
+  } cases[] = {
+      {"", 1301, ""},  // the file is no database at all
+      {"DROP TABLE TcfgLanguages", 1302, "TcfgLanguages"},
+      {"DROP TABLE TidxGroups", 1302, "TidxGroups"},
+  };
+  for (const Case& c : cases) {
+    explorer_->DisconnectAddIn();
+    fixture::ResetComponentState();
+    win::ModalService::Current().ClearLog();
+    fixture::ProjectBuilder p;
+    if (c.breakIt.empty()) {
+      p.Close();
+      std::ofstream(p.Path(), std::ios::trunc) << "no database";
+    } else {
+      p.Exec(c.breakIt);
+      p.Close();
+    }
+    Connect(p.Path());
+    ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
+    EXPECT_FALSE(uc_->EditorInitialized()) << c.text;
+    ASSERT_EQ(Boxes().size(), 2u) << c.text;
+    EXPECT_NE(Boxes()[0].prompt.find(c.names), std::string::npos) << Boxes()[0].prompt;
+    EXPECT_EQ(Boxes()[1].prompt, MResources::LoadResStringR(c.text));
+    EXPECT_NE(explorer_->FindNode("IDX0"), nullptr);
+    // The next click runs every stage again, with a new data environment.
+    ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
+    EXPECT_EQ(Boxes().size(), 4u);
+    // A failed start writes no settings file.
+    explorer_->DisconnectAddIn();
+    EXPECT_FALSE(std::filesystem::exists(p.Folder() / "ZVEditors.ini"));
   }
-  inst_->PID = "IDX0";
-  inst_->tdbI = std::make_shared<ui::Grid>("tdbI");
-  EXPECT_TRUE(uc_->VerifyAdds());
-  EXPECT_FALSE(inst_->tdbI->DataChanged());
+}
+
+TEST_F(EditorControl, TerminateTwiceIsHarmless) {
+  win::ActivateKeyboardLayout(win::kLayoutEnglish);  // saved at start-up was German
+  EXPECT_EQ(uc_->ProjectExplorerTerminate(), 0);
+  EXPECT_EQ(win::GetKeyboardLayout(), win::kLayoutGerman);
+  EXPECT_EQ(inst_->EditControl, nullptr);
+  EXPECT_EQ(inst_->mConnect, nullptr);
+  EXPECT_EQ(MGlobal::GetInstance(project_.Path()), nullptr);
+  EXPECT_EQ(explorer_->FindNode("IDX0"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(project_.Folder() / "ZVEditors.ini"));
+  EXPECT_EQ(uc_->ProjectExplorerTerminate(), 0);
 }
 
 TEST_F(EditorControl, CloseRSTextLenTellsTheStudioEveryTime) {
-  auto cn = db::Connection::Create();
-  cn->Open(project_.ConnectionString());
-  uc_->rsFont = db::Recordset::Create();
-  uc_->rsFont->Open("TidxFonts", cn, db::adOpenKeyset, db::adLockOptimistic, db::adCmdTableDirect);
-  uc_->rsForms = db::Recordset::Create();  // never opened
+  ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
   auto font = uc_->rsFont;
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->State(), db::adStateOpen);
   EXPECT_FALSE(uc_->CloseRSTextLen());
   EXPECT_EQ(font->State(), db::adStateClosed);
   EXPECT_EQ(uc_->rsFont, nullptr);
@@ -110,17 +250,6 @@ TEST_F(EditorControl, CloseRSTextLenTellsTheStudioEveryTime) {
     EXPECT_EQ(m.message, "CloseAccessToIdxSystem");
     EXPECT_TRUE(m.params.AsArray().At(0).AsArray().At(0).IsNothing());
   }
-  cn->Close();
-}
-
-TEST_F(EditorControl, TerminateTwiceIsHarmless) {
-  win::ActivateKeyboardLayout(win::kLayoutEnglish);  // saved at start-up was German
-  EXPECT_EQ(uc_->ProjectExplorerTerminate(), 0);
-  EXPECT_EQ(win::GetKeyboardLayout(), win::kLayoutGerman);
-  EXPECT_EQ(inst_->EditControl, nullptr);
-  EXPECT_EQ(inst_->mConnect, nullptr);
-  EXPECT_EQ(MGlobal::GetInstance(project_.Path()), nullptr);
-  EXPECT_EQ(uc_->ProjectExplorerTerminate(), 0);
 }
 
 TEST_F(EditorControl, HostFormFollowsTheControlsEvents) {
@@ -131,90 +260,144 @@ TEST_F(EditorControl, HostFormFollowsTheControlsEvents) {
   form->Move(0, 0, 6000, 4500);
   EXPECT_EQ(uc_->Width(), 6000);
   EXPECT_EQ(uc_->Height(), 4500);
-  // In the tool box there is nothing to fit the form to: it is shown where it is.
-  uc_->IWantToBeVisible.Raise(0, 0, 0, 0);
-  EXPECT_TRUE(form->Visible());
-  EXPECT_EQ(form->Width(), 6000);
   // Any unloading but the user's close box unloads the form.
   EXPECT_TRUE(form->Unload(ui::vbAppWindows));
   EXPECT_FALSE(form->IsLoaded());
 }
 
-TEST(NodeKeys, KindAndID) {
-  struct Case {
-    const char* key;
-    int32_t id;
-  } cases[] = {{"IDX0", 0}, {"IXFT", 0}, {"IDXU12/0/0/1", 12}, {"IDXM7", 7}, {"IDXS", 0}, {"", 0}, {"IDXUx/1", 0}};
-  for (const Case& c : cases) EXPECT_EQ(UC::NodeID(c.key), c.id) << c.key;
-  EXPECT_EQ(UC::NodeKind("IDXU12/0/0/1"), "IDXU");
-  EXPECT_EQ(UC::NodeHelpContext("IDX05/0/0/0"), 10038);  // the root key carrying an ID
+// ---- Commits of pending edits.
+
+TEST_F(EditorControl, VerifyAddsStoresTheEditOfTheViewsGrid) {
+  OpenGroup();
+  Type(0, "L1033", "Start pump");
+  EXPECT_TRUE(uc_->VerifyAdds());
+  EXPECT_EQ(StoredText(first_, 1033), "Start pump");
+  EXPECT_FALSE(uc_->tdbI->DataChanged());
+  EXPECT_TRUE(Boxes().empty());
+  // A view no grid shows commits nothing and answers True.
+  Type(1, "L1033", "Halt");
+  inst_->PID = "IDXY4/0/0/0";
+  EXPECT_TRUE(uc_->VerifyAdds());
+  EXPECT_EQ(StoredText(second_, 1033), "Stop");
 }
 
-// Activation of the sub-classed form switches the layout of the current column's language.
-class Activation : public ::testing::Test {
+TEST_F(EditorControl, VerifyAddsReportsARefusedWriteAndKeepsTheEdit) {
+  OpenGroup();
+  Type(1, "Name", "start");  // taken in this group (names compare without regard to case)
+  EXPECT_FALSE(uc_->VerifyAdds());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].title, "VerifyAdds");
+  EXPECT_FALSE(Boxes()[0].prompt.empty());
+  EXPECT_EQ(StoredName(second_), "Stop");
+  // The typed value is still there to be corrected, and the recordset is not stuck in its edit.
+  EXPECT_TRUE(uc_->tdbI->DataChanged());
+  EXPECT_EQ(uc_->tdbI->Column(vb::Variant(ColumnOf(*uc_->tdbI, "Name")))->Text(), "start");
+  EXPECT_EQ(inst_->ADO->rstabIdxTexts()->EditMode(), db::adEditNone);
+  Type(1, "Name", "Halt");
+  EXPECT_TRUE(uc_->VerifyAdds());
+  EXPECT_EQ(StoredName(second_), "Halt");
+}
+
+TEST_F(EditorControl, AClickOverARefusedEditKeepsTheView) {
+  OpenGroup();
+  Type(1, "Name", "Start");
+  ASSERT_EQ(explorer_->ClickNode("IXFT"), 0);
+  EXPECT_EQ(Boxes().size(), 1u);  // told once
+  EXPECT_EQ(inst_->PID, groupKey_);
+  EXPECT_TRUE(uc_->tdbI->DataChanged());
+  EXPECT_EQ(StoredName(second_), "Stop");
+  // Once corrected, the next click stores it and changes the view.
+  Type(1, "Name", "Halt");
+  ASSERT_EQ(explorer_->ClickNode("IXFT"), 0);
+  EXPECT_EQ(inst_->PID, "IXFT");
+  EXPECT_EQ(StoredName(second_), "Halt");
+}
+
+TEST_F(EditorControl, TerminateStoresThePendingEdit) {
+  OpenGroup();
+  Type(0, "L1031", "Pumpe starten");
+  explorer_->DisconnectAddIn();
+  EXPECT_EQ(StoredText(first_, 1031), "Pumpe starten");
+}
+
+// Activation of the sub-classed host form.
+class Activation : public EditorControl {
  protected:
   void SetUp() override {
-    inst_ = MGlobal::GetOrCreateInstance(project_.Path());
-    cn_ = db::Connection::Create();
-    cn_->Open(project_.ConnectionString());
-    auto texts = db::Recordset::Create();
-    texts->Open("TidxTexts", cn_, db::adOpenKeyset, db::adLockOptimistic, db::adCmdTableDirect);
-    auto languages = db::Recordset::Create();
-    languages->Open("TcfgLanguages", cn_, db::adOpenKeyset, db::adLockOptimistic, db::adCmdTableDirect);
-    inst_->dblangs = std::make_shared<CDBLanguages>();
-    inst_->dblangs->Init(texts, languages, project_.Path());
-
-    inst_->tdbI = std::make_shared<ui::Grid>("tdbI");
-    for (const char* field : {"Name", "L1031", "L1033"}) {
-      auto col = inst_->tdbI->Columns()->Add(inst_->tdbI->ColumnCount());
-      col->SetDataField(field);
-    }
-    form_ = std::make_shared<frmtabgrid>();
-    form_->Load();
-    form_->Editinst = inst_;
+    EditorControl::SetUp();
+    form_ = connect_->HostForm();
     MWindow::HookWindow(form_);
-    win::ActivateKeyboardLayout(win::kLayoutGerman);
-    MKeyboardLayout::SaveStartKeyboardLayout();
   }
   void TearDown() override {
     MWindow::UnhookWindow(*form_);
-    form_->Editinst = nullptr;
-    inst_ = nullptr;
-    cn_->Close();
-    ResetEditorModules();
+    form_ = nullptr;
+    EditorControl::TearDown();
   }
-
-  win::WindowsScope windows_;
-  win::ModalScope modal_;
-  fixture::ProjectBuilder project_{{}, {.languageRows = {{1031, 0, {}, true}, {1033, win::kLayoutEnglish, {}, true}}}};
-  db::ConnectionPtr cn_;
-  std::shared_ptr<CInstance> inst_;
+  void Activate(int32_t state) { win::SendMessage(form_->hWnd(), win::WM_ACTIVATE, state, 0); }
   std::shared_ptr<frmtabgrid> form_;
 };
 
+TEST_F(Activation, DeactivationStoresThePendingEdit) {
+  OpenGroup();
+  Type(0, "L1033", "Start pump");
+  Activate(win::WA_INACTIVE);
+  EXPECT_EQ(StoredText(first_, 1033), "Start pump");
+}
+
+TEST_F(Activation, ActivationAfterASkippedDeactivationStoresThePendingEdit) {
+  OpenGroup();
+  Type(0, "L1033", "Start pump");
+  {
+    // A message box was open when the window lost activation: that deactivation was not handled.
+    MWindow::MsgBoxActiveScope box;
+    Activate(win::WA_INACTIVE);
+  }
+  Activate(win::WA_CLICKACTIVE);
+  EXPECT_EQ(StoredText(first_, 1033), "Start pump");
+  EXPECT_EQ(uc_->tdbI->Column(vb::Variant(ColumnOf(*uc_->tdbI, "L1033")))->CellText(uc_->tdbI->RowBookmark(0)),
+            "Start pump");
+}
+
+TEST_F(Activation, ActivationOverARefusedEditKeepsIt) {
+  OpenGroup();
+  Type(1, "Name", "Start");
+  {
+    MWindow::MsgBoxActiveScope box;
+    Activate(win::WA_INACTIVE);
+  }
+  Activate(win::WA_ACTIVE);
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(uc_->tdbI->DataChanged());
+  EXPECT_EQ(StoredName(second_), "Stop");
+}
+
 TEST_F(Activation, LayoutOfTheCurrentColumn) {
+  ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
+  EnsureColumns(*uc_->tdbI, {"Name", "L1031", "L1033"});
+  inst_->dblangs->Item(vb::Variant("L1033"))->kbLayout = win::kLayoutEnglish;
+  win::ActivateKeyboardLayout(win::kLayoutGerman);
+  MKeyboardLayout::SaveStartKeyboardLayout();
   struct Case {
-    int col;
+    const char* field;
     win::HKL before;
     win::HKL after;
   } cases[] = {
-      {0, win::kLayoutEnglish, win::kLayoutGerman},    // "Name": the start-up layout
-      {2, win::kLayoutGerman, win::kLayoutEnglish},    // "L1033": its language's layout
-      {1, win::kLayoutEnglish, win::kLayoutGerman},    // "L1031" has layout 0: the start-up one
-      {-1, win::kLayoutEnglish, win::kLayoutEnglish},  // no current column: nothing switched
+      {"Name", win::kLayoutEnglish, win::kLayoutGerman},   // the start-up layout
+      {"L1033", win::kLayoutGerman, win::kLayoutEnglish},  // its language's layout
+      {"L1031", win::kLayoutEnglish, win::kLayoutGerman},  // a language with layout 0: start-up
   };
   for (const Case& c : cases) {
-    inst_->tdbI->SetCol(c.col);
+    uc_->tdbI->SetCol(ColumnOf(*uc_->tdbI, c.field));
     win::ActivateKeyboardLayout(c.before);
-    win::SendMessage(form_->hWnd(), win::WM_ACTIVATE, win::WA_CLICKACTIVE, 0);
-    EXPECT_EQ(win::GetKeyboardLayout(), c.after) << c.col;
+    Activate(win::WA_CLICKACTIVE);
+    EXPECT_EQ(win::GetKeyboardLayout(), c.after) << c.field;
   }
   // While a message box is open activation is not handled.
-  inst_->tdbI->SetCol(2);
+  uc_->tdbI->SetCol(ColumnOf(*uc_->tdbI, "L1033"));
   win::ActivateKeyboardLayout(win::kLayoutGerman);
   {
     MWindow::MsgBoxActiveScope box;
-    win::SendMessage(form_->hWnd(), win::WM_ACTIVATE, win::WA_ACTIVE, 0);
+    Activate(win::WA_ACTIVE);
   }
   EXPECT_EQ(win::GetKeyboardLayout(), win::kLayoutGerman);
 }

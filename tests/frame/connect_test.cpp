@@ -10,6 +10,7 @@
 
 #include "commands/fop_status.h"
 #include "editor/frmtabgrid.h"
+#include "editor/msurfing_tree.h"
 #include "editor/uc.h"
 #include "frame/cinstance.h"
 #include "frame/czv4addin.h"
@@ -418,7 +419,7 @@ TEST_F(Studio, F1OpensTheHelpPageOfTheNodeKind) {
                {"IXFT", 10047, "fonts.html"},
                {"IDXY3/0/0/0", 0, ""}};
   for (const Case& c : cases) {
-    EXPECT_EQ(UC::NodeHelpContext(c.key), c.context) << c.key;
+    EXPECT_EQ(MSurfingTree::GetNodeHelpContext(c.key), c.context) << c.key;
     int16_t code = 112, shift = 0;
     connect_->NodeKeyDown("", c.key, "", code, shift);
     EXPECT_EQ(code, 0);

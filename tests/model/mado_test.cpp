@@ -90,12 +90,4 @@ TEST_F(RecordsetHelpers, GroupExistsReadsTheTableAnew) {
   EXPECT_FALSE(MGroupExists::IDExists(rs, "IDXU99999"));
 }
 
-TEST_F(RecordsetHelpers, NodeKeyIDs) {
-  struct Case {
-    const char* key;
-    int32_t id;
-  } cases[] = {{"IDX0", 0}, {"IXFT", 0}, {"IDXU12/0/1/1", 12}, {"IDXM7", 7}, {"IDXUab/1", 0}, {"", 0}, {"IDXU2.5", 2}};
-  for (auto& c : cases) EXPECT_EQ(MGroupExists::NodeKeyID(c.key), c.id) << c.key;
-}
-
 }  // namespace

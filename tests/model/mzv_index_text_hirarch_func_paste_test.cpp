@@ -1,6 +1,7 @@
 // Pasting the copy holder's tree within a project and into another open project.
 #include <gtest/gtest.h>
 
+#include "editor/msurfing_tree.h"
 #include "model/cdouble_names.h"
 #include "model/mzv_index_text_hirarch_func.h"
 #include "tree_fixture.h"
@@ -69,7 +70,7 @@ TEST_F(Pasting, GroupTreeInTheSameProjectWithLinksButNoFlags) {
   CHNdPtr top = MImExport::g_ndsCopy().Item(vb::Variant(1));
   EXPECT_EQ(top->ID, copy);
   EXPECT_EQ(top->Name, "CopyOfMotors");
-  EXPECT_EQ(MakeGroupNodeKey(top->NodeDBIdent, top->ID), "IDXZ" + std::to_string(copy) + "/1/1/1");
+  EXPECT_EQ(MSurfingTree::MakeGroupNodeKey(top->NodeDBIdent, top->ID), "IDXZ" + std::to_string(copy) + "/1/1/1");
 
   // Pasting the same holder again still copies the original rows.
   Paste(ed, p.RootGroup());

@@ -175,28 +175,4 @@ TEST(TreeNodes, CollectionRules) {
   again.reset();
 }
 
-TEST(NodeKeys, GroupKeysAndPictures) {
-  struct Case {
-    int32_t type;
-    int32_t id;
-    const char* key;
-    const char* icon;
-  } cases[] = {
-      {CompositeGroupType(0, true, true), 12, "IDXU12/0/1/1", "icoUserText"},
-      {CompositeGroupType(-1, false, false), 3, "IDXM3/1/0/0", "icoMsgText"},
-      {CompositeGroupType(104, false, true), 7, "IDXL7/0/0/1", "icoControlText"},
-      {CompositeGroupType(114, true, false), 8, "IDXD8/0/1/0", "icoControlText"},
-      {CompositeGroupType(250, false, false), 9, "IDXS9/0/0/0", "icoControlText"},
-      {CompositeGroupType(41, false, false), 1, "IDXZ1/0/0/0", "icoUserAdmin"},
-      {CompositeGroupType(501, false, false), 2, "IDXY2/0/0/0", "Default"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(MakeGroupNodeKey(c.type, c.id), c.key);
-    EXPECT_EQ(GetNodeIcon(c.key), c.icon);
-    EXPECT_EQ(GetNodeID(c.key), c.id);
-  }
-  EXPECT_EQ(GetNodeID("IDX0"), 0);
-  EXPECT_EQ(GetNodeID("IXFT"), 0);
-}
-
 }  // namespace
