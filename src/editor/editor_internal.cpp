@@ -3,6 +3,7 @@
 #include "frame/cinstance.h"
 #include "frame/connect.h"
 #include "frame/czv4addin.h"
+#include "platform/ui/grid.h"
 
 namespace editor {
 
@@ -11,6 +12,22 @@ CZV4AddIn& ExplorerOf(const CInstance* inst) {
   thread_local CZV4AddIn none;
   none.objZV4AddIn = nullptr;
   return none;
+}
+
+void ScrollToFirstColumn(ui::Grid& grid) {
+  if (grid.SplitCount() < 2) return;
+  auto split = grid.Splits(1);
+  auto columns = split->Columns();
+  int lowest = columns->Count();
+  int first = -1;
+  for (int i = 0; i < columns->Count(); ++i) {
+    int order = columns->Item(i)->Order();
+    if (order < lowest) {
+      lowest = order;
+      first = i;
+    }
+  }
+  if (first >= 0) split->SetLeftCol(first);
 }
 
 }  // namespace editor

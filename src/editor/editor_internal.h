@@ -4,6 +4,9 @@
 
 class CInstance;
 class CZV4AddIn;
+namespace ui {
+class Grid;
+}
 
 namespace editor {
 
@@ -11,5 +14,8 @@ namespace editor {
 // an empty wrapper, whose operations do nothing.
 CZV4AddIn& ExplorerOf(const CInstance* inst);
 inline CZV4AddIn& ExplorerOf(const CInstance& inst) { return ExplorerOf(&inst); }
+
+// Scrolls a grid's second split back to its first column in display order.
+void ScrollToFirstColumn(ui::Grid& grid);
 
 }  // namespace editor

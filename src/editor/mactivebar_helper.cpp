@@ -16,8 +16,7 @@ namespace MActiveBarHelper {
 namespace {
 
 bool IsCommandCategory(const std::string& category) {
-  return category == "New" || category == "Edit" || category == "Copy" || category == "Paste" ||
-         category == "Delete";
+  return category == "New" || category == "Edit" || category == "Copy" || category == "Paste" || category == "Delete";
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ void BuildGroupTree(CInstance& Editinst) {
 
 void AddFontsNode(CInstance& Editinst) {
   if (Editinst.CKestrowTB()->KestrowToolbox(Editinst)) return;
-  editor::ExplorerOf(Editinst).AddNode(kRootKey, MResources::LoadResStringR(502), kFontsKey, "", "icoFont", true,
-                                       false, false, 0);
+  editor::ExplorerOf(Editinst).AddNode(kRootKey, MResources::LoadResStringR(502), kFontsKey, "", "icoFont", true, false,
+                                       false, 0);
 }
 
 void AddFontClassesNode(CInstance& Editinst) {

@@ -2,6 +2,7 @@
 // initialisation, commits of pending grid edits, the rebuild of the view and the end.
 #include "editor/uc.h"
 
+#include <functional>
 #include <vector>
 
 #include "editor/editor_internal.h"
@@ -46,6 +47,21 @@ int16_t AuthorizationLevel(const vb::Variant& value) {
     return 5;
   }
 }
+
+}  // namespace
+
+bool UC::OptionalStartStep(const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& ex) {
+    vb::Error e = vb::ToError(ex);
+    MWindow::MsgBoxEx(e.Description() + " (" + std::to_string(e.Number()) + ")", win::vbOKOnly);
+    return false;
+  }
+}
+
+namespace {
 
 std::string ProjectConnectionString(const std::string& file) {
   return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";Mode=Read|Write|Share Deny None;";
@@ -103,17 +119,30 @@ void UC::EnsureEditorInitialized() {
     MSurfingTree::AddFontClassesNode(inst);
 
     stage = kStageGrids;
+    // Binding a grid to its data member opens the member's recordset (tabIdxTexts is open). The
+    // font grids are not needed for the texts: a project without their table shows the texts.
+    auto opened = [&](const char* member) {
+      return OptionalStartStep([&] {
+        if (inst.ADO->Recordset(std::string("rs") + member)->State() == db::adStateClosed) inst.ADO->Run(member);
+      });
+    };
+    const bool fonts = opened("Fonts");
+    const bool fontClasses = opened("FontClasses");
     tdbF->SetDataSource(inst.ADO);
     tdbFC->SetDataSource(inst.ADO);
     tdbI->SetDataSource(inst.ADO);
-    BuildGrids();
+    BuildGrids(fonts, fontClasses);
 
     stage = kStageMenus;
     MenuSwitcher(MSurfingTree::kRootKey, false);
     SwitchGrids(MSurfingTree::kRootKey);
-    inst.m_TFlags()->Initialize(inst.dblangs, tdbI, inst.ADO->Connection());
-    inst.m_TFlags()->UpdateTableStruct();
-    if (tdbI->ColumnCount() > 4) tdbI->Splits(1)->SetLeftCol(4);
+    OptionalStartStep([&] {
+      inst.m_TFlags()->Initialize(inst.dblangs, tdbI, inst.ADO->Connection());
+      inst.m_TFlags()->UpdateTableStruct();
+    });
+    // The texts start at the split's first column: scrolling to field 4 ("Description") would hide
+    // the developer language's column, which the layout puts before it.
+    editor::ScrollToFirstColumn(*tdbI);
     MGroupExists::OpenWithIDIndex(inst.ADO->rsGroupExists());
     bEditorInitialized = true;
 

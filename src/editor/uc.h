@@ -32,7 +32,10 @@
 //   (1308 is not registered: a failure at stage 7 shows 1306 again), leaves the editor
 //   uninitialised and writes no settings file; the next node event starts again at stage 0.
 // - A database without one of the tables or columns the editor reads says which (the database's
-//   own message names it) at the stage that needs it; the studio goes on.
+//   own message names it). Without TidxTexts, TidxGroups or TcfgLanguages the start fails at the
+//   stage that needs them; without the tables only some parts need (the text-fit lookups
+//   TidxConnections, TidxControls, TidxForms; TidxFonts, TidxFontClasses for their grids;
+//   TidxTextFlags) the editor says so once and starts without those parts.
 // - Commits: VerifyAdds writes the pending edit of the current view's grid. A write the database
 //   refuses is reported (one message with the reason) and the edit stays pending in the grid (the
 //   grid keeps the typed values, the recordset's half-written row is cancelled); VerifyAdds then
@@ -56,6 +59,7 @@
 //   the mnu...Func members; a handler that is not built yet does nothing.
 // - ReleaseInstanceResources skips what is not there, so releasing twice is harmless.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -244,8 +248,12 @@ class UC : public ui::UserControl {
   // The settings store: built-in defaults, the per-language column entries, the settings file.
   void LoadSettings(const std::string& settingsFile);
   void WriteLanguageColumnDefaults();
-  // Stage 4: the grids' columns from their recordsets, with the settings applied.
-  void BuildGrids();
+  // Stage 4: the grids' columns from their recordsets, with the settings applied (the font grids
+  // only when their recordsets opened).
+  void BuildGrids(bool fonts, bool fontClasses);
+  // A part of the start the editor can do without (a table only some commands need): a failure is
+  // shown with its description and number and the start goes on. False when it failed.
+  bool OptionalStartStep(const std::function<void()>& step);
 
   // Design (uc_design.cpp).
   void BuildToolBar();

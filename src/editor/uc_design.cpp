@@ -181,7 +181,8 @@ void UC::WireEvents() {
   i.FetchCellTips.Connect([this](int16_t s, int16_t c, int32_t r, std::string& tip, bool full, ui::Style& st) {
     tdbI_FetchCellTips(s, c, r, tip, full, st);
   });
-  i.BeforeColUpdate.Connect([this](int16_t c, vb::Variant& old, int16_t& cancel) { tdbI_BeforeColUpdate(c, old, cancel); });
+  i.BeforeColUpdate.Connect(
+      [this](int16_t c, vb::Variant& old, int16_t& cancel) { tdbI_BeforeColUpdate(c, old, cancel); });
   i.AfterColUpdate.Connect([this](int16_t c) { tdbI_AfterColUpdate(c); });
   i.BeforeColEdit.Connect([this](int16_t c, int16_t key, int16_t& cancel) { tdbI_BeforeColEdit(c, key, cancel); });
   i.AfterColEdit.Connect([this](int16_t c) { tdbI_AfterColEdit(c); });
@@ -205,11 +206,14 @@ void UC::WireEvents() {
   fc.KeyUp.Connect([this](int16_t& k, int16_t& s) { tdbFC_KeyUp(k, s); });
   fc.MouseUp.Connect([this](int16_t b, int16_t s, float x, float y) { tdbFC_MouseUp(b, s, x, y); });
 
-  const std::pair<ui::PictureBox*, ui::Grid*> bars[] = {
-      {pctIdxTabSplit.get(), tdbI.get()}, {pctFontTabSplit.get(), tdbF.get()}, {pctFontClassTabSplit.get(), tdbFC.get()}};
+  const std::pair<ui::PictureBox*, ui::Grid*> bars[] = {{pctIdxTabSplit.get(), tdbI.get()},
+                                                        {pctFontTabSplit.get(), tdbF.get()},
+                                                        {pctFontClassTabSplit.get(), tdbFC.get()}};
   for (auto [bar, grid] : bars) {
-    bar->MouseDown.Connect([this, bar](int16_t b, int16_t s, float x, float y) { Splitter_MouseDown(*bar, b, s, x, y); });
-    bar->MouseMove.Connect([this, bar](int16_t b, int16_t s, float x, float y) { Splitter_MouseMove(*bar, b, s, x, y); });
+    bar->MouseDown.Connect(
+        [this, bar](int16_t b, int16_t s, float x, float y) { Splitter_MouseDown(*bar, b, s, x, y); });
+    bar->MouseMove.Connect(
+        [this, bar](int16_t b, int16_t s, float x, float y) { Splitter_MouseMove(*bar, b, s, x, y); });
     bar->MouseUp.Connect(
         [this, bar, grid](int16_t b, int16_t s, float x, float y) { Splitter_MouseUp(*bar, *grid, b, s, x, y); });
   }

@@ -2,7 +2,9 @@
 // settings, the grids built from their recordsets, and the text-length lookup recordsets.
 #include <string>
 
+#include "editor/cinit.h"
 #include "editor/editor_internal.h"
+#include "editor/msurfing_grid.h"
 #include "editor/uc.h"
 #include "frame/cinstance.h"
 #include "frame/ckestrow_toolbox.h"
@@ -17,13 +19,17 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/tool_bar.h"
+#include "platform/vb/conversions.h"
 
 namespace {
 
-// The settings file beside the project file: up to and including the last folder separator.
-std::string SettingsFilePath(const std::string& projectFile) {
-  size_t cut = projectFile.find_last_of("/\\");
-  return (cut == std::string::npos ? std::string() : projectFile.substr(0, cut + 1)) + "ZVEditors.ini";
+// "SaveOnExit" as the settings hold it; a value that is no Boolean keeps the default (save).
+bool SaveOnExit(const vb::Variant& value) {
+  try {
+    return vb::CBool(value);
+  } catch (const vb::Error&) {
+    return true;
+  }
 }
 
 void OpenLookup(std::shared_ptr<db::Recordset>& member, const char* table, const char* index,
@@ -48,13 +54,13 @@ void UC::InitEditorUI() {
   for (const ui::BandPtr& band : abr->AllBands())
     for (const ui::ToolPtr& tool : band->Tools().All())
       if (tool->CaptionNumber() != 0) tool->SetCaption(MResources::LoadResStringR(tool->CaptionNumber()));
-  OpenTextLengthRecordsets();
+  // Without the lookup tables only the text-fit colouring is missing: said once, then on.
+  OptionalStartStep([&] { OpenTextLengthRecordsets(); });
   MZVIndexTextHirarchFunc::UpdateStatusCounters(sb.get(), "", 0, 0, 0, 0, MZVIndexTextHirarchFunc::kReset);
-  for (int32_t p = 1; p <= 5 && p <= sb->PanelCount(); ++p)
-    sb->Panels(p)->SetText(MResources::LoadResStringR(300 + p));
+  for (int32_t p = 1; p <= 5 && p <= sb->PanelCount(); ++p) sb->Panels(p)->SetText(MResources::LoadResStringR(300 + p));
   inst.dblangs = std::make_shared<CDBLanguages>();
   inst.dblangs->Init(inst.ADO->rsIdxTexts(), inst.ADO->rsTLanguages(), "");
-  LoadSettings(SettingsFilePath(inst.sProjectFile));
+  LoadSettings(CInit::SettingsFileFor(inst.sProjectFile));
   const CKestrowToolBox& kestrow = *inst.CKestrowTB();
   if (kestrow.KestrowActivate == 1 && inst.Container == HostKind::kToolBox) {
     if (inst.UD)
@@ -65,17 +71,44 @@ void UC::InitEditorUI() {
   }
 }
 
-void UC::LoadSettings(const std::string&) {
-  // The settings store comes with its own module; until then the grids keep their design.
+void UC::LoadSettings(const std::string& settingsFile) {
+  CInstance& inst = *instance_;
+  inst.inits = std::make_shared<CInit>();
+  // Settings paths such as Item("tdbI") address the control's own controls.
+  inst.inits->Motherobject = ControlsObject();
+  inst.inits->LoadDefaultInit(CInit::kEditorSettings);
+  WriteLanguageColumnDefaults();
+  inst.inits->LoadInits(settingsFile);
+  inst.inits->SetInitToControl("Item(\"sb\")", vb::Variant());
 }
 
-void UC::WriteLanguageColumnDefaults() {}
-
-void UC::BuildGrids() {
-  // The grids' columns are built from their recordsets by the grid set-up module.
+void UC::WriteLanguageColumnDefaults() {
+  MSurfingGrid::WriteLanguageColumnSettings(*instance_->inits, *instance_->dblangs);
 }
 
-void UC::SaveSettings() {}
+void UC::BuildGrids(bool fonts, bool fontClasses) {
+  CInstance& inst = *instance_;
+  MSurfingGrid::InitIdxTextGrid(inst);
+  if (fonts) OptionalStartStep([&] { MSurfingGrid::InitFontGrid(inst); });
+  if (fontClasses) OptionalStartStep([&] { MSurfingGrid::InitFontClassGrid(inst); });
+}
+
+void UC::SaveSettings() {
+  CInstance& inst = *instance_;
+  if (!inst.inits) return;
+  CInit& inits = *inst.inits;
+  const std::string file = CInit::SettingsFileFor(inst.sProjectFile);
+  if (SaveOnExit(inits.ReadAValueFromCInits("SaveOnExit", vb::Variant(true)))) {
+    for (const char* subtree : {"Item(\"tdbI\")", "Item(\"tdbF\")", "Item(\"tdbFC\")", "Item(\"sb\")"})
+      inits.GetInitFromControl(subtree);
+    MSurfingGrid::SaveColumnOrder(MSurfingGrid::kIdxTextOrders, *tdbI->Splits(1)->Columns(), inits);
+    MSurfingGrid::SaveColumnOrder(MSurfingGrid::kFontOrders, *tdbF->Splits(1)->Columns(), inits);
+    MSurfingGrid::SaveColumnOrder(MSurfingGrid::kFontClassOrders, *tdbFC->Splits(1)->Columns(), inits);
+    inits.SaveInits(file);
+  } else {
+    inits.WriteToIni("SaveOnExit", vb::Variant("False"));
+  }
+}
 
 void UC::OpenTextLengthRecordsets() {
   const db::ConnectionPtr& cnn = instance_->ADO->Connection();

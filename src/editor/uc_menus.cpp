@@ -38,23 +38,6 @@ void LockAllColumns(ui::Grid& grid) {
   for (int i = 0; i < grid.ColumnCount(); ++i) grid.Column(vb::Variant(static_cast<int32_t>(i)))->SetLocked(true);
 }
 
-// The scrolling split's first column in display order becomes its leftmost visible one.
-void ScrollToFirstColumn(ui::Grid& grid) {
-  if (grid.SplitCount() < 2) return;
-  auto split = grid.Splits(1);
-  auto columns = split->Columns();
-  int lowest = columns->Count();
-  int first = -1;
-  for (int i = 0; i < columns->Count(); ++i) {
-    int order = columns->Item(i)->Order();
-    if (order < lowest) {
-      lowest = order;
-      first = i;
-    }
-  }
-  if (first >= 0) split->SetLeftCol(first);
-}
-
 }  // namespace
 
 void UC::MenuSwitcher(const std::string& ndkey, bool PopUp) {
@@ -158,12 +141,12 @@ void UC::SwitchGrids(const std::string& key) {
   } else if (T == MSurfingTree::kFontsKey) {
     tdbF->ZOrder(0);
     tdbF->Refresh();
-    ScrollToFirstColumn(*tdbF);
+    editor::ScrollToFirstColumn(*tdbF);
     VerifyAdds();
     pctFontTabSplit->ZOrder(0);
   } else if (T == MSurfingTree::kFontClassesKey) {
     tdbFC->ZOrder(0);
-    ScrollToFirstColumn(*tdbFC);
+    editor::ScrollToFirstColumn(*tdbFC);
     VerifyAdds();
     pctFontClassTabSplit->ZOrder(0);
   }

@@ -83,8 +83,14 @@ TEST(NodeKeys, KindIDAndDeleteFlagOfAnyText) {
       {"IDXU&H10/0/0/1", "IDXU", 0, true},         // no decimal number
       {"IDXU99999999999/0/0/1", "IDXU", 0, true},  // outside 32 bits
       // Four characters, not four bytes: the prefix "ÄÖÜß" is eight bytes long.
-      {"\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F" "12/0/0/1", "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F", 12, true},
-      {"\xC3\x84\xC3\x96\xC3\x9C" "1", "\xC3\x84\xC3\x96\xC3\x9C" "1", 0, true},
+      {"\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F"
+       "12/0/0/1",
+       "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F", 12, true},
+      {"\xC3\x84\xC3\x96\xC3\x9C"
+       "1",
+       "\xC3\x84\xC3\x96\xC3\x9C"
+       "1",
+       0, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetNodeType(c.key), c.type) << c.key;

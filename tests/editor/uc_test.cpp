@@ -220,6 +220,28 @@ TEST_F(EditorControl, StartThatFailsSaysWhyAndTriesAgainOnTheNextClick) {
   }
 }
 
+TEST_F(EditorControl, TablesOnlySomePartsNeedAreNamedAndTheEditorStarts) {
+  for (const char* table : {"TidxControls", "TidxFonts", "TidxTextFlags"}) {
+    explorer_->DisconnectAddIn();
+    fixture::ResetComponentState();
+    win::ModalService::Current().ClearLog();
+    fixture::ProjectBuilder p;
+    int32_t g = p.Group("Pumps");
+    p.Text(g, "Start", {{1031, "Starten"}});
+    p.Exec(std::string("DROP TABLE ") + table);
+    p.Close();
+    Connect(p.Path());
+    ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
+    EXPECT_TRUE(uc_->EditorInitialized()) << table;
+    ASSERT_FALSE(Boxes().empty()) << table;
+    for (const auto& box : Boxes()) EXPECT_NE(box.prompt.find(table), std::string::npos) << box.prompt;
+    // The texts are there to edit.
+    ASSERT_EQ(explorer_->ExpandNode("IDX0"), 0);
+    ASSERT_EQ(explorer_->ClickNode("IDXU" + std::to_string(g) + "/0/1/1"), 0);
+    EXPECT_EQ(uc_->tdbI->RowCount(), 1) << table;
+  }
+}
+
 TEST_F(EditorControl, TerminateTwiceIsHarmless) {
   win::ActivateKeyboardLayout(win::kLayoutEnglish);  // saved at start-up was German
   EXPECT_EQ(uc_->ProjectExplorerTerminate(), 0);
