@@ -30,23 +30,25 @@ class Menus : public fixture::EditorStudio {
   // "1" for each tool that is enabled (main menu, languages) or shown (the command menus).
   std::string States(const char* band, std::vector<const char*> tools, bool shown) {
     std::string out;
-    for (const char* t : tools) out += (shown ? Tool(band, t).Visible() && Tool(band, t).Enabled() : Tool(band, t).Enabled()) ? '1' : '0';
+    for (const char* t : tools)
+      out += (shown ? Tool(band, t).Visible() && Tool(band, t).Enabled() : Tool(band, t).Enabled()) ? '1' : '0';
     return out;
   }
   std::string Main() {
     return States("mnuMain",
-                  {"mnuIndexGroups", "mnuIndextexts", "mnuLanguages", "mnuFontClasses", "mnuFonts", "mnuExtras"}, false);
+                  {"mnuIndexGroups", "mnuIndextexts", "mnuLanguages", "mnuFontClasses", "mnuFonts", "mnuExtras"},
+                  false);
   }
   std::string Groups() {
-    return States("mnuIndexGroup",
-                  {"mnuIndexGroupNew", "mnuIndexGroupEdit", "mnuIndexGroupCopy", "mnuIndexGroupPaste",
-                   "mnuIndexGroupDelete"},
-                  true);
+    return States(
+        "mnuIndexGroup",
+        {"mnuIndexGroupNew", "mnuIndexGroupEdit", "mnuIndexGroupCopy", "mnuIndexGroupPaste", "mnuIndexGroupDelete"},
+        true);
   }
   std::string Texts() {
-    return States("mnuIndextext",
-                  {"mnuIndextextNew", "mnuIndextextEdit", "mnuIndextextCopy", "mnuIndextextPaste", "mnuIndextextDelete"},
-                  true);
+    return States(
+        "mnuIndextext",
+        {"mnuIndextextNew", "mnuIndextextEdit", "mnuIndextextCopy", "mnuIndextextPaste", "mnuIndextextDelete"}, true);
   }
   std::string FontClasses() {
     return States("mnuFontClass", {"mnuFontClassDescriptor", "mnuFontClassNew", "mnuFontClassDelete"}, true);
