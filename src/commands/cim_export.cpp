@@ -98,8 +98,7 @@ vb::Variant CImExport::ImExport(const std::shared_ptr<CInstance>& Editinst, cons
   } catch (const std::exception& e) {
     const vb::Error error = vb::ToError(e);
     if (began)
-      IgnoreFailure("the command is undone after its failure was reported",
-                    [&] { DBProc->cnn->RollbackTrans(); });
+      IgnoreFailure("the command is undone after its failure was reported", [&] { DBProc->cnn->RollbackTrans(); });
     CommandFailure(error.Number(), error.Description());
     if (began) RaiseStatus("Nothing was changed: the " + command_ + " command was undone", -1, 0);
   }
@@ -141,9 +140,7 @@ void CImExport::CommandFailure(int32_t number, const std::string& text) {
 
 void CImExport::Notice(const std::string& text) { RaiseStatus(text, -1, 0); }
 
-void CImExport::cGl_Status(const std::string& Message, int32_t Value, int32_t Max) {
-  RaiseStatus(Message, Max, Value);
-}
+void CImExport::cGl_Status(const std::string& Message, int32_t Value, int32_t Max) { RaiseStatus(Message, Max, Value); }
 
 void CImExport::DBProc_CommandError() {
   ++errorLines_;

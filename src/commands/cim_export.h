@@ -62,7 +62,8 @@ class CImExport {
   // Set by a paste after which the user is told and the editor view rebuilt.
   bool bActualize = false;
 
-  vb::Variant ImExport(const std::shared_ptr<CInstance>& Editinst, const std::string& Command, const vb::Variant& Params);
+  vb::Variant ImExport(const std::shared_ptr<CInstance>& Editinst, const std::string& Command,
+                       const vb::Variant& Params);
   vb::Variant Delete(CInstance& Editinst, const vb::Variant& Params);
   vb::Variant Copy(CInstance& Editinst, const vb::Variant& Params, bool NonHirarchical = false);
   vb::Variant Paste(CInstance& Editinst, const vb::Variant& Params);
@@ -131,10 +132,10 @@ class CImExport {
   // A line the user should see that is no failure (the window stays open).
   void Notice(const std::string& text);
 
-  std::string command_;             // the command word, lower case, while a command runs
-  std::string messageText_;         // the parameters' message text, reported at the end
+  std::string command_;      // the command word, lower case, while a command runs
+  std::string messageText_;  // the parameters' message text, reported at the end
   std::shared_ptr<CGlobalImExport> cGl;
-  std::shared_ptr<CDBProc> DBProc;  // its cnn is the project connection while a command runs
+  std::shared_ptr<CDBProc> DBProc;   // its cnn is the project connection while a command runs
   db::ConnectionPtr ownConnection_;  // opened for the command when the editor had none
   int32_t errorLines_ = 0;           // error lines raised by the current command
   int32_t inserted_ = 0;             // rows a paste inserted (groups, texts, fonts, font classes)

@@ -51,8 +51,7 @@ vb::Variant CImExport::RenameGroup(CInstance&, const vb::Variant& Params) {
 }
 
 vb::Variant CImExport::Delete(CInstance&, const vb::Variant& Params) {
-  if (Count(Params) < 2 || !IsList(Params))
-    vb::Raise(vb::err::InvalidProcedureCall, "delete takes a tag and a name");
+  if (Count(Params) < 2 || !IsList(Params)) vb::Raise(vb::err::InvalidProcedureCall, "delete takes a tag and a name");
   const std::string tag = TextElement(Params, 0, "tag");
   const std::string name = TextElement(Params, 1, "name");
   if (Count(Params) > 3) messageText_ = TextElement(Params, 3, "message text");
@@ -73,11 +72,13 @@ vb::Variant CImExport::Delete(CInstance&, const vb::Variant& Params) {
         "SQL | 1 | SELECT * FROM TidxGroups WHERE Type = 0 AND ID = @GroupID ",
         "Read | 1 | ID | @UserTextGroupID ",
         "SetErrorText | 0 | Error deleting Index text group: @FullName (it, or a group below it, may not be deleted)",
-        "SQL | 2 | " + tree + "SELECT 1 AS Fine WHERE NOT EXISTS (SELECT 1 FROM TidxGroups WHERE ID IN tree AND "
-                              "(\"Delete\" = 0 OR (Type = 0 AND ParentID = 0)))",
+        "SQL | 2 | " + tree +
+            "SELECT 1 AS Fine WHERE NOT EXISTS (SELECT 1 FROM TidxGroups WHERE ID IN tree AND "
+            "(\"Delete\" = 0 OR (Type = 0 AND ParentID = 0)))",
         "Read | 2 | Fine | @Fine ",
         "SetErrorText | 0 | Error deleting Index text group: @FullName",
-        "SQL | 3 | " + tree + "DELETE FROM TidxTextFlags WHERE TextID IN (SELECT ID FROM TidxTexts WHERE ParentID IN tree)",
+        "SQL | 3 | " + tree +
+            "DELETE FROM TidxTextFlags WHERE TextID IN (SELECT ID FROM TidxTexts WHERE ParentID IN tree)",
         "SQL | 4 | " + tree +
             "DELETE FROM TidxConnections WHERE TextID IN (SELECT ID FROM TidxTexts WHERE ParentID IN tree)",
         "SQL | 5 | " + tree + "DELETE FROM TidxTexts WHERE ParentID IN tree",
@@ -98,12 +99,12 @@ vb::Variant CImExport::Delete(CInstance&, const vb::Variant& Params) {
     auto fields = std::make_shared<CDBFields>();
     Set("@DBFields", vb::Variant(fields));
     Set("@FontID", id);
-    if (!Run({"SetErrorText | 0 | Error deleting Font : @FullName", "SQL | 9 | SELECT * FROM TidxFontClasses WHERE 0 = 1",
-              "GetExtFieldInfo | 9 | @DBFields"}))
+    if (!Run({"SetErrorText | 0 | Error deleting Font : @FullName",
+              "SQL | 9 | SELECT * FROM TidxFontClasses WHERE 0 = 1", "GetExtFieldInfo | 9 | @DBFields"}))
       return {};
-    std::vector<std::string> lines = {"SetErrorText | 0 | Error deleting Font : @FullName",
-                                      "SQL | 1 | SELECT * FROM TidxFonts WHERE ID = @FontID ", "Read | 1 | ID | @FontID ",
-                                      "SQL | 2 | DELETE FROM TidxFonts WHERE ID = @FontID "};
+    std::vector<std::string> lines = {
+        "SetErrorText | 0 | Error deleting Font : @FullName", "SQL | 1 | SELECT * FROM TidxFonts WHERE ID = @FontID ",
+        "Read | 1 | ID | @FontID ", "SQL | 2 | DELETE FROM TidxFonts WHERE ID = @FontID "};
     // The font classes that named the font fall back to none (0) in that language.
     int32_t slot = 10;
     for (const auto& d : fields->Items())
@@ -125,7 +126,8 @@ vb::Variant CImExport::Delete(CInstance&, const vb::Variant& Params) {
 
 vb::Variant CImExport::UpdateGroupTexts(CInstance&, const vb::Variant& Params) {
   if (Count(Params) != 3 || !IsList(Params))
-    vb::Raise(vb::err::InvalidProcedureCall, "updategroup takes three parameters: the group, a definition text and flags");
+    vb::Raise(vb::err::InvalidProcedureCall,
+              "updategroup takes three parameters: the group, a definition text and flags");
   const std::string fullName = TextElement(Params, 0, "group");
   const std::string text = TextElement(Params, 1, "definition text");
   const int32_t flags = WholeNumber(Element(Params, 2), "parameter 2 (flags)");
@@ -138,7 +140,8 @@ vb::Variant CImExport::UpdateGroupTexts(CInstance&, const vb::Variant& Params) {
   if (group == 0) return {};
   Reset();
   Set("@PID", group);
-  if (!Run({"SetErrorText | 0 | Error reading the texts of @PID", "SQL | 1 | SELECT Name, ID FROM TidxTexts WHERE ParentID = @PID ORDER BY ID",
+  if (!Run({"SetErrorText | 0 | Error reading the texts of @PID",
+            "SQL | 1 | SELECT Name, ID FROM TidxTexts WHERE ParentID = @PID ORDER BY ID",
             "GetRows | 1 |  | @ExistingData "}))
     return {};
   // The group's texts by name without regard to case, in the order the database gave them.

@@ -224,8 +224,8 @@ std::string CImExport::CopyFontClasses(const std::vector<int32_t>* ids) {
     const int32_t last = static_cast<int32_t>(ids->size()) - 1;
     table = ByID(*cGl, *ids, [&](int32_t id, int32_t i) {
       std::vector<std::string> lines =
-          runOne({"SetErrorText | 0 | Font class @ID not found", "SQL | 1 | SELECT ID FROM TidxFontClasses WHERE ID = @ID ",
-                  "Read | 1 | ID | @Found "},
+          runOne({"SetErrorText | 0 | Font class @ID not found",
+                  "SQL | 1 | SELECT ID FROM TidxFontClasses WHERE ID = @ID ", "Read | 1 | ID | @Found "},
                  "WHERE TidxFontClasses.ID = @ID ");
       Set("@ID", id);
       Run(lines);

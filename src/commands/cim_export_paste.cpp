@@ -119,10 +119,10 @@ bool CImExport::ReadSection(const std::string& section, const std::string& text,
   const vb::Variant names = Get("@Columns");
   for (const vb::Variant& c : names.AsArray().Data()) columns.insert(Lower(ValueText::TextOf(c)));
   const std::string prefix = Lower(table) + ".";
-  std::string required = section == "IndexGroups"   ? "tidxgroups.name"
-                         : section == "IndexTexts"  ? "tidxtexts.name"
-                         : section == "Fonts"       ? "tidxfonts.name"
-                                                    : "tidxfontclasses.name";
+  std::string required = section == "IndexGroups"  ? "tidxgroups.name"
+                         : section == "IndexTexts" ? "tidxtexts.name"
+                         : section == "Fonts"      ? "tidxfonts.name"
+                                                   : "tidxfontclasses.name";
   bool hasRequired = false, hasFullName = false;
   for (int32_t c = 0; c <= first.UBound(2); ++c) {
     const std::string name = ValueText::TextOf(first.At(0, c));
@@ -148,8 +148,8 @@ bool CImExport::ReadSection(const std::string& section, const std::string& text,
     fine = false;
   }
   if (!hasRequired) {
-    CommandFailure(vb::err::InvalidProcedureCall, "the header of <" + section + "> lacks the field " +
-                                                      std::string(TableOf(section)) + ".Name");
+    CommandFailure(vb::err::InvalidProcedureCall,
+                   "the header of <" + section + "> lacks the field " + std::string(TableOf(section)) + ".Name");
     fine = false;
   }
   if (section == "IndexGroups" && !hasFullName) {
@@ -167,8 +167,8 @@ void CImExport::PasteGroupsAndTexts(const std::string& text, int32_t target) {
   // The target must be there: no row goes below a group that does not exist.
   Reset();
   Set("@PID", target);
-  if (!Run({"SetErrorText | 0 | The target group @PID is not there", "SQL | 1 | SELECT ID FROM TidxGroups WHERE ID = @PID ",
-            "Read | 1 | ID | @Found "}))
+  if (!Run({"SetErrorText | 0 | The target group @PID is not there",
+            "SQL | 1 | SELECT ID FROM TidxGroups WHERE ID = @PID ", "Read | 1 | ID | @Found "}))
     return;
   const int32_t steps = cGl->StatusMaxFromArrays({groups, texts});
   int32_t counter = 0;
@@ -281,8 +281,8 @@ void CImExport::PasteFontClasses(const std::string& text) {
   Reset();
   auto fields = std::make_shared<CDBFields>();
   Set("@DBFields", vb::Variant(fields));
-  if (!Run({"SetErrorText | 0 | Error reading the font classes' columns", "SQL | 1 | SELECT * FROM TidxFontClasses WHERE 0 = 1",
-            "GetExtFieldInfo | 1 | @DBFields"}))
+  if (!Run({"SetErrorText | 0 | Error reading the font classes' columns",
+            "SQL | 1 | SELECT * FROM TidxFontClasses WHERE 0 = 1", "GetExtFieldInfo | 1 | @DBFields"}))
     return;
   std::vector<std::string> columns;
   for (const auto& d : fields->Items())
@@ -316,8 +316,8 @@ void CImExport::PasteFontClasses(const std::string& text) {
     if (!fontsFound) continue;
     Reset();
     Set("@Name", name);
-    if (Run({"SetErrorText | 0 | Error inserting FontClass: @Name", "SQL | 1 | SELECT * FROM TidxFontClasses WHERE 0 = 1",
-             "AddNew | 1 | " + fieldList + " | " + valueList}))
+    if (Run({"SetErrorText | 0 | Error inserting FontClass: @Name",
+             "SQL | 1 | SELECT * FROM TidxFontClasses WHERE 0 = 1", "AddNew | 1 | " + fieldList + " | " + valueList}))
       ++inserted_;
   }
 }

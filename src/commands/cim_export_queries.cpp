@@ -38,7 +38,9 @@ std::string CopyTree() {
 
 }  // namespace
 
-std::string GroupIDQuery() { return std::string(kNamePath) + "SELECT ID FROM path WHERE FullName = @FullName COLLATE NOCASE ORDER BY ID"; }
+std::string GroupIDQuery() {
+  return std::string(kNamePath) + "SELECT ID FROM path WHERE FullName = @FullName COLLATE NOCASE ORDER BY ID";
+}
 
 std::string TextIDQuery() {
   return std::string(kNamePath) +
@@ -145,8 +147,8 @@ bool BoolElement(const vb::Variant& params, int32_t index, const std::string& wh
 int32_t WholeNumber(const vb::Variant& value, const std::string& what) {
   vb::Variant v = vb::ValueOf(value);
   auto refuse = [&]() -> int32_t {
-    vb::Raise(vb::err::TypeMismatch, what + " is no whole number: " +
-                                         (v.IsString() ? "'" + v.AsString() + "'" : v.TypeName()));
+    vb::Raise(vb::err::TypeMismatch,
+              what + " is no whole number: " + (v.IsString() ? "'" + v.AsString() + "'" : v.TypeName()));
   };
   switch (v.Type()) {
     case vb::VarType::Byte:

@@ -90,8 +90,7 @@ TEST_F(CopyCommand, GroupTreesOfAnyDepth) {
   EXPECT_EQ(Column("IndexGroups", copy, "FullName"), groups);
   EXPECT_EQ(Column("IndexTexts", copy, "FullName"), texts);
   // The deepest group and text are found by their full names.
-  EXPECT_EQ(Column("IndexGroups", Copy(List({"<IndexGroups>", "UserTexts." + path})), "FullName"),
-            Names{"D12"});
+  EXPECT_EQ(Column("IndexGroups", Copy(List({"<IndexGroups>", "UserTexts." + path})), "FullName"), Names{"D12"});
   EXPECT_EQ(Column("IndexTexts", Copy(List({"<IndexTexts>", "UserTexts." + path + ".x12"})), "TidxTexts.Name"),
             Names{"x12"});
   // Groups are listed parents first, so that a paste finds each group's parent.
@@ -233,7 +232,8 @@ TEST_F(FontCopyCommand, FontsAllAndByName) {
 TEST_F(FontCopyCommand, FontClassesCarryFontNames) {
   EXPECT_EQ(Copy(Variant("<FontClasses>")),
             "<FontClasses>\r\nTidxFontClasses.Name\tL1031\tL1033\r\nButtons\tStandard\tBig\r\nLoose\t\t\r\n");
-  EXPECT_EQ(Copy(List({"<FontClasses>", "Loose"})), "<FontClasses>\r\nTidxFontClasses.Name\tL1031\tL1033\r\nLoose\t\t\r\n");
+  EXPECT_EQ(Copy(List({"<FontClasses>", "Loose"})),
+            "<FontClasses>\r\nTidxFontClasses.Name\tL1031\tL1033\r\nLoose\t\t\r\n");
   EXPECT_TRUE(errors.empty()) << FirstError();
 }
 

@@ -92,8 +92,7 @@ TEST_F(Dispatch, PasteIntoTheEditorsDatabaseTellsTheUserAndRebuilds) {
   InitialiseEditor();
   const std::string text = "<IndexTexts>\r\nTidxTexts.Name\tTidxTexts.L1031\r\nt2\tZwei\r\n";
   Send("GLOBAL", "paste", List({Variant(text), "<IndexTexts>", "UserTexts.Target"}));
-  EXPECT_NE(win::ModalService::Current().LogText().find(MResources::LoadResStringG(100)),
-            std::string::npos)
+  EXPECT_NE(win::ModalService::Current().LogText().find(MResources::LoadResStringG(100)), std::string::npos)
       << win::ModalService::Current().LogText();
   EXPECT_EQ(inst->ADO, nullptr);  // released by the rebuild
   EXPECT_FALSE(p.Scalar("SELECT ID FROM TidxTexts WHERE Name = 't2'").IsEmpty());
@@ -108,7 +107,7 @@ TEST_F(Dispatch, NoMessageNorRebuildWhenNothingWasInsertedOrNoneWasAskedFor) {
   const Variant cases[] = {
       List({Variant(text), "<IndexTexts>", "UserTexts.Target"}),  // t1 is there: refused, nothing inserted
       List({Variant("<IndexTexts>\r\nTidxTexts.Name\r\nt3\r\n"), "<IndexTexts>", "UserTexts.Target", false, "", 0,
-            true}),                                                        // the no-refresh flag
+            true}),                                                                 // the no-refresh flag
       List({Variant("<IndexTexts>\r\nTidxTexts.Name\r\nt4\r\n"), "<IndexTexts>"}),  // two elements
   };
   for (const Variant& params : cases) {
