@@ -87,11 +87,19 @@ std::string LostCharactersLine(std::string_view what, LCID lcid, NoCodePage rule
   return line;
 }
 
-std::string StoredToUnicode(std::string_view stored, LCID lcid, NoCodePage rule) {
+std::string StoredToUnicode(std::string_view stored, LCID lcid, NoCodePage rule, std::string* unreadable) {
+  if (unreadable) unreadable->clear();
   if (stored.empty()) return {};
   int codePage = CodePageFor(lcid, rule);
   if (codePage < 0) return std::string(stored);
-  return CodePageToUnicode(codePage, UnicodeToCodePage(CodePageAcp, stored));
+  bool used = false;
+  std::string bytes = UnicodeToCodePage(CodePageAcp, stored, unreadable ? &used : nullptr);
+  if (used) *unreadable = CharactersLacking(CodePageAcp, stored);
+  std::string text = CodePageToUnicode(codePage, bytes);
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  if (unreadable && text.find(kReplacement) != std::string::npos && unreadable->find(kReplacement) == std::string::npos)
+    *unreadable += kReplacement;
+  return text;
 }
 
 std::string UnicodeToStoredForColumn(std::string_view text, std::string_view columnName, NoCodePage rule,
@@ -99,8 +107,9 @@ std::string UnicodeToStoredForColumn(std::string_view text, std::string_view col
   return UnicodeToStored(text, LanguageColumnLocale(columnName), rule, lost);
 }
 
-std::string StoredToUnicodeForColumn(std::string_view stored, std::string_view columnName, NoCodePage rule) {
-  return StoredToUnicode(stored, LanguageColumnLocale(columnName), rule);
+std::string StoredToUnicodeForColumn(std::string_view stored, std::string_view columnName, NoCodePage rule,
+                                     std::string* unreadable) {
+  return StoredToUnicode(stored, LanguageColumnLocale(columnName), rule, unreadable);
 }
 
 std::string StoredTextForCharset(std::string_view stored, int charset) {

@@ -18,7 +18,9 @@
 // - Nothing is lost without notice: UnicodeToStored tells the caller (`lost`) which characters the
 //   code page lacks (each once, in the order they first occur; "" when none), and
 //   LostCharactersLine words that for the user: which text, which language, which characters.
-//   Text that is not valid UTF-8 counts as U+FFFD there.
+//   Text that is not valid UTF-8 counts as U+FFFD there. StoredToUnicode tells (`unreadable`) the
+//   characters of a text that is no stored form (characters the system code page lacks) and
+//   U+FFFD for byte sequences the language's code page does not define, each once.
 // - Since the system code page is single-byte, a stored text has as many characters as the
 //   language's code page needed bytes, and every stored byte survives StoredToUnicode followed
 //   by UnicodeToStored for single-byte language code pages.
@@ -44,12 +46,15 @@ int StoredCodePage(LCID lcid);
 
 // `lost`, when given, receives the characters that became "?" (see the rules).
 std::string UnicodeToStored(std::string_view text, LCID lcid, NoCodePage rule, std::string* lost = nullptr);
-std::string StoredToUnicode(std::string_view stored, LCID lcid, NoCodePage rule);
+// `unreadable`, when given, receives what cannot be read back as the language's text (see the
+// rules); "" when the text converts whole.
+std::string StoredToUnicode(std::string_view stored, LCID lcid, NoCodePage rule, std::string* unreadable = nullptr);
 
 // The same for a language column named "L" and the locale ID.
 std::string UnicodeToStoredForColumn(std::string_view text, std::string_view columnName, NoCodePage rule,
                                      std::string* lost = nullptr);
-std::string StoredToUnicodeForColumn(std::string_view stored, std::string_view columnName, NoCodePage rule);
+std::string StoredToUnicodeForColumn(std::string_view stored, std::string_view columnName, NoCodePage rule,
+                                     std::string* unreadable = nullptr);
 
 // The characters of `text` that `codePage` lacks (CodePageAcp: the system's), each once, in the
 // order they first occur.

@@ -113,6 +113,26 @@ TEST_F(StoredTextTest, CharactersTheLanguageLacksAreReportedOnce) {
   EXPECT_EQ(lost, "öß");
 }
 
+TEST_F(StoredTextTest, WhatCannotBeReadBackIsReported) {
+  const struct {
+    const char* stored;
+    win::LCID lcid;
+    const char* text;
+    const char* unreadable;
+  } cases[] = {
+      {"\xC3\x84\xC3\xA0", 1049, "Да", ""},                    // Ä à: the bytes C4 E0 of code page 1251
+      {"Größe", 1031, "Größe", ""},                            // the system's own code page
+      {"aДb", 1049, "a?b", "Д"},                               // no stored form: 1252 lacks Д
+      {"\xE2\x80\x9A", 1041, "\xEF\xBF\xBD", "\xEF\xBF\xBD"},  // byte 82, a lead byte of 932 without its trail
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::string unreadable = "left over";
+    EXPECT_EQ(StoredToUnicode(c.stored, c.lcid, NoCodePage::UseSystem, &unreadable), c.text);
+    EXPECT_EQ(unreadable, c.unreadable);
+  }
+}
+
 TEST_F(StoredTextTest, LostCharactersLineNamesTextLanguageAndCharacters) {
   EXPECT_EQ(win::LostCharactersLine("Index text A.t1", 1049, NoCodePage::KeepText, "äÄ"),
             "Index text A.t1, language 1049 (code page 1251): the characters \"äÄ\" cannot be stored and became \"?\"");

@@ -1,0 +1,212 @@
+// The export to a translator database, driven through its dialog as a person would.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "translator/fexport_to_translator_db.h"
+#include "translator/mexport_to_translator_db.h"
+#include "translator/mtranslator_db.h"
+#include "translator_fixture.h"
+
+namespace translator_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// What the person chooses in the export dialog.
+struct Choice {
+  int32_t source = 1031;
+  std::vector<int32_t> targets{};
+  std::vector<int32_t> helps{};
+  bool unicode = true;
+  std::string target{};  // empty: the proposed name
+};
+
+std::string Key(int32_t lcid) { return "L" + std::to_string(lcid); }
+
+// Queues the person's work in the next export dialog: the choices, then OK.
+void QueueExportDialog(const Choice& c) {
+  ui::QueueFormScript<FExportToTranslatorDB>([c](FExportToTranslatorDB& f) {
+    auto combo = f.cmbSourceLanguage();
+    for (int32_t i = 0; i < combo->ListCount(); ++i)
+      if (combo->ItemData(i) == c.source) combo->UserSelect(i);
+    for (int32_t t : c.targets) f.lvwTargetLanguages()->UserCheck(Key(t), true);
+    for (int32_t h : c.helps) f.lvwHelpLanguages()->UserCheck(Key(h), true);
+    f.optToolbox_Translator(c.unicode ? 0 : 1)->UserClick();
+    if (!c.target.empty()) {
+      f.txtTranslatorDBName()->SelectAll();
+      f.txtTranslatorDBName()->UserPaste(c.target);
+    }
+    f.cmdOk()->UserClick();
+  });
+}
+
+class ExportTest : public TranslatorTest {
+ protected:
+  ExportTest() : p({1031, 1033, 1049, 1036}) {
+    group = p.Group("Alarms");
+    start = p.Text(group, "Start", {{1031, "Start"}, {1033, "Start"}, {1049, "\xC3\x84\xC3\xA0"}, {1036, "Démarrer"}});
+    stop = p.Text(group, "Stop", {{1031, "Halt"}});
+    done = p.Text(group, "Done", {{1031, "Fertig"}, {1033, "Done"}});
+    p.Flags(done, 1033, CIdxTextFlags::DC).Flags(done, 1049, CIdxTextFlags::ENE).Flags(start, 1033, CIdxTextFlags::TL);
+    int32_t font = p.Font("Standard");
+    p.FontClass("Buttons", {{1031, font}, {1033, font}, {1049, font}, {1036, font}});
+    p.Close();
+    target = MTranslatorDB::ProposedTranslatorDBName(p.Path());
+  }
+
+  // `answer` answers the question whether to overwrite the file (its default is Yes).
+  void Export(const Choice& c, std::optional<int32_t> answer = std::nullopt) {
+    QueueExportDialog(c);
+    if (answer) win::ModalService::Current().QueueAnswer(*answer);
+    Editor e(p);
+    MExportToTranslatorDB::ExportToTranslatorDB(p.Path(), *e.inst);
+  }
+  std::string Log() { return win::ModalService::Current().LogText(); }
+  std::string ProjectFlags(int32_t text, int32_t lcid) {
+    return Value(p.Path(), "SELECT " + Key(lcid) + " FROM TidxTextFlags WHERE TextID = " + std::to_string(text));
+  }
+
+  fixture::ProjectBuilder p;
+  int32_t group = 0, start = 0, stop = 0, done = 0;
+  std::string target;
+};
+
+TEST_F(ExportTest, EachLanguageGetsItsRoleInTheFile) {
+  Export({.source = 1031, .targets = {1049, 1033}, .helps = {}, .unicode = false});
+  ASSERT_TRUE(std::filesystem::exists(target)) << Log();
+  Export({.source = 1031, .targets = {1033}, .helps = {1049}, .unicode = false});  // overwritten after the question
+  const struct {
+    int32_t lcid;
+    const char* toolBoxAccess;  // "<none>": no row
+    bool columns;
+  } roles[] = {
+      {1031, "0", true},       // source
+      {1033, "-1", true},      // target
+      {1049, "0", true},       // help
+      {1036, "<none>", false}, // none
+  };
+  for (const auto& r : roles) {
+    SCOPED_TRACE(r.lcid);
+    EXPECT_EQ(Value(target, "SELECT ToolBoxAccess FROM TcfgLanguages WHERE LCID = " + std::to_string(r.lcid)),
+              r.toolBoxAccess);
+    for (const char* table : {"TidxTexts", "TidxTextFlags", "TidxFontClasses"})
+      EXPECT_EQ(Value(target, "SELECT count(*) FROM pragma_table_info('" + std::string(table) + "') WHERE name = '" +
+                                  Key(r.lcid) + "'"),
+                r.columns ? "1" : "0")
+          << table;
+  }
+  // The entries name the source for each target, in the file and in the project; the earlier
+  // export's target stays pending in the project.
+  EXPECT_THAT(Entries(target), ElementsAre("L1033=L1031", "UniCode=0"));
+  EXPECT_THAT(Entries(p.Path()), ElementsAre("L1033=L1031", "L1049=L1031"));
+  EXPECT_THAT(Log(), HasSubstr("ist schon vorhanden"));
+  // Every table came with its rows; no work file is left beside the target.
+  EXPECT_EQ(Value(target, "SELECT count(*) FROM TidxTexts"), "3");
+  EXPECT_EQ(Value(target, "SELECT count(*) FROM TidxFontClasses"), "1");
+  EXPECT_EQ(Value(target, "SELECT count(*) FROM TidxGroups"), Value(p.Path(), "SELECT count(*) FROM TidxGroups"));
+  EXPECT_THAT(FilesIn(p.Folder()), ElementsAre("Project.zvs", "ProjectTranslator.zvs"));
+}
+
+TEST_F(ExportTest, TextsOfTheTargetsAreFlaggedExportedUnlessFinishedOrExcluded) {
+  Export({.source = 1031, .targets = {1033, 1049}, .helps = {}, .unicode = true});
+  const struct {
+    int32_t text;
+    int32_t lcid;
+    const char* flags;
+  } cases[] = {
+      {start, 1033, "5"},  // TL kept, E added
+      {start, 1049, "1"},  // no value before
+      {stop, 1033, "1"},   // no flag row before: one is made
+      {done, 1033, "32"},  // finished
+      {done, 1049, "64"},  // not to be exported
+      {start, 1031, ""},   // the source is not flagged
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProjectFlags(c.text, c.lcid), c.flags) << c.text << " " << c.lcid;
+  // The file carries the flags as they were before the export.
+  EXPECT_EQ(Value(target, "SELECT L1033 FROM TidxTextFlags WHERE TextID = " + std::to_string(start)), "4");
+  EXPECT_EQ(Value(target, "SELECT count(*) FROM TidxTextFlags"), "2");
+}
+
+TEST_F(ExportTest, TheConversionGivesUnicodeAndWithoutItTheStoredForm) {
+  Export({.source = 1031, .targets = {1049}, .helps = {1033}, .unicode = true});
+  EXPECT_EQ(Value(target, "SELECT L1049 FROM TidxTexts WHERE ID = " + std::to_string(start)), "Да");
+  EXPECT_EQ(Value(target, "SELECT L1031 FROM TidxTexts WHERE ID = " + std::to_string(start)), "Start");
+  EXPECT_THAT(Entries(target), ElementsAre("L1049=L1031", "UniCode=1"));
+  Export({.source = 1031, .targets = {1049}, .helps = {1033}, .unicode = false});
+  EXPECT_EQ(Value(target, "SELECT L1049 FROM TidxTexts WHERE ID = " + std::to_string(start)), "\xC3\x84\xC3\xA0");
+  EXPECT_THAT(Entries(target), ElementsAre("L1049=L1031", "UniCode=0"));
+}
+
+// Bad input: a clear message, the project and an old file at the target as they were, nothing
+// half written beside them.
+TEST_F(ExportTest, RefusedExportsChangeNothing) {
+  Export({.source = 1031, .targets = {1033}, .helps = {}, .unicode = false});
+  const std::string oldFile = fixture::TempFolder::Read(target);
+  const std::string folder = (p.Folder() / "sub.zvs").string();
+  std::filesystem::create_directory(folder);
+  const std::string junk = (p.Folder() / "notes.zvs").string();
+  std::ofstream(junk) << "a text file, no database";
+  // Another project open in the studio, and a program that holds the old file.
+  fixture::ProjectBuilder other({1031}, {.fileName = "Other.zvs"});
+  other.Close();
+  auto otherOpen = db::Connection::Create();
+  otherOpen->Open(other.ConnectionString());
+  sqlite3* holder = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    Choice choice;
+    const char* message;
+    std::optional<int32_t> answer = std::nullopt;  // to the overwrite question
+  };
+  Case cases[] = {
+      {"declined overwrite", [] {}, {.targets = {1033}}, "Die Datenbank wurde nicht erzeugt", win::vbNo},
+      {"the project file", [] {}, {.targets = {1033}, .target = p.Path()}, "Projektdatei"},
+      {"the template", [] {}, {.targets = {1033}, .target = MTranslatorDB::TemplatePath()}, "Vorlage"},
+      {"a folder", [] {}, {.targets = {1033}, .target = folder}, "ist ein Ordner"},
+      {"no database", [] {}, {.targets = {1033}, .target = junk}, "keine Datenbank"},
+      {"a capital extension", [] {}, {.targets = {1033}, .target = target.substr(0, target.size() - 3) + "ZVS"},
+       "muss auf \".zvs\" enden"},
+      {"a stored text in no stored form",
+       [&] { p.Exec("UPDATE TidxTexts SET L1049 = 'Д' WHERE ID = ?1", {start}).Close(); },
+       {.targets = {1049}},
+       "kann nicht in Unicode gewandelt werden"},
+      {"another open database", [] {}, {.targets = {1033}, .target = other.Path()}, "bereits geöffnet"},
+      {"a file another program holds",
+       [&] {
+         sqlite3_open(target.c_str(), &holder);
+         sqlite3_exec(holder, "BEGIN; SELECT count(*) FROM TidxTexts;", nullptr, nullptr, nullptr);
+       },
+       {.targets = {1033}},
+       "im Zugriff"},
+      {"a table missing",
+       [&] {
+         sqlite3_close_v2(holder);
+         p.Exec("DROP TABLE TidxForms").Close();
+       },
+       {.targets = {1033}},
+       "TidxForms"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::ModalService::Current().ClearLog();
+    c.arrange();
+    const std::string before = Dump(p.Path());
+    Export(c.choice, c.answer);
+    // A dialog that refuses the path keeps it open; the person then cancels.
+    EXPECT_THAT(Log(), HasSubstr(c.message));
+    EXPECT_EQ(Dump(p.Path()), before);
+    EXPECT_EQ(fixture::TempFolder::Read(target), oldFile);
+    EXPECT_EQ(FilesIn(p.Folder()).size(), 4u) << ::testing::PrintToString(FilesIn(p.Folder()));
+    win::ModalService::Current().Reset();
+  }
+}
+
+}  // namespace
+}  // namespace translator_test
