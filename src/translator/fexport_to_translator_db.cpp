@@ -22,8 +22,8 @@ void FExportToTranslatorDB::CreateControls() {
     list->SetView(3);
     list->Move(l, 1200, 3600, 2400);
     list->AddColumn("Language", "", 3600);
-    subscriptions_.push_back(
-        list->ItemCheck.Add([this, raw = list.get()](const ui::ListItemPtr& item) { lvwLanguages_ItemCheck(*raw, item); }));
+    subscriptions_.push_back(list->ItemCheck.Add(
+        [this, raw = list.get()](const ui::ListItemPtr& item) { lvwLanguages_ItemCheck(*raw, item); }));
   };
   label("lblSourceLanguage", "Ausgangssprache", 120, 120, 3600);
   auto combo = Add<ui::ComboBox>("cmbSourceLanguage");
@@ -70,7 +70,9 @@ std::shared_ptr<ui::ComboBox> FExportToTranslatorDB::cmbSourceLanguage() {
 std::shared_ptr<ui::ListView> FExportToTranslatorDB::lvwTargetLanguages() {
   return Get<ui::ListView>("lvwTargetLanguages");
 }
-std::shared_ptr<ui::ListView> FExportToTranslatorDB::lvwHelpLanguages() { return Get<ui::ListView>("lvwHelpLanguages"); }
+std::shared_ptr<ui::ListView> FExportToTranslatorDB::lvwHelpLanguages() {
+  return Get<ui::ListView>("lvwHelpLanguages");
+}
 std::shared_ptr<ui::TextBox> FExportToTranslatorDB::txtTranslatorDBName() {
   return Get<ui::TextBox>("txtTranslatorDBName");
 }

@@ -69,7 +69,9 @@ void FReimportFromTranslatorDB::CreateControls() {
   Add<ui::ImageList>("iml")->Add("language");
 }
 
-std::shared_ptr<ui::TextBox> FReimportFromTranslatorDB::txtDatabaseName() { return Get<ui::TextBox>("txtDatabaseName"); }
+std::shared_ptr<ui::TextBox> FReimportFromTranslatorDB::txtDatabaseName() {
+  return Get<ui::TextBox>("txtDatabaseName");
+}
 std::shared_ptr<ui::CommandButton> FReimportFromTranslatorDB::cmdChooseDatabase() {
   return Get<ui::CommandButton>("cmdChooseDatabase");
 }
@@ -112,7 +114,8 @@ void FReimportFromTranslatorDB::UpdateControls() {
     auto item = list->AddItem(column, MExportToTranslatorDB::GetLanguageName(lcid));
     item->SetSmallIcon(1);
     const std::string& source = projectValues[j];
-    item->SetSubItem(1, MExportToTranslatorDB::GetLanguageName(static_cast<int32_t>(win::LanguageColumnLocale(source))));
+    item->SetSubItem(1,
+                     MExportToTranslatorDB::GetLanguageName(static_cast<int32_t>(win::LanguageColumnLocale(source))));
     item->SetTag(vb::Variant(source));
   }
 }
@@ -132,7 +135,8 @@ void FReimportFromTranslatorDB::cmdChooseDatabase_Click() {
   auto box = txtDatabaseName();
   dialog->FileName = box->Text();
   if (dialog->FileName.empty()) {
-    std::string own = win::GetModuleFileName(reinterpret_cast<const void*>(&MReimportFromTranslatorDB::ProjectLanguages));
+    std::string own =
+        win::GetModuleFileName(reinterpret_cast<const void*>(&MReimportFromTranslatorDB::ProjectLanguages));
     dialog->FileName = std::filesystem::path(own).parent_path().string();
   }
   bool chosen = false;

@@ -117,10 +117,12 @@ void SetRoles(db::Connection& file, const ExportPlan& plan) {
 
 void StoreEntries(const std::string& file, const ExportPlan& plan) {
   MTranslatorDB::ConfigFile config(file);
-  if (!config.IsOpen()) vb::Raise(vb::err::InvalidProcedureCall, "Die Konfiguration von " + file + " ist nicht lesbar.");
+  if (!config.IsOpen())
+    vb::Raise(vb::err::InvalidProcedureCall, "Die Konfiguration von " + file + " ist nicht lesbar.");
   for (const auto& l : plan.languages)
     if (l.role == Role::Target) config.Store(MTranslatorDB::kSection, l.key, vb::Variant(SourceKey(plan)));
-  config.Store(MTranslatorDB::kSection, MTranslatorDB::kUniCodeKey, vb::Variant(static_cast<int16_t>(plan.unicode ? 1 : 0)));
+  config.Store(MTranslatorDB::kSection, MTranslatorDB::kUniCodeKey,
+               vb::Variant(static_cast<int16_t>(plan.unicode ? 1 : 0)));
   config.Close();
 }
 
@@ -151,13 +153,14 @@ void ConvertTexts(db::Connection& file) {
       values[i] = row.Value(col);
       if (row.IsNull(col) || !values[i].IsString() || values[i].AsString().empty()) continue;
       std::string unreadable;
-      std::string text = win::StoredToUnicode(values[i].AsString(), locales[i], win::NoCodePage::UseSystem, &unreadable);
+      std::string text =
+          win::StoredToUnicode(values[i].AsString(), locales[i], win::NoCodePage::UseSystem, &unreadable);
       if (!unreadable.empty())
         throw Refusal("Der Text mit der ID " + std::to_string(row.Int(0)) + " in der Spalte " + columns[i] +
                       " kann nicht in Unicode gewandelt werden: er ist nicht in der gespeicherten Form seiner Sprache "
                       "(nicht lesbar: \"" +
-                      unreadable + "\").\r\nORG: " + values[i].AsString() + " CONV: " + text +
-                      " Field:" + columns[i] + " ID:" + std::to_string(row.Int(0)));
+                      unreadable + "\").\r\nORG: " + values[i].AsString() + " CONV: " + text + " Field:" + columns[i] +
+                      " ID:" + std::to_string(row.Int(0)));
       if (text != values[i].AsString()) {
         values[i] = vb::Variant(std::move(text));
         any = true;
@@ -209,8 +212,9 @@ void MarkProject(const std::string& projectPath, const ExportPlan& plan, CInstan
       Run(project,
           "INSERT INTO TidxTextFlags (TextID) SELECT ID FROM TidxTexts WHERE NOT EXISTS "
           "(SELECT 1 FROM TidxTextFlags WHERE TidxTextFlags.TextID = TidxTexts.ID)");
-      Run(project, "UPDATE TidxTextFlags SET " + col + " = (coalesce(" + col + ", 0) | ?1) WHERE (coalesce(" + col +
-                       ", 0) & ?2) = 0 AND TextID IN (SELECT ID FROM TidxTexts)",
+      Run(project,
+          "UPDATE TidxTextFlags SET " + col + " = (coalesce(" + col + ", 0) | ?1) WHERE (coalesce(" + col +
+              ", 0) & ?2) = 0 AND TextID IN (SELECT ID FROM TidxTexts)",
           {vb::Variant(CIdxTextFlags::E), vb::Variant(CIdxTextFlags::DC | CIdxTextFlags::ENE)});
     }
     staged.Commit();
@@ -278,9 +282,8 @@ bool InitExportDialog(const std::string& projectPath, FExportToTranslatorDB& dia
 void FillLanguageControls(const std::string& projectPath, ui::ListView* list, ui::ComboBox* combo) {
   auto file = translator_sql::OpenFile(projectPath, true);
   std::vector<int32_t> lcids;
-  Run(*file, "SELECT LCID FROM TcfgLanguages ORDER BY rowid", {}, [&](const Row& row) {
-    lcids.push_back(static_cast<int32_t>(row.Int(0)));
-  });
+  Run(*file, "SELECT LCID FROM TcfgLanguages ORDER BY rowid", {},
+      [&](const Row& row) { lcids.push_back(static_cast<int32_t>(row.Int(0))); });
   file->Close();
   if (lcids.empty()) vb::Raise(db::ado_err::NoCurrentRecord, db::kNoCurrentRecordText);
   const int32_t developer = GetProjectDeveloperLCID(projectPath);

@@ -219,8 +219,9 @@ std::string Listed(const std::vector<std::string>& lines) {
 
 void Report(const Notes& notes) {
   if (!notes.skipped.empty())
-    MTranslatorDB::Message("Diese Texte wurden nicht übernommen, weil ihr Name in der Übersetzerdatenbank anders lautet:" +
-                           Listed(notes.skipped));
+    MTranslatorDB::Message(
+        "Diese Texte wurden nicht übernommen, weil ihr Name in der Übersetzerdatenbank anders lautet:" +
+        Listed(notes.skipped));
   if (!notes.lost.empty())
     MTranslatorDB::Message(
         "Diese Übersetzungen enthalten Zeichen, die die Codepage ihrer Sprache nicht kennt; sie wurden durch \"?\" "
@@ -269,11 +270,6 @@ bool ReimportTranslations(const std::string& projectPath, FReimportFromTranslato
 
     TextRows fileRows = ReadTexts(*file, choices, true);
     file->Close();
-    std::vector<std::string> keys;
-    for (const auto& c : choices) keys.push_back(c.key);
-    // The entries go first and come back when a later step fails.
-    translator_project::PendingEntries entries(projectPath);
-    entries.Delete(keys);
     translator_project::Change change(project.Get());
     translator_project::EnsureFlagColumns(Editinst, project.Ptr(), projectPath);
     TextRows projectRows = ReadTexts(project.Get(), choices, true);
@@ -285,6 +281,13 @@ bool ReimportTranslations(const std::string& projectPath, FReimportFromTranslato
                     "Projekts überein.");
     Apply(project.Get(), changes, choices, projectRows);
     change.Commit();
+    // The languages are no longer pending once their texts are in; a deletion that fails is
+    // reported and leaves them offered again, which a second re-import cannot harm (no text has
+    // its flag E any more).
+    std::vector<std::string> keys;
+    for (const auto& c : choices) keys.push_back(c.key);
+    translator_project::PendingEntries entries(projectPath);
+    entries.Delete(keys);
     entries.Keep();
     Report(notes);
     return true;

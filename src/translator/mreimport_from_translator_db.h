@@ -22,8 +22,9 @@
 //   TidxTextFlags or a column it needs (the target's text and flag columns, the source's text
 //   column), a project lacking the target's or the source's text column, a language or source name
 //   that is no language column name.
-// - The texts, the flags and the removal of the languages' pending entries are one change: a
-//   failure at any step leaves the project as it was. With no language checked nothing changes.
+// - The texts and the flags are one change: a failure at any step leaves the project as it was.
+//   Only then are the languages' pending entries deleted. With no language checked nothing
+//   changes.
 // - ReimportFromTranslatorDB reports every failure ("Reimportieren der gewählten
 //   Datenbankinformationen fehlgeschlagen"); nothing escapes it.
 #include <cstdint>

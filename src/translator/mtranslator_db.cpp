@@ -56,8 +56,7 @@ std::string ReplaceProblem(const std::string& path) {
       "Die Datei befindet sich im Zugriff und kann nicht überschrieben werden.\r\n"
       "Schließen Sie alle Anwendungen, die auf diese Datei verweisen oder geben Sie einen anderen Dateinamen an";
   if (win::IsReadOnlyFile(path) || win::IsFileInUse(path)) return inUse;
-  if (!IsDatabaseFile(path))
-    return "Die Datei " + path + " ist keine Datenbank und wird nicht überschrieben.";
+  if (!IsDatabaseFile(path)) return "Die Datei " + path + " ist keine Datenbank und wird nicht überschrieben.";
   // Another program that reads or writes the file holds a lock on it.
   if (!translator_sql::CanLockExclusively(path)) return inUse;
   return {};

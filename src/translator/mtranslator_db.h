@@ -34,7 +34,7 @@ inline constexpr const char* kUniCodeKey = "UniCode";
 inline constexpr const char* kVersionKey = "SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0";
 
 // The tables an export copies, in their order, and the language table it appends to.
-inline constexpr const char* kExportedTables[] = {"TidxTexts", "TidxTextFlags", "TidxGroups",      "TidxForms",
+inline constexpr const char* kExportedTables[] = {"TidxTexts", "TidxTextFlags",   "TidxGroups",   "TidxForms",
                                                   "TidxFonts", "TidxFontClasses", "TidxControls", "TidxConnections"};
 inline constexpr const char* kLanguageTable = "TcfgLanguages";
 
@@ -66,10 +66,10 @@ class StagedTranslatorDB {
   void Finish();
 
  private:
-  std::string target_;   // as the user gave it
-  std::string native_;   // the target as a path of this system
-  std::string work_;     // the work file beside the target
-  std::string backup_;   // the old file while Commit waits for Finish ("" when there was none)
+  std::string target_;      // as the user gave it
+  std::string native_;      // the target as a path of this system
+  std::string work_;        // the work file beside the target
+  std::string backup_;      // the old file while Commit waits for Finish ("" when there was none)
   bool committed_ = false;  // the work file has become the target
   bool finished_ = false;   // the change is kept
 };

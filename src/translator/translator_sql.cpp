@@ -57,7 +57,8 @@ vb::Variant Row::Value(int column) const { return db::ColumnVariant(Stmt(stmt_),
 bool Row::IsNull(int column) const { return sqlite3_column_type(Stmt(stmt_), column) == SQLITE_NULL; }
 std::string Row::Text(int column) const {
   const auto* p = sqlite3_column_text(Stmt(stmt_), column);
-  return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(Stmt(stmt_), column)))
+  return p ? std::string(reinterpret_cast<const char*>(p),
+                         static_cast<size_t>(sqlite3_column_bytes(Stmt(stmt_), column)))
            : std::string();
 }
 int64_t Row::Int(int column) const { return sqlite3_column_int64(Stmt(stmt_), column); }

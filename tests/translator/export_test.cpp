@@ -86,10 +86,10 @@ TEST_F(ExportTest, EachLanguageGetsItsRoleInTheFile) {
     const char* toolBoxAccess;  // "<none>": no row
     bool columns;
   } roles[] = {
-      {1031, "0", true},       // source
-      {1033, "-1", true},      // target
-      {1049, "0", true},       // help
-      {1036, "<none>", false}, // none
+      {1031, "0", true},        // source
+      {1033, "-1", true},       // target
+      {1049, "0", true},        // help
+      {1036, "<none>", false},  // none
   };
   for (const auto& r : roles) {
     SCOPED_TRACE(r.lcid);
@@ -171,7 +171,9 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
       {"the template", [] {}, {.targets = {1033}, .target = MTranslatorDB::TemplatePath()}, "Vorlage"},
       {"a folder", [] {}, {.targets = {1033}, .target = folder}, "ist ein Ordner"},
       {"no database", [] {}, {.targets = {1033}, .target = junk}, "keine Datenbank"},
-      {"a capital extension", [] {}, {.targets = {1033}, .target = target.substr(0, target.size() - 3) + "ZVS"},
+      {"a capital extension",
+       [] {},
+       {.targets = {1033}, .target = target.substr(0, target.size() - 3) + "ZVS"},
        "muss auf \".zvs\" enden"},
       {"a stored text in no stored form",
        [&] { p.Exec("UPDATE TidxTexts SET L1049 = 'Д' WHERE ID = ?1", {start}).Close(); },

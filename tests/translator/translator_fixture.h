@@ -45,7 +45,8 @@ struct Editor {
 };
 
 // Every table of a database file, schema and rows, as text: two files are alike when their dumps
-// are equal.
+// are equal. Configuration entries count by section, key and value; their order of storing, and
+// the counter behind it, are no content.
 inline std::string Dump(const std::string& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -67,6 +68,8 @@ inline std::string Dump(const std::string& path) {
   sqlite3_finalize(st);
   for (const auto& [name, sql] : objects) {
     std::string q = "SELECT * FROM \"" + name + "\" ORDER BY rowid";
+    if (name == "ZVConfigEntries") q = "SELECT Section, Key, Value, ValueType FROM ZVConfigEntries ORDER BY 1, 2";
+    if (name == "sqlite_sequence") q = "SELECT * FROM sqlite_sequence WHERE name <> 'ZVConfigEntries' ORDER BY 1";
     if (sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr) != SQLITE_OK) continue;
     out += "[" + name + "]\n";
     while (sqlite3_step(st) == SQLITE_ROW) {
