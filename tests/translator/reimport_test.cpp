@@ -92,7 +92,7 @@ TEST_F(ReimportTest, TheFlagTable) {
     std::string expected;  // project flags after
   } cases[] = {
       {"finished text", E | DU | DC, TL, false, std::to_string(R | TL | DC)},  // 49 -> 38
-      {"changed source", E | TU, 0, true, std::to_string(R | DU)},           // 9 -> 18
+      {"changed source", E | TU, 0, true, std::to_string(R | DU)},             // 9 -> 18
       {"no flags in the file", E | TL | TU, std::nullopt, false, std::to_string(R)},
       {"not exported", R | TL, TU, true, std::to_string(R | TL)},
   };
@@ -171,7 +171,8 @@ TEST_F(ReimportTest, RowsWhoseNamesDifferAreSkippedAndReported) {
   EXPECT_EQ(Text(p.Path(), a, 1033), "old");
   EXPECT_EQ(Text(p.Path(), b, 1033), "Please");
   EXPECT_EQ(Flags(extra, 1033), "1");
-  EXPECT_THAT(Log(), HasSubstr("ID " + std::to_string(a) + ": \"A\" im Projekt, \"Renamed\" in der Übersetzerdatenbank"));
+  EXPECT_THAT(Log(),
+              HasSubstr("ID " + std::to_string(a) + ": \"A\" im Projekt, \"Renamed\" in der Übersetzerdatenbank"));
 }
 
 // Bad input: a clear message, and the project as it was (entries included).
@@ -199,8 +200,7 @@ TEST_F(ReimportTest, RefusedFilesChangeNothing) {
       {"a missing file", [&] { return (p.Folder() / "none.zvs").string(); }, "nicht vorhanden"},
       {"no database", [&] { return junk; }, "kann nicht geöffnet werden"},
       {"the project file", [&] { return p.Path(); }, "Projektdatei"},
-      {"a text column missing", [&] { return copyWith("ALTER TABLE TidxTexts DROP COLUMN L1033"); },
-       "TidxTexts.L1033"},
+      {"a text column missing", [&] { return copyWith("ALTER TABLE TidxTexts DROP COLUMN L1033"); }, "TidxTexts.L1033"},
       {"the source column missing", [&] { return copyWith("ALTER TABLE TidxTexts DROP COLUMN L1031"); },
        "TidxTexts.L1031"},
       {"the flag table missing", [&] { return copyWith("DROP TABLE TidxTextFlags"); }, "TidxTextFlags"},
@@ -215,8 +215,11 @@ TEST_F(ReimportTest, RefusedFilesChangeNothing) {
        },
        "gehört nicht zu diesem Projekt"},
       {"a text the project refuses",
-       [&] { return copyWith("PRAGMA ignore_check_constraints = ON; UPDATE TidxTexts SET L1033 = printf('%.300c', 'x') WHERE ID = " +
-                         std::to_string(b)); },
+       [&] {
+         return copyWith(
+             "PRAGMA ignore_check_constraints = ON; UPDATE TidxTexts SET L1033 = printf('%.300c', 'x') WHERE ID = " +
+             std::to_string(b));
+       },
        "kann nicht übernommen werden"},
   };
   for (auto& c : cases) {
