@@ -2,8 +2,8 @@
 #include "commands/cim_export.h"
 #include "commands/cim_export_internal.h"
 #include "commands/value_text.h"
+#include "editor/msurfing_tree.h"
 #include "frame/cinstance.h"
-#include "model/mzv_index_text_hirarch_func.h"
 #include "model/schema.h"
 #include "platform/db/column_props.h"
 #include "platform/ui/grid.h"
@@ -73,7 +73,7 @@ vb::Variant CImExport::CopySelection(CInstance& Editinst) {
   if (kind == "IDXU") {
     std::vector<int32_t> ids = Selection(*cGl, Editinst.tdbI);
     if (!ids.empty()) return CopyTextsByID(ids);
-    return CopyGroup(MZVIndexTextHirarchFunc::GetNodeID(Editinst.PID), false);
+    return CopyGroup(MSurfingTree::GetNodeID(Editinst.PID), false);
   }
   if (kind == "IXFT") {
     std::vector<int32_t> ids = Selection(*cGl, Editinst.tdbF);

@@ -4,8 +4,8 @@
 #include "commands/cim_export.h"
 #include "commands/cim_export_internal.h"
 #include "commands/value_text.h"
+#include "editor/msurfing_tree.h"
 #include "frame/cinstance.h"
-#include "model/mzv_index_text_hirarch_func.h"
 #include "model/schema.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
@@ -76,7 +76,7 @@ vb::Variant CImExport::PasteSelection(CInstance& Editinst, const std::string& Da
   if (kind == "IDX0")
     PasteAll(Data);
   else if (kind == "IDXU")
-    PasteGroupsAndTexts(Data, MZVIndexTextHirarchFunc::GetNodeID(Editinst.PID));
+    PasteGroupsAndTexts(Data, MSurfingTree::GetNodeID(Editinst.PID));
   else if (kind == "IXFT")
     PasteFonts(Data);
   else if (kind == "IXFC")

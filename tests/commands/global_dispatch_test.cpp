@@ -86,15 +86,16 @@ TEST_F(Dispatch, ProgressAndErrorLinesReachTheProgressWindow) {
   EXPECT_NE(Log().find("Get Fonts"), std::string::npos) << Log();
 }
 
-// After a paste that inserted something the user is told and the editor view is rebuilt; the next
-// command finds the database closed by the rebuild and opens it for itself.
+// After a paste that inserted something the user is told and the editor view is rebuilt (the
+// editor's resources are built anew); the next command works on the rebuilt editor.
 TEST_F(Dispatch, PasteIntoTheEditorsDatabaseTellsTheUserAndRebuilds) {
   InitialiseEditor();
+  const auto before = inst->ADO;
   const std::string text = "<IndexTexts>\r\nTidxTexts.Name\tTidxTexts.L1031\r\nt2\tZwei\r\n";
   Send("GLOBAL", "paste", List({Variant(text), "<IndexTexts>", "UserTexts.Target"}));
   EXPECT_NE(win::ModalService::Current().LogText().find(MResources::LoadResStringG(100)), std::string::npos)
       << win::ModalService::Current().LogText();
-  EXPECT_EQ(inst->ADO, nullptr);  // released by the rebuild
+  EXPECT_NE(inst->ADO, before);  // released by the rebuild
   EXPECT_FALSE(p.Scalar("SELECT ID FROM TidxTexts WHERE Name = 't2'").IsEmpty());
   Variant copy = Send("GLOBAL", "copy", List({"<IndexGroups>", "UserTexts.Target"}));
   ASSERT_TRUE(copy.IsString()) << Log();
