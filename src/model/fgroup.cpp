@@ -100,9 +100,11 @@ void FGroup::TxtName_Change() {
 void FGroup::cmdOk_Click() {
   const std::string text = TxtName()->Text();
   if (text.empty()) return;
-  // A change of letter case alone is a rename of the group itself, not a clash with a sibling.
-  bool accepted = text == originalName_ || vb::TextEquals(text, originalName_) ||
-                  (Editinst && Editinst->GroupNames()->TestName(text));
+  // A change of letter case alone is a rename of the group itself, not a clash with a sibling. The
+  // row's own name counts as unchanged: one shown without its dots is new and must be free.
+  const std::string& unchanged = storedName_ ? *storedName_ : originalName_;
+  bool accepted =
+      text == unchanged || vb::TextEquals(text, unchanged) || (Editinst && Editinst->GroupNames()->TestName(text));
   if (!accepted) {
     MWindow::MsgBoxEx(MResources::LoadResStringR(707), win::vbOKOnly, "");
     if (TxtName()->IsShown() && TxtName()->IsUsable()) TxtName()->SetFocus();
@@ -127,7 +129,9 @@ bool GroupRecordToDialog(db::Recordset& rs, FGroup& dlg) {
       if (f->Name() != "Name") continue;
       vb::Variant v = f->Value();
       auto box = dlg.TxtName();
-      box->SetText(v.IsNull() ? std::string() : vb::CStr(v));
+      const std::string stored = v.IsNull() ? std::string() : vb::CStr(v);
+      dlg.SetStoredName(stored);
+      box->SetText(stored);
       box->SelectAll();
     }
     return true;

@@ -7,7 +7,9 @@
 //   or pasted is removed, with one beep per change, and the caret stays after what was typed).
 // - OK accepts the name unchanged, a change of letter case alone, or a name free among the group's
 //   siblings (Editinst.GroupNames, without regard to case); anything else gets message 707 and
-//   the dialog stays open with the focus in the name box. Nothing is trimmed.
+//   the dialog stays open with the focus in the name box. Nothing is trimmed. "Unchanged" is
+//   measured against the name the row holds: a stored name shown without its dots is a new name
+//   and must be free (707 when a sibling has it).
 // - `cancel` is True from activation until OK accepts; any other way out is a cancel.
 // - EditGroup refuses (beep, no dialog) a group whose Rename flag is off. After OK the row gets the
 //   name and is saved; a failing write (message 709) drops the change and the row keeps its old
@@ -15,6 +17,7 @@
 // - The dialog and its buttons carry the help context 10038.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,8 @@ class FGroup : public ui::Form {
   std::shared_ptr<ui::CommandButton> cmdCancel();
   std::shared_ptr<ui::CommandButton> cmdHelp();
   const std::string& OriginalName() const { return originalName_; }
+  // The name as the group's row holds it (GroupRecordToDialog): the name OK takes as unchanged.
+  void SetStoredName(std::string name) { storedName_ = std::move(name); }
 
   void Form_Load();
   void Form_Activate();
@@ -54,6 +59,8 @@ class FGroup : public ui::Form {
 
  private:
   std::string originalName_;
+  // The row's name, dots and all; without a row the name in the box at activation counts.
+  std::optional<std::string> storedName_;
   std::vector<ui::Subscription> subscriptions_;
   std::vector<ui::Subscription> formSubscriptions_;
 };

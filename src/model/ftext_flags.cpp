@@ -1,9 +1,12 @@
 #include "model/ftext_flags.h"
 
 #include "frame/cinstance.h"
+#include "frame/mwindow.h"
 #include "model/cidx_text_flags.h"
 #include "platform/ui/grid.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/error.h"
+#include "platform/win/msgbox.h"
 
 namespace {
 
@@ -87,10 +90,18 @@ void FTextFlags::lvw_ItemCheck(const ui::ListItemPtr& item) {
   const int32_t id = vb::CLng(grid.Column(vb::Variant("ID"))->Value());
   const int32_t bit = FlagOfKey(item->Key());
   const std::string column = grid.Column(vb::Variant(grid.Col()))->DataField();
-  if (item->Checked()) {
-    Editinst->m_TFlags()->SetFlags(vb::Variant(column), vb::Variant(id), bit);
-  } else {
-    Editinst->m_TFlags()->ClearFlags(vb::Variant(column), vb::Variant(id), bit);
+  try {
+    if (item->Checked()) {
+      Editinst->m_TFlags()->SetFlags(vb::Variant(column), vb::Variant(id), bit);
+    } else {
+      Editinst->m_TFlags()->ClearFlags(vb::Variant(column), vb::Variant(id), bit);
+    }
+  } catch (const std::exception& e) {
+    // The mark shows what is stored: a flag that could not be stored is not shown as set.
+    item->SetChecked(!item->Checked());
+    const vb::Error error = vb::ToError(e);
+    MWindow::MsgBoxEx(error.Description() + " (" + std::to_string(error.Number()) + ")",
+                      win::vbOKOnly | win::vbExclamation);
   }
 }
 

@@ -7,7 +7,8 @@
 //   shows all unchecked.
 // - A person's tick sets the item's bit for the current row's ID in the current column's field,
 //   an untick clears it (both through Editinst.m_TFlags). Without an instance or a current row
-//   nothing is stored.
+//   nothing is stored. A store that fails puts the mark back as it was and tells the user (the
+//   error's description and number); nothing escapes the window.
 // - Where the current column is locked (the authorisation level locks the language columns), the
 //   window is read-only: a person's change is put back and nothing is stored; RefreshMarks shows
 //   the items dimmed there.

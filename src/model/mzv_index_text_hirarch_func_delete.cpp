@@ -1,4 +1,5 @@
 // Deleting the group of the current view with its subtree, or the texts selected in the grid.
+#include <optional>
 #include <vector>
 
 #include "frame/cinstance.h"
@@ -9,10 +10,12 @@
 #include "model/mzv_index_text_hirarch_func.h"
 #include "model/mzv_index_text_hirarch_func_internal.h"
 #include "platform/db/data_environment.h"
+#include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/status_bar.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/win/msgbox.h"
 
@@ -36,6 +39,30 @@ std::string ReplaceAll(std::string s, const std::string& what, const std::string
 constexpr int32_t kConfirmButtons = win::vbOKCancel | win::vbDefaultButton2;
 
 bool Confirm(const std::string& prompt) { return MWindow::MsgBoxEx(prompt, kConfirmButtons, "") != win::vbCancel; }
+
+// The name of the first group of the tree below (and with) `id` whose delete flag is off, if any.
+std::optional<std::string> ProtectedGroupIn(db::Connection& cnn, int32_t id) {
+  auto rows = detail::Query(cnn,
+                            "WITH RECURSIVE tree(ID) AS (SELECT \"ID\" FROM \"TidxGroups\" WHERE \"ID\" = ?1 "
+                            "UNION SELECT g.\"ID\" FROM \"TidxGroups\" g JOIN tree ON g.\"ParentID\" = tree.ID) "
+                            "SELECT g.\"Name\" FROM \"TidxGroups\" g JOIN tree ON g.\"ID\" = tree.ID "
+                            "WHERE COALESCE(g.\"Delete\", 0) = 0 LIMIT 1",
+                            {vb::Variant(id)});
+  if (rows.empty()) return std::nullopt;
+  return rows.front()[0].IsNull() ? std::string() : vb::CStr(rows.front()[0]);
+}
+
+[[noreturn]] void RefuseProtectedGroup(const std::string& name) {
+  vb::Raise(vb::err::InvalidProcedureCall, "The group '" + name + "' may not be deleted.", "DeleteGroupTree");
+}
+
+// The model's own guard, whoever calls and whatever the node key says: the group must exist, and
+// neither it nor a group below it may have its delete flag off (the root user text group has).
+void RequireDeletableTree(db::Connection& cnn, int32_t id) {
+  if (detail::Query(cnn, "SELECT 1 FROM \"TidxGroups\" WHERE \"ID\" = ?1", {vb::Variant(id)}).empty())
+    db::RaiseAdo(db::ado_err::NoCurrentRecord, "The group " + std::to_string(id) + " does not exist.");
+  if (auto name = ProtectedGroupIn(cnn, id)) RefuseProtectedGroup(*name);
+}
 
 // Deletes the holder's rows as one transaction.
 void DeleteInTransaction(const db::DataEnvironmentPtr& ADO, const CHNds& holder, ui::StatusBar* sb) {
@@ -77,6 +104,9 @@ void DeleteNodes(const CHNds& nds, db::Connection& cnn, ui::StatusBar* sb) {
     CHNdPtr nd = f.nds->Item(vb::Variant(f.next++));
     const vb::Variant id(nd->ID);
     if (nd->NodeType == CHNds::kGroup) {
+      auto flag =
+          detail::Query(cnn, "SELECT COALESCE(\"Delete\", 0), \"Name\" FROM \"TidxGroups\" WHERE \"ID\" = ?1", {id});
+      if (!flag.empty() && vb::CLng(flag.front()[0]) == 0) RefuseProtectedGroup(vb::CStr(flag.front()[1]));
       detail::Exec(cnn, "DELETE FROM \"TidxGroups\" WHERE \"ID\" = ?1", {id});
       UpdateStatusCounters(sb, "Delete", 0, 0, 1, 0, kAdd);
     } else {
@@ -92,6 +122,7 @@ void DeleteNodes(const CHNds& nds, db::Connection& cnn, ui::StatusBar* sb) {
 bool DeleteGroupTree(const db::DataEnvironmentPtr& ADO, ui::Grid* tdbI, ui::StatusBar* sb, CInstance& inst,
                      CHNds& holder, bool askFirst) {
   const std::string key = inst.PID;
+  RequireDeletableTree(*ADO->Connection(), GetNodeID(key));
   std::string text;
   if (inst.mConnect && inst.mConnect->AddIn()) {
     vb::Variant info;

@@ -122,6 +122,36 @@ TEST_F(GroupDialog, StoredDotsAreDroppedAndCancelOrCloseChangesNothing) {
   EXPECT_EQ(NameOf(g), "ab");
 }
 
+// A stored name that collides with a sibling once its dots are gone is a name in use (707), not
+// a failed write-back (709): nothing is written and the dialog stays open.
+TEST_F(GroupDialog, AStoredDottedNameThatCollidesWithoutItsDots) {
+  struct Case {
+    const char* stored;
+    const char* sibling;
+    const char* typed;  // nullptr: OK on what the box shows
+  } cases[] = {{"a.b", "ab", nullptr}, {"a.b", "AB", nullptr}, {"a.b", "ab", "AB"}};
+  for (const Case& c : cases) {
+    p = std::make_unique<fixture::ProjectBuilder>();
+    int32_t g = p->Group(c.stored);
+    p->Group(c.sibling);
+    Open(g);
+    win::ModalService::Current().ClearLog();
+    bool stayedOpen = false;
+    InDialog([&](FGroup& dlg) {
+      if (c.typed) dlg.TxtName()->SetText(c.typed);
+      dlg.cmdOk()->UserClick();
+      stayedOpen = dlg.Visible();
+      if (stayedOpen) dlg.cmdCancel()->UserClick();
+    });
+    MGroup::EditGroup(rs, ed->inst);
+    EXPECT_TRUE(stayedOpen) << c.sibling;
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Name already in use"}) << c.sibling;
+    EXPECT_EQ(NameOf(g), c.stored);
+    rs->Close();
+    ed.reset();
+  }
+}
+
 TEST_F(GroupDialog, GroupThatMayNotBeRenamedGetsNoDialog) {
   int32_t g = p->Group("Fixed", std::nullopt, {.rename = false});
   Open(g);

@@ -93,6 +93,32 @@ TEST_F(TextFlagsWindow, MarksFollowTheGridOnRefreshOnly) {
   EXPECT_EQ(Marks(), "");
 }
 
+// A flag that cannot be stored is not shown as stored: the mark goes back and the user is told.
+TEST_F(TextFlagsWindow, AFailedStoreIsToldAndTheMarkPutBack) {
+  GoTo(t18, "L1033");
+  win_->RefreshMarks();
+  p.Exec("CREATE TRIGGER refuse BEFORE UPDATE ON TidxTextFlags BEGIN SELECT RAISE(ABORT, 'flags refused'); END");
+  p.Exec("CREATE TRIGGER refuseNew BEFORE INSERT ON TidxTextFlags BEGIN SELECT RAISE(ABORT, 'flags refused'); END");
+  struct Case {
+    int32_t text;
+    const char* key;
+    bool tick;
+    const char* marks;
+  } cases[] = {{t18, "DC", true, "TL CC "}, {t18, "TL", false, "TL CC "}, {t17, "E", true, ""}};
+  for (const Case& c : cases) {
+    GoTo(c.text, "L1033");
+    win_->RefreshMarks();
+    win::ModalService::Current().ClearLog();
+    EXPECT_NO_THROW(win_->lvw()->UserCheck(c.key, c.tick)) << c.key;
+    EXPECT_EQ(Marks(), c.marks) << c.key;
+    const auto& log = win::ModalService::Current().Log();
+    ASSERT_EQ(log.size(), 1u) << c.key;
+    EXPECT_NE(log[0].prompt.find("flags refused"), std::string::npos) << log[0].prompt;
+  }
+  EXPECT_EQ(Stored(t18, 1033), 4 | 128);
+  EXPECT_EQ(vb::CLng(p.Scalar("SELECT COUNT(*) FROM TidxTextFlags WHERE TextID = ?1", {vb::Variant(t17)})), 0);
+}
+
 TEST_F(TextFlagsWindow, LockedColumnIsReadOnly) {
   GoTo(t18, "L1033");
   ed->inst->tdbI->Column(vb::Variant("L1033"))->SetLocked(true);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/mzv_index_text_hirarch_func.h"
+#include "support/raised_number.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -61,8 +62,56 @@ TEST_F(Deleting, GroupTreeAfterConfirmationWithFlagsAndLinks) {
   // The holder now holds the deleted tree, from this project.
   EXPECT_EQ(MImExport::g_ndsCopy().Item(vb::Variant(1))->ID, t.top);
   EXPECT_EQ(MImExport::g_deSource(), ed.inst->ADO);
-  // IDs are not reused.
-  EXPECT_GT(p.Text(t.kept, "New"), t.texts.back());
+}
+
+// The deleted rows are the last ones inserted, so an ID given again would be one of theirs.
+TEST_F(Deleting, IDsAreNotReused) {
+  fixture::ProjectBuilder p;
+  int32_t kept = p.Group("Kept");
+  p.Text(kept, "Stays");
+  int32_t gone = p.Group("Gone");
+  int32_t goneText = p.Text(gone, "Goes");
+  Editor ed(p);
+  ed.Show(GroupKey(gone));
+  ASSERT_TRUE(DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), nullptr, *ed.inst, MImExport::g_ndsCopy(), false));
+  EXPECT_GT(p.Group("New"), gone);
+  EXPECT_GT(p.Text(kept, "New"), goneText);
+}
+
+// Only groups whose delete flag is set are deleted, whatever the node key or the caller claims:
+// the root user text group, a protected group and a tree holding one are refused, with nothing
+// asked and nothing changed.
+TEST_F(Deleting, AGroupThatMayNotBeDeletedIsRefused) {
+  fixture::ProjectBuilder p;
+  int32_t fixed = p.Group("Fixed", std::nullopt, {.del = false});
+  p.Text(fixed, "In fixed");
+  int32_t holder = p.Group("Holder");
+  p.Group("Protected", holder, {.del = false});
+  p.Text(holder, "In holder");
+  struct Case {
+    const char* what;
+    std::string key;
+  } cases[] = {
+      {"the root user text group", GroupKey(p.RootGroup())},
+      {"a group whose delete flag is off", GroupKey(fixed)},
+      {"a group holding one whose delete flag is off", GroupKey(holder)},
+      {"the root node", "IDX0"},
+  };
+  const int64_t groups = p.Count("TidxGroups"), texts = p.Count("TidxTexts");
+  Editor ed(p);
+  for (const Case& c : cases) {
+    ed.inst->PID = c.key;
+    win::ModalService::Current().QueueAnswer(win::vbOK);
+    EXPECT_NE(vb::testing::RaisedNumber([&] {
+                DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), nullptr, *ed.inst, MImExport::g_ndsCopy(), true);
+              }),
+              0)
+        << c.what;
+    EXPECT_TRUE(win::ModalService::Current().Log().empty()) << c.what;
+    EXPECT_EQ(p.Count("TidxGroups"), groups) << c.what;
+    EXPECT_EQ(p.Count("TidxTexts"), texts) << c.what;
+    win::ModalService::Current().Reset();
+  }
 }
 
 TEST_F(Deleting, CancelOrNoQuestion) {
