@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/msurfing_tree.h"
 #include "frame/cinstance.h"
 #include "frame/connect.h"
 #include "frame/czv4addin.h"
@@ -122,7 +123,7 @@ void DeleteNodes(const CHNds& nds, db::Connection& cnn, ui::StatusBar* sb) {
 bool DeleteGroupTree(const db::DataEnvironmentPtr& ADO, ui::Grid* tdbI, ui::StatusBar* sb, CInstance& inst,
                      CHNds& holder, bool askFirst) {
   const std::string key = inst.PID;
-  RequireDeletableTree(*ADO->Connection(), GetNodeID(key));
+  RequireDeletableTree(*ADO->Connection(), MSurfingTree::GetNodeID(key));
   std::string text;
   if (inst.mConnect && inst.mConnect->AddIn()) {
     vb::Variant info;
