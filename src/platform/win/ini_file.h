@@ -17,8 +17,16 @@
 //   section, an empty name) is refused: false, nothing changes. A failed file write is false too.
 // - A path written the original way ("folder\ZVEditors.ini") names the file with slashes when it
 //   does not name a file as it stands (ToNativePath).
-// - Line ends of an existing file are kept (CR LF or LF); a new file gets LF. Text is UTF-8; a
-//   leading byte-order mark is kept.
+// - Every line keeps its own line end (CR LF, LF, none on a last line, a stray CR before it or as
+//   the last byte), so a file saved without a change is the same bytes. A new line gets the line
+//   end of the file's first line (LF for a new file). Text is UTF-8; a leading byte-order mark is
+//   kept.
+// - Changes are kept in memory until Save, which locks the file's folder (other writers of an INI
+//   file there wait), reads the file as it is then, makes the changes on that, writes a temporary
+//   file of its own beside it and renames it into place: two processes writing one file lose none
+//   of each other's entries, and a reader sees the old file or the new one. A save that cannot
+//   take the lock within the lock wait fails (false, nothing written).
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,12 +60,16 @@ class IniFile {
   bool SetRaw(std::string_view section, std::string_view key, std::string_view rawValue);
   bool DeleteKey(std::string_view section, std::string_view key);
   bool DeleteSection(std::string_view section);
-  bool Save() const;
+  bool Save();
+
+  // How long a save waits for another writer's lock (10 seconds unless set).
+  static void SetLockWait(std::chrono::milliseconds wait);
 
  private:
   struct Line {
     enum class Kind { Other, Section, Entry } kind = Kind::Other;
     std::string text;   // the raw line, without its line end
+    std::string eol;    // its line end as read ("" on a last line without one)
     std::string name;   // section or key name, trimmed
     std::string value;  // entry value as read
     std::string raw;    // entry value trimmed, quotes kept
@@ -69,11 +81,20 @@ class IniFile {
   int FindKey(int header, std::string_view key) const;
   int SectionEnd(int header) const;  // index after the section's last line
 
+  // A change as the caller made it, made again on the file as Save finds it.
+  struct Edit {
+    enum class Kind { Set, DeleteKey, DeleteSection } kind;
+    std::string section, key, raw;
+  };
+  bool Apply(const Edit& edit);
+  bool WriteFile() const;  // the lines to a temporary file renamed into place
+
   std::string path_;
   bool exists_ = false;
   bool bom_ = false;
   std::string eol_ = "\n";
   std::vector<Line> lines_;
+  std::vector<Edit> edits_;  // since the last save
 };
 
 // One read or one write by file path, as the profile functions of the system.

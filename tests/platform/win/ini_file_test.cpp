@@ -1,6 +1,10 @@
 #include "platform/win/ini_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -145,6 +149,88 @@ TEST_F(IniFileTest, IntegersAndDeletion) {
   EXPECT_TRUE(file.DeleteSection("S"));
   ASSERT_TRUE(file.Save());
   EXPECT_EQ(Read(path), "");
+}
+
+// Each line keeps the end it had: saving without a change gives the same bytes, a changed line
+// keeps its end, a new line gets the end of the first line.
+TEST_F(IniFileTest, EveryLineKeepsItsLineEnd) {
+  struct Case {
+    std::string text;
+    std::string afterNewKey;  // after writing C=3 in [S]
+  } cases[] = {
+      {"[S]\r\nA=1\nB=2\r\n", "[S]\r\nA=1\nB=2\r\nC=3\r\n"},
+      {"[S]\nA=1\r\r\nB=2\n", "[S]\nA=1\r\r\nB=2\nC=3\n"},
+      {"[S]\nA=1\nB=2\r", "[S]\nA=1\nB=2\r\nC=3\n"},
+      {"[S]\nA=1\nB=2", "[S]\nA=1\nB=2\nC=3\n"},
+      {"\xEF\xBB\xBF[S]\r\nA=1\r\nB=2", "\xEF\xBB\xBF[S]\r\nA=1\r\nB=2\r\nC=3\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string path = Write("eol.ini", c.text);
+    win::IniFile file(path);
+    EXPECT_EQ(file.Get("S", "A"), "1");
+    EXPECT_EQ(file.Get("S", "B"), "2");  // a stray CR is no part of a value
+    ASSERT_TRUE(file.Save());
+    EXPECT_EQ(Read(path), c.text);
+    ASSERT_TRUE(win::WritePrivateProfileString("S", "C", "3", path));
+    EXPECT_EQ(Read(path), c.afterNewKey);
+  }
+  std::string path = Write("changed.ini", "[S]\r\nA=1\nB=2\r\n");
+  ASSERT_TRUE(win::WritePrivateProfileString("S", "A", "9", path));
+  EXPECT_EQ(Read(path), "[S]\r\nA=9\nB=2\r\n");
+}
+
+// A save makes its changes on the file as it is then, so a writer keeps what another one saved
+// after it read the file.
+TEST_F(IniFileTest, ASaveKeepsWhatAnotherWriterSavedMeanwhile) {
+  std::string path = Write("shared.ini", "[S]\nA=1\nB=2\nC=3\n");
+  win::IniFile first(path), second(path);
+  ASSERT_TRUE(first.SetString("S", "A", "first"));
+  ASSERT_TRUE(second.SetString("S", "B", "second"));
+  ASSERT_TRUE(second.DeleteKey("S", "C"));
+  ASSERT_TRUE(second.SetString("T", "New", "x"));
+  ASSERT_TRUE(first.Save());
+  ASSERT_TRUE(second.Save());
+  EXPECT_EQ(Read(path), "[S]\nA=first\nB=second\n[T]\nNew=x\n");
+  EXPECT_EQ(second.Get("S", "A"), "first");  // the object now holds the file as saved
+}
+
+// Two processes writing one file at the same time lose none of each other's entries and leave no
+// temporary file behind.
+TEST_F(IniFileTest, TwoProcessesWritingOneFileKeepEveryEntry) {
+  std::string path = PathOf("registry.ini");
+  constexpr int kWrites = 300;
+  pid_t children[2];
+  for (int p = 0; p < 2; ++p) {
+    children[p] = fork();
+    ASSERT_GE(children[p], 0);
+    if (children[p] == 0) {
+      bool ok = true;
+      for (int k = 0; k < kWrites; ++k)
+        ok = win::WritePrivateProfileString("S", "P" + std::to_string(p) + "K" + std::to_string(k), "v", path) && ok;
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(win::IniFile(path).KeyNames("S").size(), 2u * kWrites);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A save that cannot take the lock in time fails and writes nothing.
+TEST_F(IniFileTest, ASaveThatCannotTakeTheLockFails) {
+  std::string path = Write("locked.ini", "[S]\nA=1\n");
+  int held = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  win::IniFile::SetLockWait(std::chrono::milliseconds(50));
+  EXPECT_FALSE(win::WritePrivateProfileString("S", "A", "2", path));
+  win::IniFile::SetLockWait(std::chrono::seconds(10));
+  close(held);
+  EXPECT_EQ(Read(path), "[S]\nA=1\n");
+  EXPECT_TRUE(win::WritePrivateProfileString("S", "A", "2", path));
 }
 
 }  // namespace
