@@ -85,6 +85,7 @@ class DataObject;
 }  // namespace ui
 class CInstance;
 class CHNds;
+class CDoubleNames;
 
 class UC : public ui::UserControl {
  public:
@@ -262,6 +263,23 @@ class UC : public ui::UserControl {
   // Navigation (uc_navigation.cpp).
   bool ShowGroup(const std::string& key);
   void FillChildGroups(int32_t ID, CHNds& nds);
+
+  // Commands (uc_cmd_*.cpp), the steps of the menu handlers.
+  void NewGroup();
+  void RenameGroup();
+  void PasteCopied();
+  void DeleteGroup();
+  void NewText();
+  void CopyTexts();
+  void DeleteTexts();
+  void NewFont();
+  void EditFont();
+  void NewFontClass();
+  // Deletes the selected rows of a font or font-class grid (after asking with text `question`).
+  void DeleteSelectedFontRows(ui::Grid& grid, const std::shared_ptr<db::Recordset>& rs, CDoubleNames& names,
+                              int32_t question);
+  void ChangeLanguages(int16_t Index);
+  void ShowTextLengthErrors();
 
   // Column locks by authorisation (uc_menus.cpp).
   void LockIdxNameColumn();
