@@ -463,10 +463,26 @@ TEST_F(Studio, DoubleClickShowsTheEditorFittedToTheStudio) {
   EXPECT_TRUE(form->Visible());
 }
 
+// A message the studio posts to the add-in runs as a global command on the project: a copy answers
+// the definition text of the group, a paste stores its texts; other senders are not heard.
 TEST_F(Studio, StudioMessagesGoToTheGlobalCommands) {
+  const int32_t group = project_.Group("Target");
+  project_.Text(group, "t1", {{1033, "One"}});
+  project_.Close();
   Start(project_.Path());
+  const auto list = [](std::vector<vb::Variant> values) { return vb::Variant(vb::SafeArray::FromList(values)); };
+  vb::Variant copy = explorer_->PostMessageToAddIn("GLOBAL", "copy", list({"<IndexGroups>", "UserTexts.Target"}));
+  ASSERT_TRUE(copy.IsString());
+  EXPECT_NE(copy.AsString().find("Target.t1\tt1"), std::string::npos) << copy.AsString();
+  const vb::Variant paste = list({"<IndexTexts>\r\nTidxTexts.Name\tTidxTexts.L1033\r\nt2\tTwo\r\n", "<IndexTexts>",
+                                  "UserTexts.Target", false, "", 0, true});
+  EXPECT_TRUE(explorer_->PostMessageToAddIn("Other", "paste", paste).IsEmpty());
+  EXPECT_TRUE(project_.Scalar("SELECT ID FROM TidxTexts WHERE Name = 't2'").IsEmpty());
+  explorer_->PostMessageToAddIn("GLOBAL", "paste", paste);
+  EXPECT_EQ(project_.Scalar("SELECT L1033 FROM TidxTexts WHERE Name = 't2' AND ParentID = ?1", {vb::Variant(group)})
+                .AsString(),
+            "Two");
   EXPECT_TRUE(explorer_->PostMessageToAddIn("GLOBAL", "copy", vb::Variant("x")).IsEmpty());
-  EXPECT_TRUE(explorer_->PostMessageToAddIn("Other", "hello", vb::Variant()).IsEmpty());
   EXPECT_TRUE(Modal().Log().empty());
 }
 
