@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/studio/config_table.h"
 #include "platform/vb/strings.h"
 
@@ -123,7 +124,7 @@ std::unique_ptr<sqlite3, DbCloser> CreateFile(const std::string& path) {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<sqlite3, DbCloser> db(raw);
-  if (rc != SQLITE_OK) db::catalog_detail::RaiseSqlite(raw, "Cannot create '" + path + "'");
+  if (rc != SQLITE_OK) db::RaiseSqlite(raw, rc, "Cannot create '" + path + "'");
   db::RegisterSqlFunctions(raw);
   return db;
 }
@@ -141,10 +142,10 @@ void CreateTable(db::Catalog& cat, const TableDef& def, const std::vector<Langua
 }
 
 void WriteConfigEntry(sqlite3* db, std::string_view section, std::string_view key, int32_t value) {
-  db::catalog_detail::Stmt st(db, std::string("INSERT OR REPLACE INTO ") + db::QuoteIdent(studio::kConfigTableName) +
-                                      " (\"Section\", \"Key\", \"Value\", \"ValueType\") VALUES (?1, ?2, ?3, 3)");
-  st.Bind(1, section).Bind(2, key).Bind(3, static_cast<int64_t>(value));
-  st.Step();
+  db::Statement st(db, std::string("INSERT OR REPLACE INTO ") + db::QuoteIdent(studio::kConfigTableName) +
+                           " (\"Section\", \"Key\", \"Value\", \"ValueType\") VALUES (?1, ?2, ?3, 3)");
+  st.BindText(1, section).BindText(2, key).BindInt(3, value);
+  st.Run();
 }
 
 }  // namespace
@@ -231,34 +232,29 @@ void CreateProjectSchema(sqlite3* db, const std::vector<LanguageSpec>& languages
         vb::Raise(vb::err::InvalidProcedureCall, "Language " + std::to_string(languages[i].lcid) + " is given twice.",
                   "schema");
   db::Catalog cat(db);
-  db::catalog_detail::Exec(db, "SAVEPOINT zv_schema");
-  try {
-    for (auto& t : ProjectTables()) CreateTable(cat, t, languages);
-    if (options.alarmTable) CreateTable(cat, AlarmTable(), languages);
-    db::catalog_detail::Exec(db, studio::kConfigTableDdl);
-    for (auto& l : languages) {
-      db::catalog_detail::Stmt st(db,
-                                  "INSERT INTO \"TcfgLanguages\" (\"LCID\", \"kbLayout\", \"Font\", "
-                                  "\"ToolBoxAccess\") VALUES (?1, ?2, ?3, ?4)");
-      st.Bind(1, static_cast<int64_t>(l.lcid))
-          .Bind(2, static_cast<int64_t>(l.kbLayout))
-          .Bind(3, l.font.empty() ? DefaultFontString() : l.font)
-          .Bind(4, static_cast<int64_t>(l.toolBoxAccess ? db::kYesNoTrue : 0));
-      st.Step();
-    }
-    if (options.rootGroup) {
-      db::catalog_detail::Stmt st(db,
-                                  "INSERT INTO \"TidxGroups\" (\"ParentID\", \"Name\", \"Type\", \"Rename\", "
-                                  "\"Delete\") VALUES (0, ?1, 0, 0, 0)");
-      st.Bind(1, kRootGroupName);
-      st.Step();
-    }
-    WriteConfigEntry(db, "GLOBAL", "LCID", languages.front().lcid);
-    db::catalog_detail::Exec(db, "RELEASE zv_schema");
-  } catch (...) {
-    sqlite3_exec(db, "ROLLBACK TO zv_schema; RELEASE zv_schema", nullptr, nullptr, nullptr);
-    throw;
+  db::Transaction tx = db::Transaction::Savepoint(db);
+  for (auto& t : ProjectTables()) CreateTable(cat, t, languages);
+  if (options.alarmTable) CreateTable(cat, AlarmTable(), languages);
+  db::ExecSql(db, studio::kConfigTableDdl);
+  for (auto& l : languages) {
+    db::Statement st(db,
+                     "INSERT INTO \"TcfgLanguages\" (\"LCID\", \"kbLayout\", \"Font\", \"ToolBoxAccess\") VALUES "
+                     "(?1, ?2, ?3, ?4)");
+    st.BindInt(1, l.lcid)
+        .BindInt(2, l.kbLayout)
+        .BindText(3, l.font.empty() ? DefaultFontString() : l.font)
+        .BindInt(4, l.toolBoxAccess ? db::kYesNoTrue : 0);
+    st.Run();
   }
+  if (options.rootGroup) {
+    db::Statement st(db,
+                     "INSERT INTO \"TidxGroups\" (\"ParentID\", \"Name\", \"Type\", \"Rename\", \"Delete\") "
+                     "VALUES (0, ?1, 0, 0, 0)");
+    st.BindText(1, kRootGroupName);
+    st.Run();
+  }
+  WriteConfigEntry(db, "GLOBAL", "LCID", languages.front().lcid);
+  tx.Commit();
 }
 
 void CreateProjectFile(const std::string& path, const std::vector<LanguageSpec>& languages,
@@ -283,7 +279,7 @@ void CreateProjectFile(const std::string& path, const std::vector<int32_t>& lcid
 void CreateTranslatorTemplate(const std::string& path) {
   auto db = CreateFile(path);
   db::Catalog cat(db.get());
-  db::catalog_detail::Exec(db.get(), studio::kConfigTableDdl);
+  db::ExecSql(db.get(), studio::kConfigTableDdl);
   CreateTable(cat, Table(kTcfgLanguages), {});
 }
 

@@ -6,14 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/db/statement.h"
 #include "support/project_fixture.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace {
 
 using fixture::ProjectBuilder;
 
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 std::vector<std::string> ColumnNames(db::Catalog& cat, const std::string& table) {
   std::vector<std::string> out;
@@ -151,7 +152,7 @@ TEST(ProjectSchema, IdsAreNeverReused) {
 
 TEST(ProjectSchema, LanguageColumnNames) {
   EXPECT_EQ(schema::LanguageColumnName(1031), "L1031");
-  EXPECT_NE(RaisedNumber([] { schema::LanguageColumnName(0); }), 0);
+  EXPECT_THAT([] { schema::LanguageColumnName(0); }, Raises(vb::err::InvalidProcedureCall));
   struct Case {
     const char* name;
     bool valid;
@@ -183,22 +184,28 @@ TEST(ProjectSchema, LanguageColumnChangesSkipMissingTablesAndCheckNames) {
   EXPECT_FALSE(schema::DropLanguageColumn(cat, "TidxNothing", "L1033"));
   EXPECT_FALSE(schema::RenameLanguageColumn(cat, "TidxNothing", "L1033", "L1034"));
   // A dropped or renamed column that the table lacks is the caller's error; so is a bad name.
-  EXPECT_EQ(RaisedNumber([&] { schema::DropLanguageColumn(cat, "TidxTexts", "L1049"); }), db::jet_err::ItemNotFound);
-  EXPECT_EQ(RaisedNumber([&] { schema::AddLanguageColumn(cat, "TidxTexts", "L1033\" x", "L1031"); }),
-            vb::err::InvalidProcedureCall);
-  EXPECT_EQ(RaisedNumber([&] { schema::RenameLanguageColumn(cat, "TidxTexts", "L1031", "Name"); }),
-            vb::err::InvalidProcedureCall);
+  EXPECT_THAT([&] { schema::DropLanguageColumn(cat, "TidxTexts", "L1049"); }, Raises(db::jet_err::ItemNotFound));
+  EXPECT_THAT([&] { schema::AddLanguageColumn(cat, "TidxTexts", "L1033\" x", "L1031"); },
+              Raises(vb::err::InvalidProcedureCall));
+  EXPECT_THAT([&] { schema::RenameLanguageColumn(cat, "TidxTexts", "L1031", "Name"); },
+              Raises(vb::err::InvalidProcedureCall));
 }
 
 TEST(ProjectSchema, BadRequestsMakeNoFile) {
   ProjectBuilder p({1031});
   auto path = (p.Folder() / "new.zvs").string();
-  EXPECT_NE(RaisedNumber([&] { schema::CreateProjectFile(p.Path(), std::vector<int32_t>{1031}); }), 0);  // exists
-  EXPECT_NE(RaisedNumber([&] { schema::CreateProjectFile(path, std::vector<int32_t>{}); }), 0);
-  EXPECT_NE(RaisedNumber([&] { schema::CreateProjectFile(path, std::vector<int32_t>{1031, 1031}); }), 0);
-  EXPECT_NE(RaisedNumber([&] { schema::CreateProjectFile(path, std::vector<int32_t>{-4}); }), 0);
+  EXPECT_THAT([&] { schema::CreateProjectFile(p.Path(), std::vector<int32_t>{1031}); },
+              Raises(vb::err::InvalidProcedureCall));  // exists
+  EXPECT_THAT([&] { schema::CreateProjectFile(path, std::vector<int32_t>{}); }, Raises(vb::err::InvalidProcedureCall));
+  EXPECT_THAT(
+      [&] {
+        schema::CreateProjectFile(path, std::vector<int32_t>{1031, 1031});
+      },
+      Raises(vb::err::InvalidProcedureCall));
+  EXPECT_THAT([&] { schema::CreateProjectFile(path, std::vector<int32_t>{-4}); },
+              Raises(vb::err::InvalidProcedureCall));
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_EQ(RaisedNumber([&] { schema::Table("TidxNothing"); }), db::jet_err::ItemNotFound);
+  EXPECT_THAT([&] { schema::Table("TidxNothing"); }, Raises(db::jet_err::ItemNotFound));
   EXPECT_EQ(schema::Table("tidxtexts").name, "TidxTexts");
 }
 
@@ -218,8 +225,8 @@ TEST(ProjectSchema, TranslatorTemplateTakesTheProjectTables) {
   db::Catalog cat(db);
   EXPECT_TRUE(cat.FindIndex("TidxTexts", "PIDName"));
   EXPECT_TRUE(cat.Column("TidxTexts", "L1033").unicodeCompression);
-  db::catalog_detail::Stmt st(db, "SELECT L1031, (SELECT count(*) FROM TcfgLanguages) FROM TidxTexts WHERE ID = ?1");
-  st.Bind(1, t);
+  db::Statement st(db, "SELECT L1031, (SELECT count(*) FROM TcfgLanguages) FROM TidxTexts WHERE ID = ?1");
+  st.BindInt(1, t);
   ASSERT_TRUE(st.Step());
   EXPECT_EQ(st.Text(0), "Hallo");
   EXPECT_EQ(st.Int(1), 2);

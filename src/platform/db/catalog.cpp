@@ -7,16 +7,16 @@
 #include <memory>
 
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 
 namespace db {
 
-using catalog_detail::Exec;
-using catalog_detail::Stmt;
 
 namespace {
 
-constexpr int32_t kGenericError = static_cast<int32_t>(0x80004005u);
 constexpr int32_t kCouldNotFindFile = 3024;
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -50,12 +50,14 @@ DbHandle OpenExisting(const std::string& path, bool write = true) {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   DbHandle db(raw);
-  if (rc != SQLITE_OK) catalog_detail::RaiseSqlite(raw, "Cannot open '" + path + "'");
+  if (rc != SQLITE_OK) RaiseSqlite(raw, rc, "Cannot open '" + path + "'");
   sqlite3_busy_timeout(raw, 2000);
   RegisterSqlFunctions(raw);
-  Exec(raw, "SELECT count(*) FROM sqlite_master");  // fails for a file that is no database
+  // Reading the schema fails for a file that is no database.
+  if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+    RaiseSqlite(raw, SQLITE_ERROR, "Unrecognized database format '" + path + "'");
   if (write && sqlite3_db_readonly(raw, "main") == 1)
-    vb::Raise(kGenericError, "The database file '" + path + "' is read-only.", "db");
+    vb::Raise(hr::E_Fail, "The database file '" + path + "' is read-only.", "db");
   return db;
 }
 
@@ -72,21 +74,16 @@ Catalog::Catalog(sqlite3* db, InUseTest inUse, std::string schema)
 
 template <class F>
 void Catalog::Atomically(F&& change) {
-  Exec(db_, "SAVEPOINT zv_catalog");
-  try {
-    change();
-    Exec(db_, "RELEASE zv_catalog");
-  } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK TO zv_catalog; RELEASE zv_catalog", nullptr, nullptr, nullptr);
-    throw;
-  }
+  Transaction step = Transaction::Savepoint(db_);
+  change();
+  step.Commit();
 }
 
 std::vector<std::string> Catalog::Tables() const {
-  Stmt st(db_, "SELECT name FROM " + QuoteIdent(schema_) +
+  Statement st(db_, "SELECT name FROM " + QuoteIdent(schema_) +
                    ".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                    "AND name <> ?1 COLLATE NOCASE ORDER BY rowid");
-  st.Bind(1, kColumnPropsTable);
+  st.BindText(1, kColumnPropsTable);
   std::vector<std::string> out;
   while (st.Step()) out.push_back(st.Text(0));
   return out;
@@ -105,8 +102,8 @@ std::string Catalog::RequireTable(std::string_view name) const {
 }
 
 std::optional<std::string> Catalog::FindColumn(std::string_view table, std::string_view column) const {
-  Stmt st(db_, "SELECT name FROM pragma_table_info(?1, ?2)");
-  st.Bind(1, table).Bind(2, schema_);
+  Statement st(db_, "SELECT name FROM pragma_table_info(?1, ?2)");
+  st.BindText(1, table).BindText(2, schema_);
   while (st.Step()) {
     auto n = st.Text(0);
     if (vb::AsciiEqualsNoCase(n, column)) return n;
@@ -118,8 +115,8 @@ std::vector<ColumnDef> Catalog::Columns(std::string_view table) const {
   auto real = RequireTable(table);
   std::vector<std::string> names;
   {
-    Stmt st(db_, "SELECT name FROM pragma_table_info(?1, ?2)");
-    st.Bind(1, real).Bind(2, schema_);
+    Statement st(db_, "SELECT name FROM pragma_table_info(?1, ?2)");
+    st.BindText(1, real).BindText(2, schema_);
     while (st.Step()) names.push_back(st.Text(0));
   }
   std::vector<ColumnDef> out;
@@ -138,8 +135,8 @@ std::vector<IndexDef> Catalog::Indexes(std::string_view table) const {
   auto real = RequireTable(table);
   std::vector<IndexDef> out;
   {
-    Stmt st(db_, "SELECT name, \"unique\" FROM pragma_index_list(?1, ?2) ORDER BY seq DESC");
-    st.Bind(1, real).Bind(2, schema_);
+    Statement st(db_, "SELECT name, \"unique\" FROM pragma_index_list(?1, ?2) ORDER BY seq DESC");
+    st.BindText(1, real).BindText(2, schema_);
     while (st.Step()) {
       IndexDef d;
       d.sqliteName = st.Text(0);
@@ -150,8 +147,8 @@ std::vector<IndexDef> Catalog::Indexes(std::string_view table) const {
     }
   }
   for (auto& d : out) {
-    Stmt st(db_, "SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno");
-    st.Bind(1, d.sqliteName).Bind(2, schema_);
+    Statement st(db_, "SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno");
+    st.BindText(1, d.sqliteName).BindText(2, schema_);
     while (st.Step()) d.columns.push_back(st.Text(0));
   }
   return out;
@@ -183,7 +180,7 @@ void Catalog::CreateTable(std::string_view name, const std::vector<ColumnDef>& c
       if (i) sql += ", ";
       sql += ColumnDeclaration(columns[i]);
     }
-    Exec(db_, sql + ")");
+    ExecSql(db_, sql + ")");
     for (auto& c : columns) WriteColumnProps(db_, name, c, schema_);
   });
 }
@@ -192,7 +189,7 @@ void Catalog::DropTable(std::string_view name) {
   auto real = RequireTable(name);
   RefuseInUse(real);
   Atomically([&] {
-    Exec(db_, "DROP TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real));
+    ExecSql(db_, "DROP TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real));
     DeleteTableProps(db_, real, schema_);
   });
 }
@@ -203,16 +200,16 @@ void Catalog::AddColumn(std::string_view table, const ColumnDef& column) {
   if (auto c = FindColumn(real, column.name))
     vb::Raise(jet_err::FieldExists, "Cannot define field more than once. (" + *c + ")", "db");
   if (column.type == JetType::Counter)
-    vb::Raise(kGenericError, "An autonumber field cannot be added to an existing table.", "db");
+    vb::Raise(hr::E_Fail, "An autonumber field cannot be added to an existing table.", "db");
   if (column.required && !column.defaultValue) {
-    Stmt st(db_, "SELECT 1 FROM " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " LIMIT 1");
+    Statement st(db_, "SELECT 1 FROM " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " LIMIT 1");
     if (st.Step())
-      vb::Raise(kGenericError,
+      vb::Raise(hr::E_Fail,
                 "Field '" + column.name + "' cannot be required without a default value in a table that holds rows.",
                 "db");
   }
   Atomically([&] {
-    Exec(db_,
+    ExecSql(db_,
          "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " ADD COLUMN " + ColumnDeclaration(column));
     WriteColumnProps(db_, real, column, schema_);
   });
@@ -237,9 +234,9 @@ void Catalog::DropColumn(std::string_view table, std::string_view column) {
     for (auto& idx : Indexes(real)) {
       bool uses = std::any_of(idx.columns.begin(), idx.columns.end(),
                               [&](const std::string& c) { return vb::AsciiEqualsNoCase(c, def->name); });
-      if (uses) Exec(db_, "DROP INDEX " + QuoteIdent(schema_) + "." + QuoteIdent(idx.sqliteName));
+      if (uses) ExecSql(db_, "DROP INDEX " + QuoteIdent(schema_) + "." + QuoteIdent(idx.sqliteName));
     }
-    Exec(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " DROP COLUMN " + QuoteIdent(def->name));
+    ExecSql(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " DROP COLUMN " + QuoteIdent(def->name));
     DeleteColumnProps(db_, real, def->name, schema_);
   });
 }
@@ -254,7 +251,7 @@ void Catalog::RenameColumn(std::string_view table, std::string_view column, std:
   if (auto taken = FindColumn(real, newName); taken && !vb::AsciiEqualsNoCase(*taken, *old))
     vb::Raise(jet_err::FieldExists, "Cannot define field more than once. (" + *taken + ")", "db");
   Atomically([&] {
-    Exec(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " RENAME COLUMN " + QuoteIdent(*old) +
+    ExecSql(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " RENAME COLUMN " + QuoteIdent(*old) +
                   " TO " + QuoteIdent(newName));
     RenameColumnProps(db_, real, *old, newName, schema_);
   });
@@ -273,7 +270,7 @@ void Catalog::CreateIndex(std::string_view table, const IndexDef& index) {
     cols.push_back(*rc);
   }
   Atomically([&] {
-    Exec(db_, std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + QuoteIdent(schema_) + "." +
+    ExecSql(db_, std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + QuoteIdent(schema_) + "." +
                   QuoteIdent(SqliteIndexName(real, index.name)) + " ON " + QuoteIdent(real) + " (" + ColumnList(cols) +
                   ")");
   });
@@ -284,7 +281,7 @@ void Catalog::DropIndex(std::string_view table, std::string_view index) {
   RefuseInUse(real);
   auto idx = FindIndex(real, index);
   if (!idx) RaiseNotFound(index);
-  Atomically([&] { Exec(db_, "DROP INDEX " + QuoteIdent(schema_) + "." + QuoteIdent(idx->sqliteName)); });
+  Atomically([&] { ExecSql(db_, "DROP INDEX " + QuoteIdent(schema_) + "." + QuoteIdent(idx->sqliteName)); });
 }
 
 Catalog CatalogOf(const Connection& connection) {
@@ -296,10 +293,10 @@ namespace {
 
 // The statement text SQLite keeps for a schema object of the attached source.
 std::vector<std::string> SourceSchemaSql(sqlite3* db, std::string_view type, std::string_view table) {
-  Stmt st(db,
+  Statement st(db,
           "SELECT sql FROM zvsrc.sqlite_master WHERE type = ?1 AND tbl_name = ?2 COLLATE NOCASE AND sql IS NOT NULL "
           "ORDER BY rowid");
-  st.Bind(1, type).Bind(2, table);
+  st.BindText(1, type).BindText(2, table);
   std::vector<std::string> out;
   while (st.Step()) out.push_back(st.Text(0));
   return out;
@@ -318,33 +315,33 @@ void CopyStep(std::string_view table, std::string_view step, F&& body) {
 }
 
 void CopySequence(sqlite3* db, const std::string& srcName, const std::string& into) {
-  Stmt hasSeq(db, "SELECT 1 FROM zvsrc.sqlite_master WHERE name = 'sqlite_sequence'");
+  Statement hasSeq(db, "SELECT 1 FROM zvsrc.sqlite_master WHERE name = 'sqlite_sequence'");
   if (!hasSeq.Step()) return;
-  Stmt seq(db, "SELECT seq FROM zvsrc.sqlite_sequence WHERE name = ?1 COLLATE NOCASE");
-  seq.Bind(1, srcName);
+  Statement seq(db, "SELECT seq FROM zvsrc.sqlite_sequence WHERE name = ?1 COLLATE NOCASE");
+  seq.BindText(1, srcName);
   if (!seq.Step()) return;
   int64_t value = seq.Int(0);
-  Stmt del(db, "DELETE FROM main.sqlite_sequence WHERE name = ?1");
-  del.Bind(1, into);
+  Statement del(db, "DELETE FROM main.sqlite_sequence WHERE name = ?1");
+  del.BindText(1, into);
   del.Step();
-  Stmt ins(db, "INSERT INTO main.sqlite_sequence (name, seq) VALUES (?1, ?2)");
-  ins.Bind(1, into).Bind(2, value);
+  Statement ins(db, "INSERT INTO main.sqlite_sequence (name, seq) VALUES (?1, ?2)");
+  ins.BindText(1, into).BindInt(2, value);
   ins.Step();
 }
 
 void CopyColumnProps(sqlite3* db, const std::string& srcName, const std::string& into) {
-  Stmt has(db, "SELECT 1 FROM zvsrc.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-  has.Bind(1, kColumnPropsTable);
+  Statement has(db, "SELECT 1 FROM zvsrc.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+  has.BindText(1, kColumnPropsTable);
   if (!has.Step()) return;
   EnsureColumnPropsTable(db);
-  Stmt del(db, std::string("DELETE FROM main.") + QuoteIdent(kColumnPropsTable) + " WHERE TableName = ?1");
-  del.Bind(1, into);
+  Statement del(db, std::string("DELETE FROM main.") + QuoteIdent(kColumnPropsTable) + " WHERE TableName = ?1");
+  del.BindText(1, into);
   del.Step();
-  Stmt ins(db, std::string("INSERT INTO main.") + QuoteIdent(kColumnPropsTable) +
+  Statement ins(db, std::string("INSERT INTO main.") + QuoteIdent(kColumnPropsTable) +
                    " (TableName, ColumnName, UnicodeCompression) SELECT ?1, ColumnName, UnicodeCompression FROM "
                    "zvsrc." +
                    QuoteIdent(kColumnPropsTable) + " WHERE TableName = ?2");
-  ins.Bind(1, into).Bind(2, srcName);
+  ins.BindText(1, into).BindText(2, srcName);
   ins.Step();
 }
 
@@ -362,48 +359,40 @@ void CopyTable(const std::string& sourcePath, const std::string& targetPath, std
   auto existing = tgt.FindTable(table);
   if (existing && !overwriteExisting) return;
 
-  Stmt attach(db, "ATTACH DATABASE ?1 AS zvsrc");
-  attach.Bind(1, sourcePath);
+  Statement attach(db, "ATTACH DATABASE ?1 AS zvsrc");
+  attach.BindText(1, sourcePath);
   attach.Step();
-  struct Detach {
-    sqlite3* db;
-    ~Detach() { sqlite3_exec(db, "DETACH DATABASE zvsrc", nullptr, nullptr, nullptr); }
-  } detach{db};
+  vb::ScopeGuard detach([db] { sqlite3_exec(db, "DETACH DATABASE zvsrc", nullptr, nullptr, nullptr); });
   Catalog src(db, {}, "zvsrc");
   auto srcName = src.FindTable(table);
   if (!srcName) RaiseNotFound(table);
-  Exec(db, "SAVEPOINT zv_copy");
-  try {
-    std::string into = existing ? *existing : *srcName;
-    const bool make = !existing || !appendRows;
-    if (make) {
-      // The source's own statements make the copy, so keys, sort orders, collations and rules
-      // come over exactly as they are.
-      if (existing) CopyStep(*srcName, "drop the old table", [&] { tgt.DropTable(*existing); });
-      into = *srcName;
-      CopyStep(*srcName, "create", [&] {
-        for (const auto& sql : SourceSchemaSql(db, "table", *srcName)) Exec(db, sql);
-        CopyColumnProps(db, *srcName, into);
-      });
-    }
-    CopyStep(*srcName, make ? "copy the rows" : "append the rows", [&] {
-      std::vector<std::string> names;
-      for (auto& c : src.Columns(*srcName)) names.push_back(c.name);
-      Exec(db, "INSERT INTO main." + QuoteIdent(into) + " (" + ColumnList(names) + ") SELECT " + ColumnList(names) +
-                   " FROM zvsrc." + QuoteIdent(*srcName));
+  Transaction copy = Transaction::Savepoint(db);
+  std::string into = existing ? *existing : *srcName;
+  const bool make = !existing || !appendRows;
+  if (make) {
+    // The source's own statements make the copy, so keys, sort orders, collations and rules
+    // come over exactly as they are.
+    if (existing) CopyStep(*srcName, "drop the old table", [&] { tgt.DropTable(*existing); });
+    into = *srcName;
+    CopyStep(*srcName, "create", [&] {
+      for (const auto& sql : SourceSchemaSql(db, "table", *srcName)) ExecSql(db, sql);
+      CopyColumnProps(db, *srcName, into);
     });
-    if (make) {
-      CopyStep(*srcName, "keys", [&] { CopySequence(db, *srcName, into); });
-      CopyStep(*srcName, "indexes", [&] {
-        for (const auto& sql : SourceSchemaSql(db, "index", *srcName)) Exec(db, sql);
-      });
-    }
-    if (!keepRows) CopyStep(*srcName, "empty", [&] { Exec(db, "DELETE FROM main." + QuoteIdent(into)); });
-    Exec(db, "RELEASE zv_copy");
-  } catch (...) {
-    sqlite3_exec(db, "ROLLBACK TO zv_copy; RELEASE zv_copy", nullptr, nullptr, nullptr);
-    throw;
   }
+  CopyStep(*srcName, make ? "copy the rows" : "append the rows", [&] {
+    std::vector<std::string> names;
+    for (auto& c : src.Columns(*srcName)) names.push_back(c.name);
+    ExecSql(db, "INSERT INTO main." + QuoteIdent(into) + " (" + ColumnList(names) + ") SELECT " + ColumnList(names) +
+                 " FROM zvsrc." + QuoteIdent(*srcName));
+  });
+  if (make) {
+    CopyStep(*srcName, "keys", [&] { CopySequence(db, *srcName, into); });
+    CopyStep(*srcName, "indexes", [&] {
+      for (const auto& sql : SourceSchemaSql(db, "index", *srcName)) ExecSql(db, sql);
+    });
+  }
+  if (!keepRows) CopyStep(*srcName, "empty", [&] { ExecSql(db, "DELETE FROM main." + QuoteIdent(into)); });
+  copy.Commit();
 }
 
 bool DeleteField(const std::string& databasePath, std::string_view table, std::string_view field) {

@@ -8,13 +8,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/db/statement.h"
 #include "platform/vb/strings.h"
 
 namespace db {
 
 namespace {
-
-constexpr int32_t kGenericError = static_cast<int32_t>(0x80004005u);
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -41,75 +40,19 @@ int DeclaredSize(std::string_view declared) {
 std::string ZeroLengthCheck(const std::string& quoted) { return "CHECK (" + quoted + " <> '')"; }
 
 bool TableExists(sqlite3* db, std::string_view schema, std::string_view table) {
-  catalog_detail::Stmt st(db, "SELECT 1 FROM pragma_table_list WHERE schema = ?1 AND name = ?2 COLLATE NOCASE");
-  st.Bind(1, schema).Bind(2, table);
+  Statement st(db, "SELECT 1 FROM pragma_table_list WHERE schema = ?1 AND name = ?2 COLLATE NOCASE");
+  st.BindText(1, schema).BindText(2, table);
   return st.Step();
 }
 
 std::string TableSql(sqlite3* db, std::string_view schema, std::string_view table) {
-  catalog_detail::Stmt st(
+  Statement st(
       db, "SELECT sql FROM " + QuoteIdent(schema) + ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-  st.Bind(1, table);
+  st.BindText(1, table);
   return st.Step() ? st.Text(0) : std::string();
 }
 
 }  // namespace
-
-namespace catalog_detail {
-
-void RaiseSqlite(sqlite3* db, std::string_view what) {
-  std::string msg = db ? sqlite3_errmsg(db) : "database not open";
-  if (!what.empty()) msg = std::string(what) + ": " + msg;
-  vb::Raise(kGenericError, msg, "db");
-}
-
-void Exec(sqlite3* db, const std::string& sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "SQL failure";
-    sqlite3_free(err);
-    vb::Raise(kGenericError, msg, "db");
-  }
-}
-
-Stmt::Stmt(sqlite3* db, const std::string& sql) : db_(db) {
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) RaiseSqlite(db);
-}
-
-Stmt::~Stmt() { sqlite3_finalize(stmt_); }
-
-Stmt& Stmt::Bind(int index, std::string_view text) {
-  sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  return *this;
-}
-
-Stmt& Stmt::Bind(int index, int64_t value) {
-  sqlite3_bind_int64(stmt_, index, value);
-  return *this;
-}
-
-Stmt& Stmt::BindNull(int index) {
-  sqlite3_bind_null(stmt_, index);
-  return *this;
-}
-
-bool Stmt::Step() {
-  int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  RaiseSqlite(db_);
-}
-
-std::string Stmt::Text(int column) const {
-  auto p = sqlite3_column_text(stmt_, column);
-  return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, column)) : std::string();
-}
-
-int64_t Stmt::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-bool Stmt::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-
-}  // namespace catalog_detail
 
 int DaoTypeCode(JetType type) {
   switch (type) {
@@ -359,53 +302,53 @@ std::string ColumnDeclaration(const ColumnDef& def) {
 }
 
 void EnsureColumnPropsTable(sqlite3* db, std::string_view schema) {
-  catalog_detail::Exec(db, "CREATE TABLE IF NOT EXISTS " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) +
-                               " (\"TableName\" TEXT NOT NULL COLLATE NOCASE, \"ColumnName\" TEXT NOT NULL COLLATE "
-                               "NOCASE, \"UnicodeCompression\" INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
-                               "(\"TableName\", \"ColumnName\"))");
+  ExecSql(db, "CREATE TABLE IF NOT EXISTS " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) +
+                  " (\"TableName\" TEXT NOT NULL COLLATE NOCASE, \"ColumnName\" TEXT NOT NULL COLLATE "
+                  "NOCASE, \"UnicodeCompression\" INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
+                  "(\"TableName\", \"ColumnName\"))");
 }
 
 void WriteColumnProps(sqlite3* db, std::string_view table, const ColumnDef& def, std::string_view schema) {
   if (!IsTextType(def.type)) return;
   EnsureColumnPropsTable(db, schema);
-  catalog_detail::Stmt st(db, "INSERT OR REPLACE INTO " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) +
-                                  " (\"TableName\", \"ColumnName\", \"UnicodeCompression\") VALUES (?1, ?2, ?3)");
-  st.Bind(1, table).Bind(2, def.name).Bind(3, def.unicodeCompression ? 1 : 0);
+  Statement st(db, "INSERT OR REPLACE INTO " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) +
+                       " (\"TableName\", \"ColumnName\", \"UnicodeCompression\") VALUES (?1, ?2, ?3)");
+  st.BindText(1, table).BindText(2, def.name).BindInt(3, def.unicodeCompression ? 1 : 0);
   st.Step();
 }
 
 void DeleteColumnProps(sqlite3* db, std::string_view table, std::string_view column, std::string_view schema) {
   if (!TableExists(db, schema, kColumnPropsTable)) return;
-  catalog_detail::Stmt st(db, "DELETE FROM " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) +
-                                  " WHERE \"TableName\" = ?1 AND \"ColumnName\" = ?2");
-  st.Bind(1, table).Bind(2, column);
+  Statement st(db, "DELETE FROM " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) +
+                       " WHERE \"TableName\" = ?1 AND \"ColumnName\" = ?2");
+  st.BindText(1, table).BindText(2, column);
   st.Step();
 }
 
 void RenameColumnProps(sqlite3* db, std::string_view table, std::string_view column, std::string_view newName,
                        std::string_view schema) {
   if (!TableExists(db, schema, kColumnPropsTable)) return;
-  catalog_detail::Stmt st(db, "UPDATE " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) +
-                                  " SET \"ColumnName\" = ?3 WHERE \"TableName\" = ?1 AND \"ColumnName\" = ?2");
-  st.Bind(1, table).Bind(2, column).Bind(3, newName);
+  Statement st(db, "UPDATE " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) +
+                       " SET \"ColumnName\" = ?3 WHERE \"TableName\" = ?1 AND \"ColumnName\" = ?2");
+  st.BindText(1, table).BindText(2, column).BindText(3, newName);
   st.Step();
 }
 
 void DeleteTableProps(sqlite3* db, std::string_view table, std::string_view schema) {
   if (!TableExists(db, schema, kColumnPropsTable)) return;
-  catalog_detail::Stmt st(
-      db, "DELETE FROM " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) + " WHERE \"TableName\" = ?1");
-  st.Bind(1, table);
+  Statement st(db,
+               "DELETE FROM " + QuoteIdent(schema) + "." + QuoteIdent(kColumnPropsTable) + " WHERE \"TableName\" = ?1");
+  st.BindText(1, table);
   st.Step();
 }
 
 std::optional<ColumnDef> ReadColumn(sqlite3* db, std::string_view table, std::string_view column,
                                     std::string_view schema) {
-  catalog_detail::Stmt st(db,
-                          "SELECT name, type, \"notnull\", dflt_value, pk, "
-                          "(SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0) "
-                          "FROM pragma_table_info(?1, ?2)");
-  st.Bind(1, table).Bind(2, schema);
+  Statement st(db,
+               "SELECT name, type, \"notnull\", dflt_value, pk, "
+               "(SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0) "
+               "FROM pragma_table_info(?1, ?2)");
+  st.BindText(1, table).BindText(2, schema);
   while (st.Step()) {
     std::string name = st.Text(0);
     if (!vb::AsciiEqualsNoCase(name, column)) continue;
@@ -425,10 +368,9 @@ std::optional<ColumnDef> ReadColumn(sqlite3* db, std::string_view table, std::st
         def.noCase = vb::AsciiEqualsNoCase(collation, "NOCASE");
       def.allowZeroLength = !ContainsNoCase(TableSql(db, schema, table), ZeroLengthCheck(QuoteIdent(name)));
       if (TableExists(db, schema, kColumnPropsTable)) {
-        catalog_detail::Stmt p(db, "SELECT \"UnicodeCompression\" FROM " + QuoteIdent(schema) + "." +
-                                       QuoteIdent(kColumnPropsTable) +
-                                       " WHERE \"TableName\" = ?1 AND \"ColumnName\" = ?2");
-        p.Bind(1, table).Bind(2, name);
+        Statement p(db, "SELECT \"UnicodeCompression\" FROM " + QuoteIdent(schema) + "." +
+                            QuoteIdent(kColumnPropsTable) + " WHERE \"TableName\" = ?1 AND \"ColumnName\" = ?2");
+        p.BindText(1, table).BindText(2, name);
         def.unicodeCompression = p.Step() && p.Int(0) != 0;
       }
     }

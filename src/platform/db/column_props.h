@@ -26,7 +26,6 @@
 #include "platform/vb/variant.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace db {
 
@@ -98,35 +97,6 @@ void DeleteColumnProps(sqlite3* db, std::string_view table, std::string_view col
 void RenameColumnProps(sqlite3* db, std::string_view table, std::string_view column, std::string_view newName,
                        std::string_view schema = "main");
 void DeleteTableProps(sqlite3* db, std::string_view table, std::string_view schema = "main");
-
-// Small helpers over the raw SQLite handle, shared by the schema code of this layer.
-namespace catalog_detail {
-// A failing SQLite call as a vb::Error (0x80004005 class, the SQLite message as description).
-[[noreturn]] void RaiseSqlite(sqlite3* db, std::string_view what = {});
-// Runs statements that take no values.
-void Exec(sqlite3* db, const std::string& sql);
-
-// A prepared statement with bound values; finalised on destruction.
-class Stmt {
- public:
-  Stmt(sqlite3* db, const std::string& sql);
-  ~Stmt();
-  Stmt(const Stmt&) = delete;
-  Stmt& operator=(const Stmt&) = delete;
-  Stmt& Bind(int index, std::string_view text);
-  Stmt& Bind(int index, int64_t value);
-  Stmt& BindNull(int index);
-  // True while a row is there; false at the end. A failure raises.
-  bool Step();
-  std::string Text(int column) const;
-  int64_t Int(int column) const;
-  bool IsNull(int column) const;
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
-}  // namespace catalog_detail
 
 // The definition of an existing column (names compared without regard to case), or none.
 std::optional<ColumnDef> ReadColumn(sqlite3* db, std::string_view table, std::string_view column,

@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql_functions.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 #include "platform/win/system.h"
 
@@ -68,30 +69,21 @@ bool InWalMode(sqlite3* db) {
 
 StatementLease& StatementLease::operator=(StatementLease&& other) noexcept {
   if (this != &other) {
-    if (stmt_) {
-      sqlite3_reset(stmt_);
-      sqlite3_clear_bindings(stmt_);
-    }
-    stmt_ = other.stmt_;
-    other.stmt_ = nullptr;
+    if (stmt_) stmt_->Reset();
+    stmt_ = std::move(other.stmt_);
   }
   return *this;
 }
 
 StatementLease::~StatementLease() {
-  if (stmt_) {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
+  if (stmt_) stmt_->Reset();
 }
 
 std::shared_ptr<Connection> Connection::Create() { return std::shared_ptr<Connection>(new Connection()); }
 
 Connection::~Connection() {
-  try {
-    Close();
-  } catch (...) {
-  }
+  vb::IgnoreFailure("a destructor must not throw; Close rolls back and closes the file whatever fails",
+                    [&] { Close(); });
 }
 
 void Connection::SetConnectionString(std::string_view s) {
@@ -157,7 +149,12 @@ void Connection::Open(std::string_view connectionString) {
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   }
   RegisterSqlFunctions(db);
-  sqlite3_prepare_v3(db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion_, nullptr);
+  try {
+    dataVersion_ = std::make_unique<Statement>(db, "PRAGMA data_version", true);
+  } catch (const vb::Error&) {
+    sqlite3_close_v2(db);
+    RaiseOpen(source, "Cannot open the database file");
+  }
   db_ = db;
   fileUse_ = win::FileUse(source);
   connectionString_ = std::string(connectionString);
@@ -172,19 +169,19 @@ void Connection::Close() {
   PruneRecordsets();
   auto open = OpenRecordsets();
   for (auto& rs : open) {
-    try {
+    vb::IgnoreFailure("closing the file closes its recordsets; a pending edit is dropped, not saved", [&] {
       if (rs->EditMode() != adEditNone) rs->CancelUpdate();
       rs->Close();
-    } catch (...) {
-    }
+    });
   }
   recordsets_.clear();
   if (transactionLevel_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   transactionLevel_ = 0;
   ClearStatementCache();
-  sqlite3_finalize(dataVersion_);
-  dataVersion_ = nullptr;
-  sqlite3_close_v2(db_);
+  dataVersion_.reset();
+  // Every statement of the connection is finalised now; one kept elsewhere on the raw handle keeps
+  // the file open until it goes (close_v2), rather than leaving a handle that cannot close.
+  if (sqlite3_close(db_) != SQLITE_OK) sqlite3_close_v2(db_);
   db_ = nullptr;
   fileUse_.Release();
 }
@@ -208,22 +205,13 @@ StatementLease Connection::Prepare(const std::string& sql) {
   RequireOpen();
   auto it = statements_.find(sql);
   if (it != statements_.end()) return StatementLease(it->second);
-  sqlite3_stmt* stmt = nullptr;
-  int rc =
-      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(stmt);
-    int code = sqlite3_extended_errcode(db_);
-    std::string msg = sqlite3_errmsg(db_);
-    if (msg.rfind("no such table", 0) == 0) throw DbError(hr::NoTable, msg, {}, code);
-    throw DbError(hr::ErrorsInCommand, msg, {}, code);
-  }
+  auto stmt = std::make_shared<Statement>(db_, sql, true);
   statements_.emplace(sql, stmt);
-  return StatementLease(stmt);
+  return StatementLease(std::move(stmt));
 }
 
 void Connection::ClearStatementCache() {
-  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  for (auto& [sql, stmt] : statements_) stmt->Finalize();
   statements_.clear();
 }
 
@@ -233,9 +221,9 @@ uint64_t Connection::DataVersion() const {
   if (!db_) return 0;
   // Inside our own transaction no other connection can write.
   if (sqlite3_get_autocommit(db_) && dataVersion_) {
-    if (sqlite3_step(dataVersion_) == SQLITE_ROW)
-      lastDataVersion_ = static_cast<uint64_t>(sqlite3_column_int64(dataVersion_, 0));
-    sqlite3_reset(dataVersion_);
+    sqlite3_stmt* st = dataVersion_->Handle();
+    if (sqlite3_step(st) == SQLITE_ROW) lastDataVersion_ = static_cast<uint64_t>(sqlite3_column_int64(st, 0));
+    sqlite3_reset(st);
   }
   return lastDataVersion_;
 }
@@ -251,58 +239,23 @@ int64_t Connection::Execute(std::string_view sql, std::initializer_list<vb::Vari
 
 int64_t Connection::Execute(std::string_view sql, std::span<const vb::Variant> params) {
   RequireOpen();
-  sqlite3_stmt* stmt = nullptr;
-  const char* tail = nullptr;
-  std::string text(sql);
-  int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &stmt, &tail);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(stmt);
-    int code = sqlite3_extended_errcode(db_);
-    std::string msg = sqlite3_errmsg(db_);
-    if (msg.rfind("no such table", 0) == 0) throw DbError(hr::NoTable, msg, {}, code);
-    throw DbError(hr::ErrorsInCommand, msg, {}, code);
-  }
-  if (!stmt) return 0;
-  std::string_view rest = tail ? std::string_view(tail) : std::string_view();
-  bool more = rest.find_first_not_of(" \t\r\n;") != std::string_view::npos;
-  if (more && !params.empty()) {
-    sqlite3_finalize(stmt);
-    RaiseAdo(ado_err::InvalidArgument, "Values can be bound to one statement only.");
-  }
-  for (size_t i = 0; i < params.size(); ++i) BindVariant(stmt, static_cast<int>(i + 1), params[i]);
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-  }
-  if (rc != SQLITE_DONE) {
-    sqlite3_finalize(stmt);
-    RaiseSqlite(db_, rc);
-  }
-  sqlite3_finalize(stmt);
-  int64_t changed = sqlite3_changes64(db_);
+  const std::string text(sql);
+  Statement st(db_, text);
+  if (st.Empty()) return 0;
+  bool more = st.Rest().find_first_not_of(" \t\r\n;") != std::string_view::npos;
+  if (more && !params.empty()) RaiseAdo(ado_err::InvalidArgument, "Values can be bound to one statement only.");
+  int64_t changed = st.BindAll(params).Run();
   // Further statements of the text (no values to bind) run in turn.
-  if (more) return changed + Execute(rest);
+  if (more) return changed + Execute(st.Rest());
   return changed;
 }
 
 vb::Variant Connection::ExecuteScalar(std::string_view sql, std::span<const vb::Variant> params) {
   RequireOpen();
-  sqlite3_stmt* stmt = nullptr;
-  std::string text(sql);
-  int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &stmt, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(stmt);
-    throw DbError(hr::ErrorsInCommand, sqlite3_errmsg(db_), {}, sqlite3_extended_errcode(db_));
-  }
-  for (size_t i = 0; i < params.size(); ++i) BindVariant(stmt, static_cast<int>(i + 1), params[i]);
-  vb::Variant result;
-  rc = sqlite3_step(stmt);
-  if (rc == SQLITE_ROW) {
-    result = ColumnVariant(stmt, 0);
-  } else if (rc != SQLITE_DONE) {
-    sqlite3_finalize(stmt);
-    RaiseSqlite(db_, rc);
-  }
-  sqlite3_finalize(stmt);
-  return result;
+  const std::string text(sql);
+  Statement st(db_, text);
+  st.BindAll(params);
+  return st.Step() ? st.Value(0) : vb::Variant();
 }
 
 int32_t Connection::BeginTrans() {
@@ -399,88 +352,6 @@ vb::Variant Connection::Invoke(std::string_view name, std::span<vb::Variant> arg
   if (KeyIs(name, "CommitTrans")) return CommitTrans(), vb::Variant();
   if (KeyIs(name, "RollbackTrans")) return RollbackTrans(), vb::Variant();
   return vb::Object::Invoke(name, args);
-}
-
-void BindVariant(sqlite3_stmt* stmt, int index, const vb::Variant& v) {
-  switch (v.Type()) {
-    case vb::VarType::Empty:
-    case vb::VarType::Null:
-      sqlite3_bind_null(stmt, index);
-      break;
-    case vb::VarType::Boolean:
-      sqlite3_bind_int(stmt, index, v.AsBoolean() ? -1 : 0);
-      break;
-    case vb::VarType::Byte:
-      sqlite3_bind_int(stmt, index, v.AsByte());
-      break;
-    case vb::VarType::Integer:
-      sqlite3_bind_int(stmt, index, v.AsInteger());
-      break;
-    case vb::VarType::Long:
-      sqlite3_bind_int(stmt, index, v.AsLong());
-      break;
-    case vb::VarType::Single:
-      sqlite3_bind_double(stmt, index, v.AsSingle());
-      break;
-    case vb::VarType::Double: {
-      double d = v.AsDouble();
-      if (std::floor(d) == d && std::fabs(d) < 9.0e15)
-        sqlite3_bind_int64(stmt, index, static_cast<int64_t>(d));
-      else
-        sqlite3_bind_double(stmt, index, d);
-      break;
-    }
-    case vb::VarType::Currency:
-      sqlite3_bind_double(stmt, index, v.AsCurrency().ToDouble());
-      break;
-    case vb::VarType::Date:
-      sqlite3_bind_double(stmt, index, v.AsDate().serial);
-      break;
-    case vb::VarType::String: {
-      const auto& s = v.AsString();
-      sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-      break;
-    }
-    case vb::VarType::Object: {
-      if (v.IsNothing()) {
-        sqlite3_bind_null(stmt, index);
-      } else {
-        BindVariant(stmt, index, vb::ValueOf(v));
-      }
-      break;
-    }
-    default:
-      if (v.IsByteArray()) {
-        const auto& b = v.AsBytes();
-        sqlite3_bind_blob(stmt, index, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-      } else {
-        throw vb::Error(vb::err::TypeMismatch);
-      }
-  }
-}
-
-vb::Variant ColumnVariant(sqlite3_stmt* stmt, int column) {
-  switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL:
-      return vb::Variant(vb::Null);
-    case SQLITE_INTEGER: {
-      int64_t i = sqlite3_column_int64(stmt, column);
-      if (i >= INT32_MIN && i <= INT32_MAX) return vb::Variant(static_cast<int32_t>(i));
-      return vb::Variant(static_cast<double>(i));
-    }
-    case SQLITE_FLOAT:
-      return vb::Variant(sqlite3_column_double(stmt, column));
-    case SQLITE_BLOB: {
-      auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, column));
-      int n = sqlite3_column_bytes(stmt, column);
-      return vb::Variant(vb::ByteArray(p, p + n));
-    }
-    default: {
-      auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      int n = sqlite3_column_bytes(stmt, column);
-      return vb::Variant(std::string(p ? p : "", n));
-    }
-  }
 }
 
 }  // namespace db

@@ -11,8 +11,12 @@
 // - State is 0 closed, 1 open. Close first closes every open recordset of the connection (pending
 //   edits are cancelled), rolls back an open transaction and then closes the file.
 // - Execute runs a statement with values bound to its "?" / "?N" placeholders, never pasted into
-//   the text; it returns the number of rows changed. A text of several statements runs them all
-//   when no values are given (with values it raises 3001).
+//   the text; it returns the number of rows changed. The values must be as many as the statement's
+//   parameters (3001 otherwise, see Statement). A text of several statements runs them all when no
+//   values are given (with values it raises 3001).
+// - Every statement of the connection is a Statement: its cache (Prepare) and the statements of
+//   Execute and ExecuteScalar. Close finalises them all before it closes the file, so after Close no
+//   statement is left and the file is closed.
 // - BeginTrans/CommitTrans/RollbackTrans nest: the first level is a transaction, deeper levels are
 //   savepoints. BeginTrans returns the new level (1 for the outermost); CommitTrans and
 //   RollbackTrans end the innermost level; with none open they raise XACT_E_NOTRANSACTION.
@@ -38,6 +42,7 @@
 #include <vector>
 
 #include "platform/db/db_error.h"
+#include "platform/db/statement.h"
 #include "platform/vb/variant.h"
 #include "platform/win/file_system.h"
 
@@ -50,21 +55,24 @@ class Recordset;
 
 enum ObjectStateEnum : int32_t { adStateClosed = 0, adStateOpen = 1 };
 
-// A cached prepared statement in use: reset and unbound when it goes out of scope.
+// A cached prepared statement in use: reset and unbound when it goes out of scope. A lease that
+// outlives the connection's Close holds a closed statement (its uses raise 3704).
 class StatementLease {
  public:
   StatementLease() = default;
-  explicit StatementLease(sqlite3_stmt* stmt) : stmt_(stmt) {}
-  StatementLease(StatementLease&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  explicit StatementLease(std::shared_ptr<Statement> stmt) : stmt_(std::move(stmt)) {}
+  StatementLease(StatementLease&& other) noexcept = default;
   StatementLease& operator=(StatementLease&& other) noexcept;
   StatementLease(const StatementLease&) = delete;
   StatementLease& operator=(const StatementLease&) = delete;
   ~StatementLease();
-  sqlite3_stmt* get() const { return stmt_; }
-  operator sqlite3_stmt*() const { return stmt_; }
+  Statement* operator->() const { return stmt_.get(); }
+  Statement& operator*() const { return *stmt_; }
+  sqlite3_stmt* get() const { return stmt_ ? stmt_->Handle() : nullptr; }
+  operator sqlite3_stmt*() const { return get(); }
 
  private:
-  sqlite3_stmt* stmt_ = nullptr;
+  std::shared_ptr<Statement> stmt_;
 };
 
 class Connection : public vb::Object {
@@ -149,8 +157,8 @@ class Connection : public vb::Object {
   bool readOnly_ = false;
   int busyTimeoutMs_ = 3000;
   int32_t transactionLevel_ = 0;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
-  sqlite3_stmt* dataVersion_ = nullptr;
+  std::unordered_map<std::string, std::shared_ptr<Statement>> statements_;  // the cache of Prepare, by text
+  std::unique_ptr<Statement> dataVersion_;                                  // "PRAGMA data_version", while open
   mutable uint64_t lastDataVersion_ = 0;
   mutable std::vector<std::weak_ptr<Recordset>> recordsets_;
   win::FileUse fileUse_;
@@ -161,12 +169,5 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 // Registers Val, ZvLike and the Unicode NOCASE collation on a SQLite handle (Open does this for
 // its own handle; call it for handles opened elsewhere in this layer).
 void RegisterSqlFunctions(sqlite3* db);
-
-// Binds a Variant to parameter `index` (1-based) of a statement: numbers as numbers, Boolean as
-// -1/0, Date as its serial, Currency as a double, text as text, bytes as a blob, Null/Empty as NULL.
-void BindVariant(sqlite3_stmt* stmt, int index, const vb::Variant& value);
-
-// The value of a result column as a Variant, read by SQLite's storage class alone.
-vb::Variant ColumnVariant(sqlite3_stmt* stmt, int column);
 
 }  // namespace db

@@ -42,13 +42,17 @@ void RaiseAdo(int32_t number, std::string description) {
   throw DbError(number, std::move(description));
 }
 
-void RaiseSqlite(sqlite3* db, int rc, std::string_view context) {
+void RaiseSqlite(sqlite3* db, int rc, std::string_view context, SqlPhase phase) {
   int extended = db ? sqlite3_extended_errcode(db) : rc;
   std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   std::string description;
   if (!context.empty()) {
     description.assign(context);
     description += ": ";
+  }
+  if (phase == SqlPhase::Prepare) {
+    bool noTable = message.rfind("no such table", 0) == 0;
+    throw DbError(noTable ? hr::NoTable : hr::ErrorsInCommand, description + message, {}, extended);
   }
   int32_t number = hr::E_Fail;
   std::string state;

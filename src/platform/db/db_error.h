@@ -60,8 +60,15 @@ class DbError : public vb::Error {
 };
 
 [[noreturn]] void RaiseAdo(int32_t number, std::string description = {});
-// The last SQLite failure on `db` as a DbError; `context` is prefixed to SQLite's message when given.
-[[noreturn]] void RaiseSqlite(sqlite3* db, int rc, std::string_view context = {});
+
+// Where a SQLite failure happened: preparing a statement, or running one (any other call).
+enum class SqlPhase { Run, Prepare };
+
+// The one function that turns a SQLite failure into an error: the last failure on `db` (rc when
+// there is no handle) as a DbError; `context` is prefixed to SQLite's message when given. A
+// statement that cannot be prepared raises DB_E_ERRORSINCOMMAND, or DB_E_NOTABLE for a missing
+// table; a failure at run time raises by the rules above (E_FAIL when no rule names it).
+[[noreturn]] void RaiseSqlite(sqlite3* db, int rc, std::string_view context = {}, SqlPhase phase = SqlPhase::Run);
 
 bool IsDuplicateKey(const vb::Error& e);
 

@@ -11,7 +11,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 #include "support/temp_folder.h"
 
 namespace db {
@@ -47,11 +47,11 @@ class TempDb {
     }
   }
   std::string Text(const std::string& sql) {
-    catalog_detail::Stmt st(db_, sql);
+    Statement st(db_, sql);
     return st.Step() ? st.Text(0) : std::string("<none>");
   }
   int64_t Int(const std::string& sql) {
-    catalog_detail::Stmt st(db_, sql);
+    Statement st(db_, sql);
     return st.Step() ? st.Int(0) : -1;
   }
 
@@ -61,7 +61,8 @@ class TempDb {
   sqlite3* db_ = nullptr;
 };
 
-using vb::testing::RaisedNumber;
+using ::testing::HasSubstr;
+using vb::testing::Raises;
 
 std::vector<std::string> Names(const std::vector<ColumnDef>& cols) {
   std::vector<std::string> out;
@@ -211,7 +212,7 @@ TEST(Catalog, MissingOrTakenNamesRaiseJetNumbers) {
        jet_err::IndexExists},
       {"drop the key", [&] { cat.DropColumn("A", "ID"); }, jet_err::CannotDropField},
   };
-  for (auto& c : cases) EXPECT_EQ(RaisedNumber(c.op), c.number) << c.what;
+  for (auto& c : cases) EXPECT_THAT(c.op, Raises(c.number)) << c.what;
 }
 
 class CatalogChange : public ::testing::Test {
@@ -246,7 +247,7 @@ TEST_F(CatalogChange, AddColumnLikeCopiesTheDefinitionAndSwitchesCompressionOn) 
 
 TEST_F(CatalogChange, AddingARequiredColumnWithoutDefaultToRowsIsRefused) {
   auto req = ColumnDef::Text("L1049", 10, true);
-  EXPECT_NE(RaisedNumber([&] { cat.AddColumn("TidxTexts", req); }), 0);
+  EXPECT_THAT([&] { cat.AddColumn("TidxTexts", req); }, Raises(hr::E_Fail, HasSubstr("cannot be required")));
   EXPECT_FALSE(cat.FindColumn("TidxTexts", "L1049"));
   req.defaultValue = "'?'";
   cat.AddColumn("TidxTexts", req);
@@ -268,7 +269,7 @@ TEST_F(CatalogChange, DropColumnTakesItsIndexesAndPropertiesAlong) {
 
 TEST_F(CatalogChange, AFailedDropLeavesEverythingAsItWas) {
   t.Run("CREATE VIEW V AS SELECT L1031 FROM TidxTexts");  // SQLite refuses to drop a column a view reads
-  EXPECT_NE(RaisedNumber([&] { cat.DropColumn("TidxTexts", "L1031"); }), 0);
+  EXPECT_THAT([&] { cat.DropColumn("TidxTexts", "L1031"); }, Raises(hr::E_Fail));
   EXPECT_TRUE(cat.FindColumn("TidxTexts", "L1031"));
   EXPECT_TRUE(cat.FindIndex("TidxTexts", "PIDText"));  // the index dropped first came back
 }
@@ -305,7 +306,7 @@ TEST_F(CatalogChange, ChangesRefuseToRunWhileTheTableIsInUse) {
       {"drop index", [&] { cat.DropIndex("TidxTexts", "ParentID"); }},
       {"drop table", [&] { cat.DropTable("TidxTexts"); }},
   };
-  for (auto& c : cases) EXPECT_EQ(RaisedNumber(c.op), jet_err::TableInUse) << c.what;
+  for (auto& c : cases) EXPECT_THAT(c.op, Raises(jet_err::TableInUse)) << c.what;
   EXPECT_EQ(Names(cat.Columns("TidxTexts")), (std::vector<std::string>{"ID", "ParentID", "L1031", "Flags"}));
   EXPECT_TRUE(cat.FindIndex("TidxTexts", "ParentID"));
 }
@@ -328,7 +329,7 @@ TEST(Catalog, OfAConnectionRefusesTablesItsRecordsetsHoldOpen) {
   auto rs = Recordset::Create();
   rs->Open("TidxFonts", cn, adOpenKeyset, adLockOptimistic, adCmdTableDirect);
   auto cat = CatalogOf(*cn);
-  EXPECT_EQ(RaisedNumber([&] { cat.AddColumn("tidxfonts", ColumnDef::Text("L1031", 10)); }), jet_err::TableInUse);
+  EXPECT_THAT([&] { cat.AddColumn("tidxfonts", ColumnDef::Text("L1031", 10)); }, Raises(jet_err::TableInUse));
   rs->Close();
   cat.AddColumn("tidxfonts", ColumnDef::Text("L1031", 10));
   EXPECT_TRUE(cat.FindColumn("TidxFonts", "L1031"));
@@ -433,19 +434,16 @@ TEST_F(TableCopy, KeepModesAndFailures) {
   EXPECT_EQ(RaisedNumber([&] { CopyTable(src.path(), dst.path(), "TidxNothing", true, true, false); }),
             jet_err::ItemNotFound);
   // Files that are missing or no database raise.
-  EXPECT_EQ(RaisedNumber([&] {
-              CopyTable(src.path(), (dst.folder() / "missing.zvs").string(), "TidxTexts", true, true, false);
-            }),
-            3024);
+  EXPECT_THAT([&] { CopyTable(src.path(), (dst.folder() / "missing.zvs").string(), "TidxTexts", true, true, false); },
+              Raises(3024));
   std::filesystem::permissions(dst.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
   if (access(dst.path().c_str(), W_OK) != 0) {  // (root may write anyway)
-    EXPECT_NE(RaisedNumber([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, false); }), 0);
+    EXPECT_THAT([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, false); }, Raises(hr::E_Fail));
   }
   std::filesystem::permissions(dst.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   std::ofstream((dst.folder() / "junk.zvs").string()) << "this is no database, just some text to fill a page";
-  EXPECT_NE(RaisedNumber(
-                [&] { CopyTable((dst.folder() / "junk.zvs").string(), dst.path(), "TidxTexts", true, true, false); }),
-            0);
+  EXPECT_THAT([&] { CopyTable((dst.folder() / "junk.zvs").string(), dst.path(), "TidxTexts", true, true, false); },
+              Raises(hr::E_Fail, HasSubstr("Unrecognized database format")));
 }
 
 TEST_F(TableCopy, DeleteFieldReportsThroughItsResult) {
