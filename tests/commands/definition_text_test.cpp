@@ -9,9 +9,11 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
 #include "support/project_fixture.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 using vb::Variant;
 
@@ -105,7 +107,7 @@ TEST_F(DefinitionText, WriterLeavesOutExcludedFieldsAndReportsEachRecord) {
   // No record at all (getrows found none): not even a header.
   EXPECT_EQ(cGl.ArrayToString(Variant(), *fields, vb::Null), "");
   // More fields than descriptors is refused.
-  EXPECT_THROW(cGl.ArrayToString(data, *Fields({{"A", 3}}), vb::Null), vb::Error);
+  EXPECT_THAT([&] { cGl.ArrayToString(data, *Fields({{"A", 3}}), vb::Null); }, Raises(vb::err::SubscriptOutOfRange));
 }
 
 TEST_F(DefinitionText, AwkwardTextValuesRoundTrip) {
@@ -333,7 +335,7 @@ TEST_F(DefinitionText, GridSelectionInBookmarkOrder) {
   // Another column by its name; one the grid lacks is refused.
   ASSERT_TRUE(cGl.GetTDBGridSelection(ids, Variant(grid), "Name"));
   EXPECT_EQ(ids[1].AsString(), "a");
-  EXPECT_NE(vb::testing::RaisedNumber([&] { cGl.GetTDBGridSelection(ids, Variant(grid), "Nope"); }), 0);
+  EXPECT_THAT([&] { cGl.GetTDBGridSelection(ids, Variant(grid), "Nope"); }, Raises(vb::err::SubscriptOutOfRange));
   grid.reset();
   rs->Close();
   cnn->Close();

@@ -9,9 +9,11 @@
 #include "commands/value_text.h"
 #include "platform/vb/number_format.h"
 #include "platform/win/codepage.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 using FieldValues::ConvertFieldValue;
 using FieldValues::ConvertRowValue;
@@ -65,7 +67,7 @@ TEST(ValueText, RoundsHalvesToEvenAndRefusesWhatALongCannotHold) {
                                                 {-2147483648.4, INT32_MIN}};
   for (auto [value, expected] : rounded) EXPECT_EQ(ValueText::RoundToLong(value), expected) << value;
   for (double value : {2147483647.5, -2147483648.6, std::numeric_limits<double>::infinity(), std::nan("")})
-    EXPECT_EQ(vb::testing::RaisedNumber([&] { ValueText::RoundToLong(value); }), vb::err::Overflow) << value;
+    EXPECT_THAT([&] { ValueText::RoundToLong(value); }, Raises(vb::err::Overflow)) << value;
 }
 
 TEST(FieldValues, FloatingPointFollowsTheRegionalFormat) {
@@ -142,7 +144,7 @@ TEST(FieldDescriptors, CollectionKeysIgnoreCaseAndRefuseDuplicates) {
   EXPECT_EQ(fields.Count(), 1);
   EXPECT_EQ(fields.Item("tidxtexts.name"), a);
   EXPECT_EQ(fields.Item(1), a);
-  EXPECT_THROW(fields.Item(2), vb::Error);
+  EXPECT_THAT([&] { fields.Item(2); }, Raises(vb::err::SubscriptOutOfRange));
 }
 
 }  // namespace

@@ -17,9 +17,12 @@
 #include "platform/vb/number_format.h"
 #include "platform/win/ini_file.h"
 #include "platform/win/msgbox.h"
+#include "support/raises.h"
 #include "support/temp_folder.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -106,7 +109,7 @@ TEST(CInitDefaults, The63BuiltInEntries) {
     vb::Variant v = inits.ReadAValueFromCInits(c.key, vb::Variant("missing"));
     EXPECT_TRUE(v.SameAs(c.value)) << c.key;
   }
-  EXPECT_THROW(inits.LoadDefaultInit("Other"), vb::Error);
+  EXPECT_THAT([&] { inits.LoadDefaultInit("Other"); }, Raises(326));
 }
 
 TEST(CInitTree, KeysComponentsAndBranches) {

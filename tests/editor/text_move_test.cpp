@@ -6,8 +6,11 @@
 #include "platform/db/connection.h"
 #include "platform/vb/conversions.h"
 #include "support/project_fixture.h"
+#include "support/raises.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 TEST(TextMoveDragData, OnlyTheGridsOwnFormIsRead) {
   struct Case {
@@ -78,12 +81,12 @@ TEST_F(TextMove, AMoveIsAllOrNothing) {
   project_.Exec("CREATE TRIGGER refuse BEFORE UPDATE ON TidxTexts WHEN NEW.ID = " + std::to_string(ids[2]) +
                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
   Open();
-  EXPECT_THROW(MTextMove::MoveTexts(*cnn_, ids, to_), vb::Error);
+  EXPECT_THAT([&] { MTextMove::MoveTexts(*cnn_, ids, to_); }, Raises(db::hr::IntegrityViolation));
   for (int32_t id : ids) EXPECT_EQ(ParentOf(id), from_);
   EXPECT_EQ(NameOf(ids[4]), "T4");
   EXPECT_EQ(cnn_->TransactionLevel(), 0);
   // No such group: nothing moves.
-  EXPECT_THROW(MTextMove::MoveTexts(*cnn_, {ids[0]}, 4711), vb::Error);
+  EXPECT_THAT([&] { MTextMove::MoveTexts(*cnn_, {ids[0]}, 4711); }, Raises(db::ado_err::ItemNotFound));
   EXPECT_EQ(ParentOf(ids[0]), from_);
 }
 

@@ -22,8 +22,11 @@
 #include "platform/win/process.h"
 #include "support/column_checks.h"
 #include "support/project_fixture.h"
+#include "support/raises.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 // Every row of a query, one line per row, columns joined by "|".
 std::string Dump(sqlite3* db, const std::string& sql) {
@@ -181,7 +184,7 @@ TEST_F(Languages, InitListsTheRowsWithColumnsNamesAndFonts) {
   rs->Close();
 
   for (vb::Variant bad : {vb::Variant("L9999"), vb::Variant(int32_t{0}), vb::Variant(int32_t{4}), vb::Variant()})
-    EXPECT_THROW(langs.Item(bad), vb::Error) << vb::CStr(bad);
+    EXPECT_THAT([&] { langs.Item(bad); }, Raises(vb::err::InvalidProcedureCall)) << vb::CStr(bad);
 
   // Init starts from an empty list.
   InitList();
@@ -269,8 +272,10 @@ TEST_F(Languages, AddedColumnsCopyTheTemplateDefinition) {
   fixture::ExpectSameDefinition(p->Raw(), "TidxTextFlags", "L1049", "L1031");
   EXPECT_FALSE(HasColumn(*p, "TalaMessageOutput", "L1049"));
 
-  EXPECT_THROW(langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1049", "L1031"), vb::Error);  // taken
-  EXPECT_THROW(langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1050", "L2052"), vb::Error);  // no template
+  EXPECT_THAT([&] { langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1049", "L1031"); },
+              Raises(db::jet_err::FieldExists));  // taken
+  EXPECT_THAT([&] { langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1050", "L2052"); },
+              Raises(db::jet_err::ItemNotFound));  // no template
 }
 
 TEST_F(Languages, DroppedAndRenamedColumns) {
@@ -287,7 +292,8 @@ TEST_F(Languages, DroppedAndRenamedColumns) {
   EXPECT_FALSE(HasColumn(*p, "TidxTexts", "L1033"));
   langs.ADOXDeleteColumn(p->Path(), "TIDXTEXTS", "L2057");
   EXPECT_FALSE(HasColumn(*p, "TidxTexts", "L2057"));
-  EXPECT_THROW(langs.ADOXDeleteColumn(p->Path(), "TidxTexts", "L2057"), vb::Error);  // missing column
+  EXPECT_THAT([&] { langs.ADOXDeleteColumn(p->Path(), "TidxTexts", "L2057"); },
+              Raises(db::jet_err::ItemNotFound));  // missing column
 }
 
 TEST_F(Languages, ColumnNamesMustBeLanguageColumnNames) {
@@ -295,9 +301,14 @@ TEST_F(Languages, ColumnNamesMustBeLanguageColumnNames) {
   p->Close();
   std::string before = Snapshot(*p);
   for (const char* bad : {"Name", "L10\"33", "L1033; DROP TABLE TidxTexts", "", "L"}) {
-    EXPECT_THROW(langs.ADOXAddColumn(p->Path(), "TidxTexts", bad, "L1031"), vb::Error) << bad;
-    EXPECT_THROW(langs.ADOXRenameColumn(p->Path(), "TidxTexts", "L1033", bad), vb::Error) << bad;
-    EXPECT_THROW(langs.ADOXDeleteColumn(p->Path(), "TidxTexts", bad), vb::Error) << bad;
+    EXPECT_THAT([&] { langs.ADOXAddColumn(p->Path(), "TidxTexts", bad, "L1031"); },
+                Raises(vb::err::InvalidProcedureCall))
+        << bad;
+    EXPECT_THAT([&] { langs.ADOXRenameColumn(p->Path(), "TidxTexts", "L1033", bad); },
+                Raises(vb::err::InvalidProcedureCall))
+        << bad;
+    EXPECT_THAT([&] { langs.ADOXDeleteColumn(p->Path(), "TidxTexts", bad); }, Raises(vb::err::InvalidProcedureCall))
+        << bad;
   }
   EXPECT_EQ(Snapshot(*p), before);
 }

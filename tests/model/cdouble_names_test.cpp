@@ -6,8 +6,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "support/project_fixture.h"
+#include "support/raises.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 class UniqueNames : public ::testing::Test {
  protected:
@@ -26,7 +29,7 @@ TEST_F(UniqueNames, MembershipWithoutRegardToCase) {
   EXPECT_FALSE(names.TestName("STRASSE") && names.TestName("straße"));
   names.DeleteName("MOTOR");
   EXPECT_TRUE(names.TestName("Motor"));
-  EXPECT_THROW(names.DeleteName("Motor"), vb::Error);
+  EXPECT_THAT([&] { names.DeleteName("Motor"); }, Raises(vb::err::InvalidProcedureCall));
 }
 
 TEST_F(UniqueNames, ChangeName) {

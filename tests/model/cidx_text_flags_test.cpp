@@ -6,9 +6,12 @@
 #include "model/cdb_languages.h"
 #include "platform/db/catalog.h"
 #include "support/column_checks.h"
+#include "support/raises.h"
 #include "tree_fixture.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 class TextFlags : public treetest::TreeTest {
  protected:
@@ -72,8 +75,8 @@ TEST_F(TextFlags, ABatchIsAllOrNothing) {
   p.Flags(18, 1031, 1);
   Start(p);
   vb::Variant ids(vb::SafeArray::FromList({17, 18, vb::Variant("not an ID"), 19}));
-  EXPECT_THROW(flags.SetFlags(vb::Variant("L1031"), ids, 2), vb::Error);
-  EXPECT_THROW(flags.ClearFlags(vb::Variant("L1031"), ids, 1), vb::Error);
+  EXPECT_THAT([&] { flags.SetFlags(vb::Variant("L1031"), ids, 2); }, Raises(vb::err::TypeMismatch));
+  EXPECT_THAT([&] { flags.ClearFlags(vb::Variant("L1031"), ids, 1); }, Raises(vb::err::TypeMismatch));
   EXPECT_EQ(p.Count("TidxTextFlags"), 1);
   EXPECT_EQ(Stored(p, 18, "L1031"), vb::Variant(1));
   EXPECT_EQ(flags.GetFlags(17, "L1031"), 0);
@@ -120,7 +123,8 @@ TEST_F(TextFlags, BitsAndFilterClauses) {
   EXPECT_EQ(flags.BuildTextFlagFilterString(vb::Variant("L1033"), 96),
             " AND ((L1033\\32)Mod 2 = 1) AND ((L1033\\64)Mod 2 = 1)");
   EXPECT_EQ(flags.BuildTextFlagFilterString(vb::Variant("L1033"), INT32_MIN), "");
-  EXPECT_THROW(flags.BuildTextFlagFilterString(vb::Variant("L1031) OR (1=1"), 1), vb::Error);
+  EXPECT_THAT([&] { flags.BuildTextFlagFilterString(vb::Variant("L1031) OR (1=1"), 1); },
+              Raises(vb::err::InvalidProcedureCall));
 }
 
 TEST_F(TextFlags, ColumnsFollowTheLanguages) {

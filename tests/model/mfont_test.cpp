@@ -7,8 +7,11 @@
 #include "platform/vb/number_format.h"
 #include "platform/vb/strings.h"
 #include "platform/win/msgbox.h"
+#include "support/raises.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 ui::Font MakeFont(std::string name, double size, bool bold = false, int16_t charset = 0, bool italic = false,
                   bool strike = false, bool underline = false) {
@@ -72,8 +75,8 @@ TEST_F(FontStrings, RoundTripKeepsEveryAttribute) {
 }
 
 TEST_F(FontStrings, ValuesThatDoNotFitAreRefused) {
-  EXPECT_THROW(MFont::FontToString(MakeFont(std::string(33, 'x'), 10)), vb::Error);
-  EXPECT_THROW(MFont::FontToString(MakeFont("Arial", 10000)), vb::Error);
+  EXPECT_THAT([&] { MFont::FontToString(MakeFont(std::string(33, 'x'), 10)); }, Raises(vb::err::InvalidProcedureCall));
+  EXPECT_THAT([&] { MFont::FontToString(MakeFont("Arial", 10000)); }, Raises(vb::err::InvalidProcedureCall));
 }
 
 TEST_F(FontStrings, ShortOrGarbledStringsReadWithoutComplaint) {

@@ -7,9 +7,12 @@
 #include "model/cdb_table.h"
 #include "model/ftext_test.h"
 #include "platform/win/stored_text.h"
+#include "support/raises.h"
 #include "tree_fixture.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 // Fixed metrics, and a record of what was measured in which font.
 class RecordingMeasurer : public text::FixedMeasurer {
@@ -224,7 +227,7 @@ TEST(TableSnapshot, LookupsByNameValueAndIndex) {
   EXPECT_EQ(t.FindRow(vb::Variant("ID"), vb::Variant(a), 2), -1);
   t.mb(0, 0, vb::Variant(77));
   EXPECT_EQ(t.FindRow(vb::Variant(0), vb::Variant(77)), 0);
-  EXPECT_THROW(t.mb(vb::Variant("Nope"), 0), vb::Error);
+  EXPECT_THAT([&] { t.mb(vb::Variant("Nope"), 0); }, Raises(vb::err::SubscriptOutOfRange));
   EXPECT_EQ(t.Cols()[0], vb::Variant("ID"));
   de->Close();
 }

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "model/mzv_index_text_hirarch_func.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 #include "tree_fixture.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 using namespace MZVIndexTextHirarchFunc;
 using treetest::Editor;
@@ -91,21 +93,21 @@ TEST_F(Deleting, AGroupThatMayNotBeDeletedIsRefused) {
   struct Case {
     const char* what;
     std::string key;
+    int32_t error;
   } cases[] = {
-      {"the root user text group", GroupKey(p.RootGroup())},
-      {"a group whose delete flag is off", GroupKey(fixed)},
-      {"a group holding one whose delete flag is off", GroupKey(holder)},
-      {"the root node", "IDX0"},
+      {"the root user text group", GroupKey(p.RootGroup()), vb::err::InvalidProcedureCall},
+      {"a group whose delete flag is off", GroupKey(fixed), vb::err::InvalidProcedureCall},
+      {"a group holding one whose delete flag is off", GroupKey(holder), vb::err::InvalidProcedureCall},
+      {"the root node", "IDX0", db::ado_err::NoCurrentRecord},
   };
   const int64_t groups = p.Count("TidxGroups"), texts = p.Count("TidxTexts");
   Editor ed(p);
   for (const Case& c : cases) {
     ed.inst->PID = c.key;
     win::ModalService::Current().QueueAnswer(win::vbOK);
-    EXPECT_NE(vb::testing::RaisedNumber([&] {
-                DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), nullptr, *ed.inst, MImExport::g_ndsCopy(), true);
-              }),
-              0)
+    EXPECT_THAT(
+        [&] { DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), nullptr, *ed.inst, MImExport::g_ndsCopy(), true); },
+        Raises(c.error))
         << c.what;
     EXPECT_TRUE(win::ModalService::Current().Log().empty()) << c.what;
     EXPECT_EQ(p.Count("TidxGroups"), groups) << c.what;
@@ -139,9 +141,11 @@ TEST_F(Deleting, FailureLeavesEverything) {
       "'locked'); END");
   Editor ed(p);
   ed.Show(GroupKey(t.top));
-  EXPECT_THROW(
-      DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst, MImExport::g_ndsCopy(), false),
-      vb::Error);
+  EXPECT_THAT(
+      [&] {
+        DeleteGroupTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst, MImExport::g_ndsCopy(), false);
+      },
+      Raises(db::hr::IntegrityViolation));
   EXPECT_EQ(p.Count("TidxTexts"), 8);
   EXPECT_EQ(p.Count("TidxGroups"), 6);
   EXPECT_EQ(p.Count("TidxTextFlags"), 8);

@@ -4,9 +4,12 @@
 #include "editor/msurfing_tree.h"
 #include "model/cdouble_names.h"
 #include "model/mzv_index_text_hirarch_func.h"
+#include "support/raises.h"
 #include "tree_fixture.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 using namespace MZVIndexTextHirarchFunc;
 using treetest::Editor;
@@ -164,7 +167,7 @@ TEST_F(Pasting, FailureWritesNothingAndKeepsTheHolder) {
          std::to_string(sub) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
   Editor ed(p);
   Copy(ed, g, "G");
-  EXPECT_THROW(Paste(ed, target), vb::Error);
+  EXPECT_THAT([&] { Paste(ed, target); }, Raises(db::hr::IntegrityViolation));
   EXPECT_EQ(p.Count("TidxGroups"), 4);
   EXPECT_EQ(p.Count("TidxTexts"), 2);
   CHNdPtr top = MImExport::g_ndsCopy().Item(vb::Variant(1));
@@ -176,7 +179,7 @@ TEST_F(Pasting, FailureWritesNothingAndKeepsTheHolder) {
   ed.Show(GroupKey(sub));
   ed.inst->tdbI->SelectRows({ed.RowOf(good), ed.RowOf(bad)});
   CollectSelectedTexts(ed.inst->ADO, *ed.inst->tdbI, nullptr, MImExport::g_ndsCopy());
-  EXPECT_THROW(Paste(ed, target), vb::Error);
+  EXPECT_THAT([&] { Paste(ed, target); }, Raises(db::hr::IntegrityViolation));
   EXPECT_EQ(p.Count("TidxTexts"), 2);
   EXPECT_TRUE(ed.inst->IdxNames()->TestName("Good"));
 }

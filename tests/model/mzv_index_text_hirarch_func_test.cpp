@@ -6,9 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "support/raises.h"
 #include "tree_fixture.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 using namespace MZVIndexTextHirarchFunc;
 using treetest::Editor;
@@ -154,12 +157,12 @@ TEST(TreeNodes, CollectionRules) {
   CHNdPtr keyed = nds.AddCollection(42);
   EXPECT_EQ(nds.Item(vb::Variant("42")), keyed);
   EXPECT_EQ(keyed->Name, "");
-  EXPECT_THROW(nds.AddCollection(42), vb::Error);
-  EXPECT_THROW(nds.Add("x", 1, 40000, false), vb::Error);  // NodeType is 16-bit
+  EXPECT_THAT([&] { nds.AddCollection(42); }, Raises(vb::err::DuplicateKey));
+  EXPECT_THAT([&] { nds.Add("x", 1, 40000, false); }, Raises(vb::err::Overflow));  // NodeType is 16-bit
   EXPECT_EQ(nds.Count(), 2);
   nds.Delete(vb::Variant(1));
   EXPECT_EQ(nds.Item(vb::Variant(1)), keyed);
-  EXPECT_THROW(nds.Item(vb::Variant(2)), vb::Error);
+  EXPECT_THAT([&] { nds.Item(vb::Variant(2)); }, Raises(vb::err::InvalidProcedureCall));
 
   // A very deep tree clears and destroys without recursion.
   auto deep = std::make_shared<CHNds>();

@@ -42,9 +42,9 @@ struct sqlite3;
 namespace fixture {
 
 struct Refusal {
-  int point = 0;                     // the write refused (1: the first of the run)
-  std::string write;                 // what it was ("INSERT on TidxTexts", "COMMIT")
-  std::optional<vb::Error> raised;   // the error the operation let escape, if any
+  int point = 0;                    // the write refused (1: the first of the run)
+  std::string write;                // what it was ("INSERT on TidxTexts", "COMMIT")
+  std::optional<vb::Error> raised;  // the error the operation let escape, if any
 };
 std::ostream& operator<<(std::ostream& os, const Refusal& r);
 
@@ -73,14 +73,14 @@ class FaultLoop {
   bool Check(const Refusal& refusal, const std::vector<std::string>& before);
 
   std::string file_;
-  std::vector<sqlite3*> watched_;  // not owned
-  int refuseAt_ = 0;               // the write point refused in this run; 0 while no run goes on
-  int seen_ = 0;                   // write points met in this run
-  std::string refused_;            // what the refused write was ("" while none was refused)
-  int lastAction_ = 0;             // the action of the last call, to count one UPDATE statement once
-  std::string lastTable_;          // the table of that call
+  std::vector<sqlite3*> watched_;    // not owned
+  int refuseAt_ = 0;                 // the write point refused in this run; 0 while no run goes on
+  int seen_ = 0;                     // write points met in this run
+  std::string refused_;              // what the refused write was ("" while none was refused)
+  int lastAction_ = 0;               // the action of the last call, to count one UPDATE statement once
+  std::string lastTable_;            // the table of that call
   std::vector<std::string> streak_;  // columns of the UPDATE statement being prepared
-  std::string rolledBack_;         // the savepoint last rolled back (its release is no write point)
+  std::string rolledBack_;           // the savepoint last rolled back (its release is no write point)
 };
 
 }  // namespace fixture

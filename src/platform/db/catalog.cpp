@@ -14,7 +14,6 @@
 
 namespace db {
 
-
 namespace {
 
 constexpr int32_t kCouldNotFindFile = 3024;
@@ -81,8 +80,8 @@ void Catalog::Atomically(F&& change) {
 
 std::vector<std::string> Catalog::Tables() const {
   Statement st(db_, "SELECT name FROM " + QuoteIdent(schema_) +
-                   ".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                   "AND name <> ?1 COLLATE NOCASE ORDER BY rowid");
+                        ".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                        "AND name <> ?1 COLLATE NOCASE ORDER BY rowid");
   st.BindText(1, kColumnPropsTable);
   std::vector<std::string> out;
   while (st.Step()) out.push_back(st.Text(0));
@@ -210,7 +209,7 @@ void Catalog::AddColumn(std::string_view table, const ColumnDef& column) {
   }
   Atomically([&] {
     ExecSql(db_,
-         "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " ADD COLUMN " + ColumnDeclaration(column));
+            "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " ADD COLUMN " + ColumnDeclaration(column));
     WriteColumnProps(db_, real, column, schema_);
   });
 }
@@ -236,7 +235,8 @@ void Catalog::DropColumn(std::string_view table, std::string_view column) {
                               [&](const std::string& c) { return vb::AsciiEqualsNoCase(c, def->name); });
       if (uses) ExecSql(db_, "DROP INDEX " + QuoteIdent(schema_) + "." + QuoteIdent(idx.sqliteName));
     }
-    ExecSql(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " DROP COLUMN " + QuoteIdent(def->name));
+    ExecSql(db_,
+            "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " DROP COLUMN " + QuoteIdent(def->name));
     DeleteColumnProps(db_, real, def->name, schema_);
   });
 }
@@ -252,7 +252,7 @@ void Catalog::RenameColumn(std::string_view table, std::string_view column, std:
     vb::Raise(jet_err::FieldExists, "Cannot define field more than once. (" + *taken + ")", "db");
   Atomically([&] {
     ExecSql(db_, "ALTER TABLE " + QuoteIdent(schema_) + "." + QuoteIdent(real) + " RENAME COLUMN " + QuoteIdent(*old) +
-                  " TO " + QuoteIdent(newName));
+                     " TO " + QuoteIdent(newName));
     RenameColumnProps(db_, real, *old, newName, schema_);
   });
 }
@@ -271,8 +271,8 @@ void Catalog::CreateIndex(std::string_view table, const IndexDef& index) {
   }
   Atomically([&] {
     ExecSql(db_, std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + QuoteIdent(schema_) + "." +
-                  QuoteIdent(SqliteIndexName(real, index.name)) + " ON " + QuoteIdent(real) + " (" + ColumnList(cols) +
-                  ")");
+                     QuoteIdent(SqliteIndexName(real, index.name)) + " ON " + QuoteIdent(real) + " (" +
+                     ColumnList(cols) + ")");
   });
 }
 
@@ -293,9 +293,10 @@ namespace {
 
 // The statement text SQLite keeps for a schema object of the attached source.
 std::vector<std::string> SourceSchemaSql(sqlite3* db, std::string_view type, std::string_view table) {
-  Statement st(db,
-          "SELECT sql FROM zvsrc.sqlite_master WHERE type = ?1 AND tbl_name = ?2 COLLATE NOCASE AND sql IS NOT NULL "
-          "ORDER BY rowid");
+  Statement st(
+      db,
+      "SELECT sql FROM zvsrc.sqlite_master WHERE type = ?1 AND tbl_name = ?2 COLLATE NOCASE AND sql IS NOT NULL "
+      "ORDER BY rowid");
   st.BindText(1, type).BindText(2, table);
   std::vector<std::string> out;
   while (st.Step()) out.push_back(st.Text(0));
@@ -338,9 +339,9 @@ void CopyColumnProps(sqlite3* db, const std::string& srcName, const std::string&
   del.BindText(1, into);
   del.Step();
   Statement ins(db, std::string("INSERT INTO main.") + QuoteIdent(kColumnPropsTable) +
-                   " (TableName, ColumnName, UnicodeCompression) SELECT ?1, ColumnName, UnicodeCompression FROM "
-                   "zvsrc." +
-                   QuoteIdent(kColumnPropsTable) + " WHERE TableName = ?2");
+                        " (TableName, ColumnName, UnicodeCompression) SELECT ?1, ColumnName, UnicodeCompression FROM "
+                        "zvsrc." +
+                        QuoteIdent(kColumnPropsTable) + " WHERE TableName = ?2");
   ins.BindText(1, into).BindText(2, srcName);
   ins.Step();
 }
@@ -383,7 +384,7 @@ void CopyTable(const std::string& sourcePath, const std::string& targetPath, std
     std::vector<std::string> names;
     for (auto& c : src.Columns(*srcName)) names.push_back(c.name);
     ExecSql(db, "INSERT INTO main." + QuoteIdent(into) + " (" + ColumnList(names) + ") SELECT " + ColumnList(names) +
-                 " FROM zvsrc." + QuoteIdent(*srcName));
+                    " FROM zvsrc." + QuoteIdent(*srcName));
   });
   if (make) {
     CopyStep(*srcName, "keys", [&] { CopySequence(db, *srcName, into); });

@@ -392,7 +392,8 @@ TEST_F(TableCopy, AppendModeAddsRowsAndKeepsTheTargetsIndexes) {
 TEST_F(TableCopy, AppendIntoATableLackingAColumnAddsNothing) {
   Catalog d(dst.db());
   d.CreateTable("TidxTexts", {ColumnDef::Counter("ID"), ColumnDef::Text("Name", 20)});
-  EXPECT_NE(RaisedNumber([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, true); }), 0);
+  EXPECT_THAT([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, true); },
+              Raises(db::hr::ErrorsInCommand));
   EXPECT_EQ(dst.Int("SELECT count(*) FROM TidxTexts"), 0);
 }
 
@@ -431,8 +432,8 @@ TEST_F(TableCopy, KeepModesAndFailures) {
   EXPECT_EQ(dst.Int("SELECT count(*) FROM TidxTexts"), 0);
   EXPECT_EQ(IndexNames(d, "TidxTexts"), (std::vector<std::string>{"ID", "Name"}));
   // A source table that does not exist is an error.
-  EXPECT_EQ(RaisedNumber([&] { CopyTable(src.path(), dst.path(), "TidxNothing", true, true, false); }),
-            jet_err::ItemNotFound);
+  EXPECT_THAT([&] { CopyTable(src.path(), dst.path(), "TidxNothing", true, true, false); },
+              Raises(jet_err::ItemNotFound));
   // Files that are missing or no database raise.
   EXPECT_THAT([&] { CopyTable(src.path(), (dst.folder() / "missing.zvs").string(), "TidxTexts", true, true, false); },
               Raises(3024));

@@ -9,11 +9,12 @@
 #include "db_test_util.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_functions.h"
+#include "support/raises.h"
 
 namespace {
 
-using dbtest::ExpectError;
 using dbtest::TempDb;
+using vb::testing::Raises;
 
 TEST(Connection, KeepsTheConnectionStringAndNamesTheFile) {
   TempDb t;
@@ -25,7 +26,7 @@ TEST(Connection, KeepsTheConnectionStringAndNamesTheFile) {
   EXPECT_EQ(c->ConnectionString(), cs);
   EXPECT_EQ(c->Properties("Data Source").AsString(), t.Path());
   EXPECT_EQ(c->Properties("data source name").AsString(), std::filesystem::absolute(t.Path()).string());
-  ExpectError(db::ado_err::ItemNotFound, [&] { c->Properties("Password"); });
+  EXPECT_THAT([&] { c->Properties("Password"); }, Raises(db::ado_err::ItemNotFound));
   c->Close();
   EXPECT_EQ(c->State(), db::adStateClosed);
 }
@@ -40,7 +41,7 @@ TEST(Connection, TheOpenFileIsInUse) {
   EXPECT_EQ(c->Properties("Data Source").AsString(), original);
   EXPECT_EQ(c->Properties("Data Source Name").AsString(), std::filesystem::absolute(t.Path()).string());
   EXPECT_TRUE(win::IsFileInUse(t.Path()));
-  ExpectError(win::file_err::PermissionDenied, [&] { win::Kill(t.Path()); });
+  EXPECT_THAT([&] { win::Kill(t.Path()); }, Raises(win::file_err::PermissionDenied));
   c->Close();
   EXPECT_FALSE(win::IsFileInUse(t.Path()));
   c->Open(dbtest::ProjectConnectionString(t.Path()), "", "");  // with an empty user name and password
@@ -104,7 +105,7 @@ TEST(Connection, AReadOnlyFileOpensOnlyForReading) {
   TempDb t;
   std::filesystem::permissions(t.Path(), std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
   auto c = db::Connection::Create();
-  ExpectError(db::hr::E_Fail, [&] { c->Open(dbtest::ProjectConnectionString(t.Path())); });
+  EXPECT_THAT([&] { c->Open(dbtest::ProjectConnectionString(t.Path())); }, Raises(db::hr::E_Fail));
   EXPECT_EQ(c->State(), db::adStateClosed);
   c->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + t.Path() + ";Mode=Read;");
   EXPECT_TRUE(c->ReadOnly());
@@ -138,7 +139,7 @@ TEST(Connection, ReadModeRefusesWrites) {
   auto c = db::Connection::Create();
   c->Open("Provider=x;Data Source=" + t.Path() + ";Mode=Read;");
   EXPECT_TRUE(c->ReadOnly());
-  ExpectError(db::hr::E_Fail, [&] { c->Execute("INSERT INTO T (Name) VALUES ('a')"); });
+  EXPECT_THAT([&] { c->Execute("INSERT INTO T (Name) VALUES ('a')"); }, Raises(db::hr::E_Fail));
   auto rs = dbtest::OpenTable(c, "T");
   EXPECT_FALSE(rs->Supports(db::adAddNew));
 }
@@ -152,10 +153,10 @@ TEST(Connection, ExecuteBindsValuesAndNeverPastesThem) {
   EXPECT_EQ(c->Execute("INSERT INTO T (Name) VALUES (?1), (?1)", {vb::Variant("b")}), 2);
   EXPECT_EQ(c->ExecuteScalar("SELECT Name FROM T WHERE ID = 1").AsString(), evil);
   EXPECT_EQ(c->Execute("UPDATE T SET Name = ? WHERE Name = ?", {vb::Variant("c"), vb::Variant("B")}), 2);
-  ExpectError(db::hr::ErrorsInCommand, [&] { c->Execute("SELEC nothing"); });
+  EXPECT_THAT([&] { c->Execute("SELEC nothing"); }, Raises(db::hr::ErrorsInCommand));
   EXPECT_EQ(c->Execute("DELETE FROM T WHERE ID = 1; DELETE FROM T WHERE ID = 2;"), 2);
-  ExpectError(db::ado_err::InvalidArgument,
-              [&] { c->Execute("DELETE FROM T WHERE ID = ?; DROP TABLE T", {vb::Variant(3)}); });
+  EXPECT_THAT([&] { c->Execute("DELETE FROM T WHERE ID = ?; DROP TABLE T", {vb::Variant(3)}); },
+              Raises(db::ado_err::InvalidArgument));
   EXPECT_EQ(c->ExecuteScalar("SELECT count(*) FROM T").AsLong(), 1);
 }
 
@@ -181,8 +182,8 @@ TEST(Connection, TransactionsNestAsSavepoints) {
   c->Execute("INSERT INTO T (N) VALUES (4)");
   c->RollbackTrans();
   EXPECT_EQ(count(), 2);
-  ExpectError(db::hr::NoTransaction, [&] { c->CommitTrans(); });
-  ExpectError(db::hr::NoTransaction, [&] { c->RollbackTrans(); });
+  EXPECT_THAT([&] { c->CommitTrans(); }, Raises(db::hr::NoTransaction));
+  EXPECT_THAT([&] { c->RollbackTrans(); }, Raises(db::hr::NoTransaction));
 }
 
 TEST(Connection, CloseClosesItsRecordsetsAndTracksTablesInUse) {

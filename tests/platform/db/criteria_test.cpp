@@ -4,14 +4,15 @@
 
 #include "db_test_util.h"
 #include "platform/db/recordset.h"
+#include "support/raises.h"
 
 namespace {
 
-using dbtest::ExpectError;
 using dbtest::Ids;
 using dbtest::OpenQuery;
 using dbtest::OpenTable;
 using dbtest::TempDb;
+using vb::testing::Raises;
 
 class CriteriaTest : public ::testing::Test {
  protected:
@@ -111,10 +112,8 @@ TEST_F(CriteriaTest, CriteriaTheParserDoesNotUnderstandAreRefused) {
   auto table = OpenTable(c, "G");
   auto query = OpenQuery(c, "SELECT * FROM G");
   for (const char* k : bad) {
-    ExpectError(
-        db::ado_err::InvalidArgument, [&] { table->SetFilter(vb::Variant(k)); }, k);
-    ExpectError(
-        db::ado_err::InvalidArgument, [&] { query->Find(k); }, k);
+    EXPECT_THAT([&] { table->SetFilter(vb::Variant(k)); }, Raises(db::ado_err::InvalidArgument)) << k;
+    EXPECT_THAT([&] { query->Find(k); }, Raises(db::ado_err::InvalidArgument)) << k;
   }
   EXPECT_EQ(c->ExecuteScalar("SELECT count(*) FROM G").AsLong(), 7);
   // A failed filter leaves the recordset as it was.
@@ -187,8 +186,8 @@ TEST_F(CriteriaTest, DeepAndLongCriteriaGiveTheSameRowsOrAreRefused) {
     for (auto* rs : {table.get(), query.get()}) {
       SCOPED_TRACE(k.criteria.substr(0, 60) + (rs == table.get() ? " (table)" : " (query)"));
       if (k.refused) {
-        ExpectError(db::ado_err::InvalidArgument, [&] { rs->SetFilter(vb::Variant(k.criteria)); });
-        ExpectError(db::ado_err::InvalidArgument, [&] { rs->Find(k.criteria); });
+        EXPECT_THAT([&] { rs->SetFilter(vb::Variant(k.criteria)); }, Raises(db::ado_err::InvalidArgument));
+        EXPECT_THAT([&] { rs->Find(k.criteria); }, Raises(db::ado_err::InvalidArgument));
         continue;
       }
       rs->SetFilter(vb::Variant(k.criteria));
@@ -205,8 +204,7 @@ TEST_F(CriteriaTest, DateLiteralsWithOverlongPartsAreRefused) {
   auto table = OpenTable(c, "G");
   for (const char* bad : {"Stamp = #12345678-01-01#", "Stamp = #2023-99999999999-01#", "Stamp = #01.01.20230#",
                           "Stamp = #2023-03#", "Stamp = #2023-03-15x#"}) {
-    ExpectError(
-        db::ado_err::InvalidArgument, [&] { table->SetFilter(vb::Variant(bad)); }, bad);
+    EXPECT_THAT([&] { table->SetFilter(vb::Variant(bad)); }, Raises(db::ado_err::InvalidArgument)) << bad;
   }
   for (const char* good : {"Stamp = #2023-03-15#", "Stamp = #03/15/2023#", "Stamp = #15.03.2023#"}) {
     table->SetFilter(vb::Variant(good));

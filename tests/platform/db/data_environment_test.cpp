@@ -4,12 +4,12 @@
 
 #include "platform/db/catalog.h"
 #include "support/project_fixture.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace db {
 namespace {
 
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 class DataEnvironmentTest : public ::testing::Test {
  protected:
@@ -42,9 +42,9 @@ TEST_F(DataEnvironmentTest, EveryCommandHasItsRecordsetClosedUntilRun) {
     EXPECT_EQ(rs->Source(), c.source) << c.name;
   }
   EXPECT_EQ(de->Recordset("RSIDXTEXTS"), de->rsIdxTexts());
-  EXPECT_EQ(RaisedNumber([&] { de->Recordset("rsNothing"); }), ado_err::ItemNotFound);
-  EXPECT_EQ(RaisedNumber([&] { de->Recordset("IdxTexts"); }), ado_err::ItemNotFound);
-  EXPECT_EQ(RaisedNumber([&] { de->Run("Nothing"); }), ado_err::ItemNotFound);
+  EXPECT_THAT([&] { de->Recordset("rsNothing"); }, Raises(ado_err::ItemNotFound));
+  EXPECT_THAT([&] { de->Recordset("IdxTexts"); }, Raises(ado_err::ItemNotFound));
+  EXPECT_THAT([&] { de->Run("Nothing"); }, Raises(ado_err::ItemNotFound));
 }
 
 TEST_F(DataEnvironmentTest, RunningACommandOpensItsRecordsetAnew) {
@@ -129,7 +129,7 @@ TEST_F(DataEnvironmentTest, ObjectAccessByName) {
 }
 
 TEST_F(DataEnvironmentTest, ATableTheProjectLacksIsAClearError) {
-  EXPECT_NE(RaisedNumber([&] { de->pdbStructs(); }), 0);
+  EXPECT_THAT([&] { de->pdbStructs(); }, Raises(db::hr::NoTable));
   EXPECT_EQ(de->rspdbStructs()->State(), adStateClosed);
 }
 
@@ -139,7 +139,7 @@ TEST_F(DataEnvironmentTest, SchemaChangesRunBesideRecordsetsOfOtherTables) {
   groups->MoveFirst();
   de->IdxTexts();
   auto cat = CatalogOf(*de->Connection());
-  EXPECT_EQ(RaisedNumber([&] { cat.AddColumnLike("TidxTexts", "L1049", "L1031"); }), jet_err::TableInUse);
+  EXPECT_THAT([&] { cat.AddColumnLike("TidxTexts", "L1049", "L1031"); }, Raises(jet_err::TableInUse));
   de->rsIdxTexts()->Close();
   cat.AddColumnLike("TidxTexts", "L1049", "L1031");
   cat.RenameColumn("TidxTexts", "L1049", "L1036");
@@ -149,12 +149,12 @@ TEST_F(DataEnvironmentTest, SchemaChangesRunBesideRecordsetsOfOtherTables) {
 }
 
 TEST_F(DataEnvironmentTest, OpenTwiceOrOnAMissingFileFails) {
-  EXPECT_EQ(RaisedNumber([&] { de->Open(p.ConnectionString()); }), ado_err::ObjectOpen);
+  EXPECT_THAT([&] { de->Open(p.ConnectionString()); }, Raises(ado_err::ObjectOpen));
   auto other = DataEnvironment::Create();
   auto missing = fixture::ProjectBuilder::ConnectionStringFor((p.Folder() / "missing.zvs").string());
-  EXPECT_NE(RaisedNumber([&] { other->Open(missing); }), 0);
+  EXPECT_THAT([&] { other->Open(missing); }, Raises(db::hr::E_Fail));
   EXPECT_FALSE(other->IsOpen());
-  EXPECT_NE(RaisedNumber([&] { other->IdxTexts(); }), 0);
+  EXPECT_THAT([&] { other->IdxTexts(); }, Raises(db::ado_err::ObjectClosed));
 }
 
 TEST_F(DataEnvironmentTest, CloseClosesEverythingAndMayRepeat) {
@@ -165,7 +165,7 @@ TEST_F(DataEnvironmentTest, CloseClosesEverythingAndMayRepeat) {
   EXPECT_EQ(de->rsIdxGroups()->State(), adStateClosed);
   EXPECT_EQ(de->Connection()->State(), adStateClosed);
   de->Close();
-  EXPECT_NE(RaisedNumber([&] { de->IdxTexts(); }), 0);
+  EXPECT_THAT([&] { de->IdxTexts(); }, Raises(db::ado_err::ObjectClosed));
 }
 
 }  // namespace

@@ -4,14 +4,15 @@
 
 #include "db_test_util.h"
 #include "platform/db/connection.h"
+#include "support/raises.h"
 
 namespace {
 
-using dbtest::ExpectError;
 using dbtest::Ids;
 using dbtest::OpenQuery;
 using dbtest::OpenTable;
 using dbtest::TempDb;
+using vb::testing::Raises;
 
 // A table with one column of each Jet type and two indexes, holding six rows.
 class RecordsetTest : public ::testing::Test {
@@ -67,10 +68,10 @@ TEST_F(RecordsetTest, SettingsSurviveCloseAndOpen) {
   EXPECT_TRUE(rs->Supports(db::adSeek | db::adIndex));
   rs->Seek(vb::Variant(vb::SafeArray::FromList({vb::Variant(2), vb::Variant("VALVE")})));
   EXPECT_EQ(rs->Value("Name").AsString(), "Valve");
-  ExpectError(db::ado_err::ObjectOpen, [&] { rs->SetSource("Links"); });
+  EXPECT_THAT([&] { rs->SetSource("Links"); }, Raises(db::ado_err::ObjectOpen));
   rs->Close();
-  ExpectError(db::ado_err::ObjectClosed, [&] { rs->Close(); });
-  ExpectError(db::ado_err::ObjectClosed, [&] { rs->MoveFirst(); });
+  EXPECT_THAT([&] { rs->Close(); }, Raises(db::ado_err::ObjectClosed));
+  EXPECT_THAT([&] { rs->MoveFirst(); }, Raises(db::ado_err::ObjectClosed));
 }
 
 TEST_F(RecordsetTest, CountsAndMovesLikeAdo) {
@@ -80,8 +81,8 @@ TEST_F(RecordsetTest, CountsAndMovesLikeAdo) {
   EXPECT_EQ(rs->AbsolutePosition(), 1);
   EXPECT_EQ(Ids(*rs), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_TRUE(rs->Eof());
-  ExpectError(db::ado_err::NoCurrentRecord, [&] { rs->MoveNext(); });
-  ExpectError(db::ado_err::NoCurrentRecord, [&] { rs->Value("Name"); });
+  EXPECT_THAT([&] { rs->MoveNext(); }, Raises(db::ado_err::NoCurrentRecord));
+  EXPECT_THAT([&] { rs->Value("Name"); }, Raises(db::ado_err::NoCurrentRecord));
   rs->MovePrevious();
   EXPECT_EQ(rs->Value("ID").AsLong(), 6);
   rs->Move(-2);
@@ -92,7 +93,7 @@ TEST_F(RecordsetTest, CountsAndMovesLikeAdo) {
   rs->MovePrevious();
   EXPECT_TRUE(rs->Bof());
   EXPECT_EQ(rs->AbsolutePosition(), db::adPosBOF);
-  ExpectError(db::ado_err::NoCurrentRecord, [&] { rs->MovePrevious(); });
+  EXPECT_THAT([&] { rs->MovePrevious(); }, Raises(db::ado_err::NoCurrentRecord));
   rs->SetAbsolutePosition(3);
   EXPECT_EQ(rs->Value("ID").AsLong(), 3);
   rs->MoveLast();
@@ -144,10 +145,10 @@ TEST_F(RecordsetTest, IndexOrdersTheRowsAndSeekFindsTheFirstEqualKey) {
 
   auto plain = OpenTable(c, "Items");
   EXPECT_FALSE(plain->Supports(db::adSeek));
-  ExpectError(db::ado_err::NotSupported, [&] { plain->Seek(vb::Variant(1)); });
+  EXPECT_THAT([&] { plain->Seek(vb::Variant(1)); }, Raises(db::ado_err::NotSupported));
   auto query = OpenQuery(c, "SELECT * FROM Items");
-  ExpectError(db::ado_err::NotSupported, [&] { query->Seek(vb::Variant(1)); });
-  ExpectError(db::ado_err::ItemNotFound, [&] { OpenTable(c, "Items", "NoSuchIndex"); });
+  EXPECT_THAT([&] { query->Seek(vb::Variant(1)); }, Raises(db::ado_err::NotSupported));
+  EXPECT_THAT([&] { OpenTable(c, "Items", "NoSuchIndex"); }, Raises(db::ado_err::ItemNotFound));
 }
 
 // Enough rows that positions are looked up through the sorted position map.
@@ -174,7 +175,7 @@ TEST_F(RecordsetTest, PositionsStayRightInLargeRecordsets) {
   rs->MoveNext();
   EXPECT_EQ(rs->Value("ID").AsLong(), 99);
   EXPECT_EQ(rs->AbsolutePosition(), 202);
-  ExpectError(db::ado_err::BadBookmark, [&] { rs->SetBookmark(mark); });
+  EXPECT_THAT([&] { rs->SetBookmark(mark); }, Raises(db::ado_err::BadBookmark));
   // Seeking before the keys are loaded, then walking on.
   auto fresh = OpenTable(c, "Big", "Name");
   fresh->Seek(vb::Variant("N750"));
@@ -236,8 +237,8 @@ TEST_F(RecordsetTest, BookmarksCloneAndFilterWorkTogether) {
   EXPECT_EQ(clone->Value("Name").AsString(), "motor");
   clone->SetFilter(vb::Variant("ParentID = 1"));
   EXPECT_EQ(clone->RecordCount(), 3);
-  EXPECT_EQ(rs->RecordCount(), 6);                                           // own filter
-  ExpectError(db::ado_err::BadBookmark, [&] { clone->SetBookmark(mark); });  // row 4 is filtered out
+  EXPECT_EQ(rs->RecordCount(), 6);                                                   // own filter
+  EXPECT_THAT([&] { clone->SetBookmark(mark); }, Raises(db::ado_err::BadBookmark));  // row 4 is filtered out
 
   // Rows added through one are seen by the other.
   rs->AddNew(std::vector<std::string>{"ParentID", "Name"}, {vb::Variant(1), vb::Variant("Belt")});
@@ -297,14 +298,14 @@ TEST_F(RecordsetTest, FieldsReportTheirJetTypes) {
   EXPECT_EQ(rs->Fields(2)->Name(), "Name");
   EXPECT_EQ(rs->Fields("pARENTid")->Name(), "ParentID");
   EXPECT_EQ(rs->Fields("Items.Name")->Index(), 2);
-  ExpectError(db::ado_err::ItemNotFound, [&] { rs->Fields("Missing"); });
-  ExpectError(db::ado_err::ItemNotFound, [&] { rs->Fields(12); });
+  EXPECT_THAT([&] { rs->Fields("Missing"); }, Raises(db::ado_err::ItemNotFound));
+  EXPECT_THAT([&] { rs->Fields(12); }, Raises(db::ado_err::ItemNotFound));
   EXPECT_TRUE(rs->Fields("ID")->Properties("ISAUTOINCREMENT").AsBoolean());
   EXPECT_FALSE(rs->Fields("ParentID")->Properties("ISAUTOINCREMENT").AsBoolean());
   // A field object is tied to the recordset while it stays open.
   auto f = rs->Fields("Name");
   rs->Close();
-  ExpectError(db::ado_err::ObjectClosed, [&] { f->Value(); });
+  EXPECT_THAT([&] { f->Value(); }, Raises(db::ado_err::ObjectClosed));
 }
 
 TEST_F(RecordsetTest, QueryFieldsNameTheirBaseTableAndColumn) {
@@ -330,7 +331,7 @@ TEST_F(RecordsetTest, QueryFieldsNameTheirBaseTableAndColumn) {
   // Only the fields of a table whose key is in the result can be changed; rows cannot be added.
   EXPECT_TRUE(rs->Supports(db::adUpdate));
   EXPECT_FALSE(rs->Supports(db::adAddNew));
-  ExpectError(db::hr::ErrorsOccurred, [&] { rs->SetValue("Number", vb::Variant(1)); });
+  EXPECT_THAT([&] { rs->SetValue("Number", vb::Variant(1)); }, Raises(db::hr::ErrorsOccurred));
   rs->SetValue("Caption", vb::Variant("Blower"));
   rs->Update();
   EXPECT_EQ(c->ExecuteScalar("SELECT Name FROM Items WHERE ID = 5").AsString(), "Blower");
@@ -351,9 +352,9 @@ TEST_F(RecordsetTest, RowsOfAnOuterJoinAreChangedInBothTables) {
   rs->MoveNext();  // item 2 has no flag row
   EXPECT_TRUE(rs->Value("L1031").IsNull());
   rs->SetValue("L1031", vb::Variant(1));
-  ExpectError(db::hr::E_Fail, [&] { rs->Update(); });
+  EXPECT_THAT([&] { rs->Update(); }, Raises(db::hr::E_Fail));
   rs->CancelUpdate();
-  ExpectError(db::ado_err::NotSupported, [&] { rs->Delete(); });
+  EXPECT_THAT([&] { rs->Delete(); }, Raises(db::ado_err::NotSupported));
 }
 
 TEST_F(RecordsetTest, ValuesKeepTheirColumnsType) {
@@ -382,8 +383,7 @@ TEST_F(RecordsetTest, ValuesKeepTheirColumnsType) {
              {"Ratio", vb::Variant("")},
              {"ID", vb::Variant(99)}};
   for (const auto& k : bad) {
-    ExpectError(
-        db::hr::ErrorsOccurred, [&] { rs->SetValue(k.field, k.value); }, k.field);
+    EXPECT_THAT([&] { rs->SetValue(k.field, k.value); }, Raises(db::hr::ErrorsOccurred)) << k.field;
   }
   EXPECT_EQ(rs->EditMode(), db::adEditNone);  // nothing was taken
   EXPECT_EQ(rs->Value("Name").AsString(), "42");
@@ -397,7 +397,7 @@ TEST_F(RecordsetTest, EditsArePendingUntilUpdate) {
   EXPECT_EQ(rs->Value("Name").AsString(), "Rotor");
   EXPECT_EQ(rs->Fields("Name")->OriginalValue().AsString(), "Motor");
   EXPECT_EQ(rs->Fields("Name")->UnderlyingValue().AsString(), "Motor");
-  ExpectError(db::ado_err::IllegalOperation, [&] { rs->Close(); });  // refused, still open and pending
+  EXPECT_THAT([&] { rs->Close(); }, Raises(db::ado_err::IllegalOperation));  // refused, still open and pending
   EXPECT_EQ(rs->State(), db::adStateOpen);
   EXPECT_EQ(rs->EditMode(), db::adEditInProgress);
   rs->CancelUpdate();
@@ -480,7 +480,7 @@ TEST_F(RecordsetTest, DeleteLeavesTheCursorOnTheGoneRow) {
   rs->Delete();
   EXPECT_EQ(rs->RecordCount(), 2);
   EXPECT_FALSE(rs->Eof());
-  ExpectError(db::ado_err::NoCurrentRecord, [&] { rs->Value("Name"); });
+  EXPECT_THAT([&] { rs->Value("Name"); }, Raises(db::ado_err::NoCurrentRecord));
   rs->Update();  // nothing to save
   rs->MoveNext();
   EXPECT_EQ(rs->Value("ID").AsLong(), 6);  // the row after the deleted one
@@ -497,9 +497,9 @@ TEST_F(RecordsetTest, ReadOnlyRecordsetsRefuseChanges) {
   rs->Open("Items", c);  // a new recordset's defaults: forward-only, read-only
   EXPECT_EQ(rs->LockType(), db::adLockReadOnly);
   EXPECT_FALSE(rs->Supports(db::adUpdate));
-  ExpectError(db::ado_err::NotSupported, [&] { rs->SetValue("Name", vb::Variant("x")); });
-  ExpectError(db::ado_err::NotSupported, [&] { rs->AddNew(); });
-  ExpectError(db::ado_err::NotSupported, [&] { rs->Delete(); });
+  EXPECT_THAT([&] { rs->SetValue("Name", vb::Variant("x")); }, Raises(db::ado_err::NotSupported));
+  EXPECT_THAT([&] { rs->AddNew(); }, Raises(db::ado_err::NotSupported));
+  EXPECT_THAT([&] { rs->Delete(); }, Raises(db::ado_err::NotSupported));
   auto grouped = OpenQuery(c, "SELECT ParentID, count(*) AS N FROM Items GROUP BY ParentID");
   EXPECT_FALSE(grouped->Supports(db::adUpdate));
   EXPECT_EQ(grouped->Value("N").AsLong(), 3);
@@ -541,7 +541,7 @@ TEST_F(RecordsetTest, GetRowsGivesFieldByRowArrays) {
   EXPECT_EQ(a.At(2, 0).AsString(), "pump");
   EXPECT_EQ(a.At(0, 4).AsLong(), 6);
   EXPECT_TRUE(rs->Eof());
-  ExpectError(db::ado_err::NoCurrentRecord, [&] { rs->GetRows(); });
+  EXPECT_THAT([&] { rs->GetRows(); }, Raises(db::ado_err::NoCurrentRecord));
 
   vb::Variant some = rs->GetRows(2, vb::Variant(int32_t{db::adBookmarkFirst}),
                                  vb::Variant(vb::SafeArray::FromList({vb::Variant("Name"), vb::Variant("ID")})));

@@ -50,7 +50,10 @@ TEST_F(TransactionTest, EveryWayOutWithoutCommitRollsBack) {
     tx.Commit();
     EXPECT_FALSE(tx.Active());
   }
-  { db::Transaction tx(*c_); Insert(2); }  // the scope ends
+  {
+    db::Transaction tx(*c_);
+    Insert(2);
+  }  // the scope ends
   EXPECT_THAT(
       [&] {
         db::Transaction tx(*c_);

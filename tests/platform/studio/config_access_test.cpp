@@ -9,9 +9,12 @@
 #include "platform/studio/config_table.h"
 #include "platform/win/file_system.h"
 #include "platform/win/registry.h"
+#include "support/raises.h"
 #include "support/temp_folder.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 namespace fs = std::filesystem;
 using studio::ConfigAccess;
@@ -110,7 +113,8 @@ TEST_F(ConfigAccessTest, ValuesKeepTheirTypeAcrossReopening) {
     EXPECT_TRUE(v.SameAs(values[i])) << i << " " << v.TypeName();
   }
   EXPECT_TRUE(HasConfigTable(project_));
-  EXPECT_THROW(config.StoreEntry(h, "S", "Bad", vb::Variant(vb::SafeArray::FromList({vb::Variant(1)}))), vb::Error);
+  EXPECT_THAT([&] { config.StoreEntry(h, "S", "Bad", vb::Variant(vb::SafeArray::FromList({vb::Variant(1)}))); },
+              Raises(vb::err::TypeMismatch));
 }
 
 TEST_F(ConfigAccessTest, EntriesByNameWithoutRegardToCase) {
@@ -161,7 +165,7 @@ TEST_F(ConfigAccessTest, HandlesThatAreNotOpen) {
   } catch (const vb::Error& e) {
     EXPECT_EQ(e.Number(), vb::err::InvalidProcedureCall);
   }
-  EXPECT_THROW(config.DeleteEntry(3, "S", "K"), vb::Error);
+  EXPECT_THAT([&] { config.DeleteEntry(3, "S", "K"); }, Raises(vb::err::InvalidProcedureCall));
 }
 
 TEST_F(ConfigAccessTest, AWriteTheFileRefusesIsReported) {
@@ -183,7 +187,7 @@ TEST_F(ConfigAccessTest, AWriteToALockedDatabaseIsReported) {
   sqlite3* other = nullptr;
   sqlite3_open(project_.c_str(), &other);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_THROW(config.StoreEntry(h, "S", "K", "v"), vb::Error);
+  EXPECT_THAT([&] { config.StoreEntry(h, "S", "K", "v"); }, Raises(studio::kConfigAccessError));
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   config.StoreEntry(h, "S", "K", "v");
@@ -203,7 +207,7 @@ TEST_F(ConfigAccessTest, LateBoundCalls) {
                                 vb::Variant(int32_t{5})};
   EXPECT_TRUE(object.Invoke("ReadEntry", read).SameAs("0"));
   std::vector<vb::Variant> tooFew{handle};
-  EXPECT_THROW(object.Invoke("ReadEntry", tooFew), vb::Error);
+  EXPECT_THAT([&] { object.Invoke("ReadEntry", tooFew); }, Raises(450));
   std::vector<vb::Variant> close{handle};
   object.Invoke("Close", close);
   EXPECT_EQ(config->OpenHandleCount(), 0);

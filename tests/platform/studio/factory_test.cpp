@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/studio/config_access.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace {
 
 using studio::Factory;
+using vb::testing::Raises;
 
 class FactoryTest : public ::testing::Test {
  protected:
@@ -20,8 +21,8 @@ class Sibling : public vb::Object {
   std::string TypeName() const override { return "Sibling"; }
 };
 
-int32_t ErrorOf(std::string_view progId) {
-  return vb::testing::RaisedNumber([&] { studio::CreateObject(progId); });
+auto Creating(std::string_view progId) {
+  return [progId] { studio::CreateObject(progId); };
 }
 
 TEST_F(FactoryTest, ConfigurationObjectIsAlwaysThere) {
@@ -34,20 +35,20 @@ TEST_F(FactoryTest, ConfigurationObjectIsAlwaysThere) {
 
 TEST_F(FactoryTest, SiblingAddInsOnlyWhenRegistered) {
   for (const char* id : {studio::kControlsEditorProgId, studio::kProjectReportProgId, "Unknown.Thing", ""}) {
-    EXPECT_EQ(ErrorOf(id), studio::kCannotCreateObject) << id;
+    EXPECT_THAT(Creating(id), Raises(studio::kCannotCreateObject)) << id;
   }
   Factory::Register(studio::kProjectReportProgId, [] { return std::make_shared<Sibling>(); });
   EXPECT_TRUE(Factory::IsRegistered("zvprojectreport.connect"));
   EXPECT_EQ(studio::CreateObject(studio::kProjectReportProgId)->TypeName(), "Sibling");
   Factory::Unregister("ZVPROJECTREPORT.CONNECT");
-  EXPECT_EQ(ErrorOf(studio::kProjectReportProgId), studio::kCannotCreateObject);
+  EXPECT_THAT(Creating(studio::kProjectReportProgId), Raises(studio::kCannotCreateObject));
 }
 
 TEST_F(FactoryTest, CreatorsThatFail) {
   Factory::Register(studio::kControlsEditorProgId, [] { return vb::ObjectPtr(); });
-  EXPECT_EQ(ErrorOf(studio::kControlsEditorProgId), studio::kCannotCreateObject);
+  EXPECT_THAT(Creating(studio::kControlsEditorProgId), Raises(studio::kCannotCreateObject));
   Factory::Register(studio::kControlsEditorProgId, []() -> vb::ObjectPtr { vb::Raise(7); });
-  EXPECT_EQ(ErrorOf(studio::kControlsEditorProgId), 7);
+  EXPECT_THAT(Creating(studio::kControlsEditorProgId), Raises(7));
   // A creator may itself create objects.
   Factory::Register("Outer", [] { return studio::CreateObject("ZVStudio.ConfigAccess"); });
   EXPECT_EQ(studio::CreateObject("Outer")->TypeName(), "ConfigAccess");

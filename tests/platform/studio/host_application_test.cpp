@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace {
 
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 TEST(HostApplication, MainWindowIsReachedByTheMemberPath) {
   auto app = std::make_shared<studio::HostApplication>(42);
@@ -16,8 +16,8 @@ TEST(HostApplication, MainWindowIsReachedByTheMemberPath) {
   EXPECT_TRUE(window.AsObject()->GetProperty("HWND").SameAs(int32_t{42}));
   app->SetMainWindow(7);
   EXPECT_TRUE(window.AsObject()->GetProperty("hwnd").SameAs(int32_t{7}));
-  EXPECT_EQ(RaisedNumber([&] { object.GetProperty("hwnd"); }), vb::err::NoSuchMember);
-  EXPECT_EQ(RaisedNumber([&] { window.AsObject()->GetProperty("Caption"); }), vb::err::NoSuchMember);
+  EXPECT_THAT([&] { object.GetProperty("hwnd"); }, Raises(vb::err::NoSuchMember));
+  EXPECT_THAT([&] { window.AsObject()->GetProperty("Caption"); }, Raises(vb::err::NoSuchMember));
 }
 
 }  // namespace

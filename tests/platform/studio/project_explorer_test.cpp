@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/clipboard.h"
+#include "support/raises.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 using studio::ProjectExplorer;
 namespace info = studio::NodeInfo;
@@ -228,7 +231,7 @@ TEST_F(ProjectExplorerTest, DeletingRemovesTheSubtreeAndItsSelection) {
 }
 
 TEST_F(ProjectExplorerTest, PicturesComeFromTheClipboard) {
-  EXPECT_THROW(explorer_->InitImageList("Default"), vb::Error);  // nothing on the clipboard
+  EXPECT_THAT([&] { explorer_->InitImageList("Default"); }, Raises(481));  // nothing on the clipboard
   win::Clipboard::SetPicture(win::Picture{16, 16, std::vector<uint32_t>(256, 1), "first"});
   ASSERT_EQ(explorer_->InitImageList("Default"), 0);
   win::Clipboard::SetPicture(win::Picture{16, 16, std::vector<uint32_t>(256, 2), "second"});

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/raises.h"
+
 namespace {
+
+using vb::testing::Raises;
 
 using namespace ui;
 
@@ -103,7 +107,7 @@ TEST_F(CommonDialogTest, QueuedChoicesAndCancels) {
   EXPECT_EQ(cdl.FileName, "C:\\Data\\PlantTranslator.zvs");
   // A choice queued for a save dialog does not answer an open dialog.
   QueueFileChoice(win::ModalKind::FileSave, "x.zvs");
-  EXPECT_THROW(cdl.ShowOpen(), vb::Error);
+  EXPECT_THAT([&] { cdl.ShowOpen(); }, Raises(vb::err::InvalidProcedureCall));
 }
 
 }  // namespace

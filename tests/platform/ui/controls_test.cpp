@@ -7,7 +7,7 @@
 
 #include "platform/ui/form.h"
 #include "platform/win/message_loop.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class ControlsTest : public ::testing::Test {
   void SetUp() override { form->Show(); }
 };
 
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 TEST_F(ControlsTest, TextBoxChangeFiresForEveryRealChangeByPersonOrCode) {
   auto box = form->Add<TextBox>("TxtName");
@@ -79,7 +79,7 @@ TEST_F(ControlsTest, CheckAndOptionButtonsRaiseClickForPersonAndCode) {
   chk->SetValue(vbUnchecked);
   chk->SetValue(vbUnchecked);
   EXPECT_EQ(clicks, 2);
-  EXPECT_EQ(RaisedNumber([&] { chk->SetValue(3); }), 380);
+  EXPECT_THAT([&] { chk->SetValue(3); }, Raises(380));
   chk->SetEnabled(false);
   chk->UserClick();
   EXPECT_EQ(chk->Value(), vbUnchecked);
@@ -122,8 +122,8 @@ TEST_F(ControlsTest, ComboAndListBoxesKeepItemDataAndRaiseClickOnSelectionChange
   cmb->RemoveItem(3);
   EXPECT_EQ(cmb->ListIndex(), -1);
   EXPECT_EQ(cmb->Text(), "");
-  EXPECT_EQ(RaisedNumber([&] { cmb->SetListIndex(7); }), 380);
-  EXPECT_EQ(RaisedNumber([&] { cmb->SetText("Klingon"); }), 383);
+  EXPECT_THAT([&] { cmb->SetListIndex(7); }, Raises(380));
+  EXPECT_THAT([&] { cmb->SetText("Klingon"); }, Raises(383));
 
   auto lst = form->Add<ListBox>("lstIdxTextColChoosed");
   lst->AddItem("Description");
@@ -147,7 +147,7 @@ TEST_F(ControlsTest, ProgressBarRefusesValuesOutsideItsRange) {
       {"Max", 3, 0}, {"Value", 2, 0}, {"Value", 4, 380}, {"Max", -1, 380}, {"Value", -1, 380}, {"Min", 3, 380},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(RaisedNumber([&] { pb->LetProperty(c.member, vb::Variant(c.value)); }), c.error) << c.member << c.value;
+    EXPECT_THAT([&] { pb->LetProperty(c.member, vb::Variant(c.value)); }, Raises(c.error)) << c.member << c.value;
   EXPECT_EQ(pb->Max(), 3);
   EXPECT_EQ(pb->Value(), 2);
 }
@@ -188,7 +188,7 @@ TEST_F(ControlsTest, TabControlShowsOnlyTheCurrentPage) {
   EXPECT_TRUE(box->IsShown());
   tabs->SetTab(0);
   EXPECT_EQ(previous, (std::vector<int16_t>{0, 2}));
-  EXPECT_EQ(RaisedNumber([&] { tabs->SetTab(4); }), 380);
+  EXPECT_THAT([&] { tabs->SetTab(4); }, Raises(380));
   EXPECT_EQ(form->Control("txtOnPage2"), box);
 }
 

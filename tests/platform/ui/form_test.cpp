@@ -9,12 +9,12 @@
 #include "platform/ui/ui_scope.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace {
 
 using namespace ui;
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 // A dialog built like the group dialog: a name box that refuses dots, OK (default) and Cancel.
 class NameDialog : public Form {
@@ -123,7 +123,7 @@ TEST_F(FormTest, TypedFormScriptsRefuseAnotherFormClass) {
   EXPECT_FALSE(dlg->cancel);
   QueueFormScript<NameDialog>([](NameDialog&) {});
   auto other = std::make_shared<Form>("FTextTest");
-  EXPECT_THROW(other->Show(vbModal), vb::Error);
+  EXPECT_THAT([&] { other->Show(vbModal); }, Raises(vb::err::TypeMismatch));
   EXPECT_FALSE(other->Visible());
 }
 
@@ -216,7 +216,7 @@ TEST_F(FormTest, TabOrderCtrlTabAndSendKeys) {
   EXPECT_TRUE(ok->HasFocus());  // the control on the hidden page is skipped
   form->PressKey(key::Tab, key::ShiftMask);
   EXPECT_TRUE(first->HasFocus());
-  EXPECT_THROW(SendKeys("{NOSUCHKEY}"), vb::Error);
+  EXPECT_THAT([&] { SendKeys("{NOSUCHKEY}"); }, Raises(vb::err::InvalidProcedureCall));
 }
 
 TEST_F(FormTest, F1AsksForTheNearestHelpContext) {
@@ -263,8 +263,8 @@ TEST_F(FormTest, ControlsAddCreatesRegisteredClassesByProgId) {
   EXPECT_EQ(uc->TypeName(), "UserControl");
   EXPECT_EQ(form->Controls().Item("uc1"), uc);
   EXPECT_EQ(form->Controls().Count(), 1);
-  EXPECT_EQ(RaisedNumber([&] { form->Controls().Add("ZVIndextextEditor.UC", "UC1"); }), 727);
-  EXPECT_EQ(RaisedNumber([&] { form->Controls().Add("No.Such", "x"); }), 711);
+  EXPECT_THAT([&] { form->Controls().Add("ZVIndextextEditor.UC", "UC1"); }, Raises(727));
+  EXPECT_THAT([&] { form->Controls().Add("No.Such", "x"); }, Raises(711));
   UnregisterControlClass("ZVIndextextEditor.UC");
 }
 

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "support/raises.h"
+
 namespace ui {
+
+using vb::testing::Raises;
 namespace {
 
 using vb::Variant;
@@ -268,7 +272,7 @@ TEST_F(GridFixture, RefreshReadsTheRowsAgainAndAClosedRecordsetShowsNoRows) {
   EXPECT_EQ(grid->Column(1)->Text() + grid->Column(2)->Text(), "RenamedD");
   grid->RefreshCol(-1);
   EXPECT_EQ(grid->Column(1)->Text(), "N");
-  EXPECT_THROW(grid->RefreshCol(-2), vb::Error);
+  EXPECT_THAT([&] { grid->RefreshCol(-2); }, Raises(vb::err::SubscriptOutOfRange));
   rs->SetOpen(false);
   grid->ReBind();
   EXPECT_EQ(grid->RowCount(), 0);

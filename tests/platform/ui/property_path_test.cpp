@@ -12,14 +12,14 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/tool_bar.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace {
 
 using namespace ui;
 using vb::Variant;
 
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 TEST(PropertyPathParse, ComponentsAndArguments) {
   struct Case {
@@ -50,10 +50,10 @@ TEST(PropertyPathParse, ComponentsAndArguments) {
       }
     }
   }
-  EXPECT_EQ(RaisedNumber([] { ParsePropertyPath("Splits(40000).Size"); }), 6);
-  EXPECT_EQ(RaisedNumber([] { ParsePropertyPath(""); }), 5);
-  EXPECT_EQ(RaisedNumber([] { ParsePropertyPath("me"); }), 5);
-  EXPECT_EQ(RaisedNumber([] { ParsePropertyPath("Item(\"a\")..Width"); }), 5);
+  EXPECT_THAT([] { ParsePropertyPath("Splits(40000).Size"); }, Raises(6));
+  EXPECT_THAT([] { ParsePropertyPath(""); }, Raises(5));
+  EXPECT_THAT([] { ParsePropertyPath("me"); }, Raises(5));
+  EXPECT_THAT([] { ParsePropertyPath("Item(\"a\")..Width"); }, Raises(5));
 }
 
 // The editor control's children, as its design has them.
@@ -179,7 +179,7 @@ TEST_F(EditorTree, EveryDefaultPathResolvesOnTheEditorsControls) {
     Variant value = TextToValue(line.substr(eq + 1));
     if (key.rfind("Item(", 0) != 0) {
       // A key without an object path is no property of the controls.
-      EXPECT_EQ(RaisedNumber([&] { GetPropertyByPath(mother, key); }), 438) << key;
+      EXPECT_THAT([&] { GetPropertyByPath(mother, key); }, Raises(438)) << key;
       ++rootKeys;
       continue;
     }
@@ -221,7 +221,7 @@ TEST_F(EditorTree, LanguageColumnPathsAndCaseInsensitiveComponents) {
       EXPECT_EQ(grid->Splits(1)->Column(lang)->Order(), order);
     }
   }
-  EXPECT_EQ(RaisedNumber([&] { GetPropertyByPath(mother, "ITEM(\"TDBI\").SPLITS(1).COLUMNS(\"l1033\").WIDTH"); }), 0);
+  EXPECT_THAT([&] { GetPropertyByPath(mother, "ITEM(\"TDBI\").SPLITS(1).COLUMNS(\"l1033\").WIDTH"); }, Raises(0));
 }
 
 TEST_F(EditorTree, PathsThatCannotBeEvaluatedRaiseTheMembersErrors) {
@@ -238,10 +238,11 @@ TEST_F(EditorTree, PathsThatCannotBeEvaluatedRaiseTheMembersErrors) {
       {"Item(\"tdbI\").Splits(1).Columns(\"Description\")", 438},  // the last is a plain member
       {"Item(\"tdbI\").NoSuchMember", 438},
   };
-  for (const Case& c : cases) EXPECT_EQ(RaisedNumber([&] { GetPropertyByPath(mother, c.path); }), c.error) << c.path;
+  for (const Case& c : cases) EXPECT_THAT([&] { GetPropertyByPath(mother, c.path); }, Raises(c.error)) << c.path;
   // A value the property refuses: a negative width.
-  EXPECT_NE(RaisedNumber([&] { SetPropertyByPath(mother, "Item(\"sb\").Height", Variant("-5")); }), 0);
-  EXPECT_EQ(RaisedNumber([&] { GetPropertyByPath(nullptr, "Item(\"sb\").Height"); }), 91);
+  EXPECT_THAT([&] { SetPropertyByPath(mother, "Item(\"sb\").Height", Variant("-5")); },
+              Raises(vb::err::InvalidProcedureCall));
+  EXPECT_THAT([&] { GetPropertyByPath(nullptr, "Item(\"sb\").Height"); }, Raises(91));
 }
 
 }  // namespace

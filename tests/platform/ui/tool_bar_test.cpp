@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "platform/ui/status_bar.h"
+#include "support/raises.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 using namespace ui;
 
@@ -141,14 +144,15 @@ TEST_F(ToolBarTest, ToolsAreInsertedSharedAndRemovedByNameOrIndex) {
   // The same tool in both bands: its states are shared.
   helper->Tools().Item("mnuShowEditor")->SetEnabled(false);
   EXPECT_FALSE(tools.Item("mnuShowEditor")->Enabled());
-  EXPECT_THROW(tools.Insert(0, helper->Tools().Item("mnuShowEditor")), vb::Error);
-  EXPECT_THROW(tools.Insert(tools.Count() + 1, std::make_shared<Tool>("x")), vb::Error);
+  EXPECT_THAT([&] { tools.Insert(0, helper->Tools().Item("mnuShowEditor")); }, Raises(vb::err::DuplicateKey));
+  EXPECT_THAT([&] { tools.Insert(tools.Count() + 1, std::make_shared<Tool>("x")); },
+              Raises(vb::err::InvalidProcedureCall));
   tools.Remove("mnuShowEditorSep");
   tools.Remove(tools.Count() - 1);
   EXPECT_EQ(tools.Find("mnuShowEditor"), nullptr);
   EXPECT_EQ(helper->Tools().Count(), 2);
-  EXPECT_THROW(tools.Remove("mnuShowEditor"), vb::Error);
-  EXPECT_THROW(abr->Bands("mnuNoSuch"), vb::Error);
+  EXPECT_THAT([&] { tools.Remove("mnuShowEditor"); }, Raises(vb::err::InvalidProcedureCall));
+  EXPECT_THAT([&] { abr->Bands("mnuNoSuch"); }, Raises(vb::err::InvalidProcedureCall));
   EXPECT_EQ(abr->FindBand("mnuNoSuch"), nullptr);
 }
 
@@ -185,7 +189,7 @@ TEST(StatusBarTest, PanelsCountFromOneAndRenderTheirTexts) {
   }
   vb::Variant args[] = {vb::Variant(int16_t{1})};
   EXPECT_EQ(vb::ValueOf(sb.GetProperty("Panels", args)).AsString(), "Func: Statistik");
-  EXPECT_THROW(sb.Panels(2)->SetWidth(-1), vb::Error);
+  EXPECT_THAT([&] { sb.Panels(2)->SetWidth(-1); }, Raises(380));
 }
 
 TEST(ButtonBarTest, ButtonsByKeyOrIndexAndOnlyUsableOnesClick) {
@@ -203,8 +207,8 @@ TEST(ButtonBarTest, ButtonsByKeyOrIndexAndOnlyUsableOnesClick) {
   tbr.UserClickButton("btnDel");
   EXPECT_EQ(keys, (std::vector<std::string>{"btnUp"}));
   EXPECT_EQ(tbr.Button("btnDn")->ToolTipText(), "Variable nach unten");
-  EXPECT_THROW(tbr.Button("btnNone"), vb::Error);
-  EXPECT_THROW(tbr.AddButton("btnadd"), vb::Error);
+  EXPECT_THAT([&] { tbr.Button("btnNone"); }, Raises(35601));
+  EXPECT_THAT([&] { tbr.AddButton("btnadd"); }, Raises(35602));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace {
 
 using ui::Widget;
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 class Box : public Widget {
  public:
@@ -44,17 +44,17 @@ TEST(PropertyValues, WholeNumbersRoundHalvesToEvenAndOverflowRaises) {
                                                      {vb::Variant("2147483647"), 2147483647}};
   for (const auto& [value, expected] : rounded) EXPECT_EQ(ui::ToLong(value), expected) << value.AsString();
   for (const char* text : {"2147483647.5", "1e10", "inf", "nan"})
-    EXPECT_EQ(RaisedNumber([&] { ui::ToLong(vb::Variant(text)); }), vb::err::Overflow) << text;
-  EXPECT_EQ(RaisedNumber([] { ui::ToLong(vb::Variant("wide")); }), vb::err::TypeMismatch);
+    EXPECT_THAT([&] { ui::ToLong(vb::Variant(text)); }, Raises(vb::err::Overflow)) << text;
+  EXPECT_THAT([] { ui::ToLong(vb::Variant("wide")); }, Raises(vb::err::TypeMismatch));
 }
 
 TEST_F(WidgetTest, BadMembersAndValuesRaise) {
   auto w = std::make_shared<Box>("p");
-  EXPECT_EQ(RaisedNumber([&] { w->GetProperty("NoSuch"); }), 438);
-  EXPECT_EQ(RaisedNumber([&] { w->LetProperty("Width", vb::Variant("wide")); }), 13);
-  EXPECT_EQ(RaisedNumber([&] { w->LetProperty("Name", vb::Variant("x")); }), 383);
-  EXPECT_EQ(RaisedNumber([&] { w->Control("txtMissing"); }), 730);
-  EXPECT_EQ(RaisedNumber([&] { w->SetWidth(-1); }), 5);
+  EXPECT_THAT([&] { w->GetProperty("NoSuch"); }, Raises(438));
+  EXPECT_THAT([&] { w->LetProperty("Width", vb::Variant("wide")); }, Raises(13));
+  EXPECT_THAT([&] { w->LetProperty("Name", vb::Variant("x")); }, Raises(383));
+  EXPECT_THAT([&] { w->Control("txtMissing"); }, Raises(730));
+  EXPECT_THAT([&] { w->SetWidth(-1); }, Raises(5));
 }
 
 TEST_F(WidgetTest, OutsideMoveWindowUpdatesTwipsAndRaisesResized) {
@@ -88,12 +88,12 @@ TEST_F(WidgetTest, FocusMovesWithEventsAndNeedsAShownUsableWidget) {
   EXPECT_EQ(log, (std::vector<std::string>{"a+", "a-", "b+"}));
   EXPECT_TRUE(b->HasFocus());
   parent->SetEnabled(false);
-  EXPECT_THROW(a->SetFocus(), vb::Error);
+  EXPECT_THAT([&] { a->SetFocus(); }, Raises(vb::err::InvalidProcedureCall));
   parent->SetEnabled(true);
   parent->SetVisible(false);
   EXPECT_FALSE(a->IsShown());
   EXPECT_TRUE(a->Visible());
-  EXPECT_THROW(a->SetFocus(), vb::Error);
+  EXPECT_THAT([&] { a->SetFocus(); }, Raises(vb::err::InvalidProcedureCall));
 }
 
 TEST_F(WidgetTest, ChildrenFoundByNameAndIndexAtAnyDepth) {

@@ -7,12 +7,12 @@
 #include <random>
 #include <vector>
 
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace vb {
 namespace {
 
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 std::vector<std::string> Items(const Collection<std::string>& c) {
   return std::vector<std::string>(c.begin(), c.end());
@@ -68,7 +68,7 @@ TEST(Collection, KeysFoldAllOfUnicode) {
   c.Add(2, "ΣΊΣΥΦΟΣ");
   EXPECT_EQ(c.Item("ärger"), 1);
   EXPECT_EQ(c.Item("σίσυφος"), 2);
-  EXPECT_EQ(RaisedNumber([&c] { c.Add(3, "Ärger"); }), err::DuplicateKey);
+  EXPECT_THAT([&c] { c.Add(3, "Ärger"); }, Raises(err::DuplicateKey));
 }
 
 TEST(Collection, RaisesForMissingKeysBadPositionsAndDuplicates) {
@@ -87,8 +87,8 @@ TEST(Collection, RaisesForMissingKeysBadPositionsAndDuplicates) {
       [&c] { c.Add("x", std::nullopt, {}, Variant(0)); },
       [&c] { c.Add("x", std::nullopt, Variant("nokey")); },
   };
-  for (const auto& call : invalid) EXPECT_EQ(RaisedNumber(call), err::InvalidProcedureCall);
-  EXPECT_EQ(RaisedNumber([&c] { c.Add("x", "KEYA"); }), err::DuplicateKey);
+  for (const auto& call : invalid) EXPECT_THAT(call, Raises(err::InvalidProcedureCall));
+  EXPECT_THAT([&c] { c.Add("x", "KEYA"); }, Raises(err::DuplicateKey));
   EXPECT_EQ(Items(c), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_FALSE(c.Exists("x"));
 }
@@ -212,10 +212,10 @@ TEST(Collection, IsReachableLateBoundThroughAVariant) {
   EXPECT_TRUE(col->Invoke("Exists", exists).AsBoolean());
   col->Invoke("Remove", exists);
   EXPECT_EQ(col->Count(), 1);
-  EXPECT_EQ(RaisedNumber([&col] { col->Invoke("Frobnicate"); }), err::NoSuchMember);
+  EXPECT_THAT([&col] { col->Invoke("Frobnicate"); }, Raises(err::NoSuchMember));
   Collection<int> typed;
   EXPECT_EQ(typed.GetProperty("Count").AsLong(), 0);
-  EXPECT_EQ(RaisedNumber([&typed, &byPos] { typed.Invoke("Item", byPos); }), err::NoSuchMember);
+  EXPECT_THAT([&] { typed.Invoke("Item", byPos); }, Raises(err::NoSuchMember));
 }
 
 TEST(Collection, HoldsSharedObjects) {

@@ -7,12 +7,12 @@
 #include <limits>
 
 #include "platform/vb/strings.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace vb {
 namespace {
 
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 const NumberFormat kEnglish{".", ","};
 const NumberFormat kGerman{",", "."};
@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValTest,
                              ValCase{"&H00000407", 1031}));
 
 TEST(Val, RaisesOverflowBeyondItsRange) {
-  EXPECT_EQ(RaisedNumber([] { Val("1E400"); }), err::Overflow);
-  EXPECT_EQ(RaisedNumber([] { Val("&H123456789"); }), err::Overflow);
+  EXPECT_THAT([] { Val("1E400"); }, Raises(err::Overflow));
+  EXPECT_THAT([] { Val("&H123456789"); }, Raises(err::Overflow));
   EXPECT_EQ(Val("1E-400"), 0);
 }
 
@@ -67,7 +67,7 @@ TEST(Val, IgnoresTheUsersNumberFormat) {
 TEST(Val, OfAVariantGoesThroughItsText) {
   EXPECT_DOUBLE_EQ(Val(Variant(" 42x")), 42);
   EXPECT_DOUBLE_EQ(Val(Variant(2.5)), 2.5);
-  EXPECT_EQ(RaisedNumber([] { Val(Variant(Null)); }), err::InvalidUseOfNull);
+  EXPECT_THAT([] { Val(Variant(Null)); }, Raises(err::InvalidUseOfNull));
 }
 
 // ---- Whole-number conversions ----
@@ -148,7 +148,7 @@ TEST(Conversions, RaiseTheOriginalsErrors) {
       {"Hex Null", [] { Hex(Variant(Null)); }, err::InvalidUseOfNull},
       {"CLng Nothing", [] { CLng(Variant(Nothing)); }, err::ObjectVariableNotSet},
   };
-  for (const RaiseCase& c : cases) EXPECT_EQ(RaisedNumber(c.call), c.number) << c.what;
+  for (const RaiseCase& c : cases) EXPECT_THAT(c.call, Raises(c.number)) << c.what;
 }
 
 // ---- Text in the user's number format ----
@@ -176,7 +176,7 @@ TEST(CDbl, ReadsTextInTheUsersNumberFormat) {
 TEST(CDbl, RefusesTextThatIsNoNumberInTheFormat) {
   NumberFormatScope german(kGerman);
   for (const char* text : {"1,5,3", "1.5x", ".", ",", "-", "1 5", "&H", "&HZ", "1e", "abc"}) {
-    EXPECT_EQ(RaisedNumber([text] { CDbl(Variant(text)); }), err::TypeMismatch) << text;
+    EXPECT_THAT([text] { CDbl(Variant(text)); }, Raises(err::TypeMismatch)) << text;
   }
 }
 
@@ -346,9 +346,9 @@ TEST(CDate, ReadsAndWritesItsTextForms) {
   EXPECT_DOUBLE_EQ(CDate(Variant("1899-12-29 06:00:00")).serial, -1.25);
   EXPECT_EQ(CStr(Variant(Date{0.5})), "12:00:00");
   for (const char* bad : {"2024-02-30", "2024-13-01", "12:60", "tomorrow", ""}) {
-    EXPECT_EQ(RaisedNumber([bad] { CDate(Variant(bad)); }), err::TypeMismatch) << bad;
+    EXPECT_THAT([bad] { CDate(Variant(bad)); }, Raises(err::TypeMismatch)) << bad;
   }
-  EXPECT_EQ(RaisedNumber([] { CDate(Variant(1e9)); }), err::Overflow);
+  EXPECT_THAT([] { CDate(Variant(1e9)); }, Raises(err::Overflow));
 }
 
 TEST(Rounding, HelpersFollowTheOriginal) {
@@ -358,7 +358,7 @@ TEST(Rounding, HelpersFollowTheOriginal) {
   EXPECT_DOUBLE_EQ(Round(0.125, 2), 0.12);  // exact half, to even
   EXPECT_EQ(Int(-2.5), -3);
   EXPECT_EQ(Fix(-2.5), -2);
-  EXPECT_EQ(RaisedNumber([] { Round(1, -1); }), err::InvalidProcedureCall);
+  EXPECT_THAT([] { Round(1, -1); }, Raises(err::InvalidProcedureCall));
 }
 
 TEST(NumberFormatScope, RestoresThePreviousFormat) {

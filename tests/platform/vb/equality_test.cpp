@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "platform/vb/variant.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace vb {
 namespace {
 
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 class Field : public Object {
  public:
@@ -72,13 +72,13 @@ TEST(VariantEquality, ObjectsByIdentityOrByDefaultValue) {
   EXPECT_TRUE(Variant(f) == Variant("Motor"));
   EXPECT_TRUE(Variant(7) == Variant(std::make_shared<Field>(Variant(7.0))));
   EXPECT_FALSE(Variant(f) == Variant(Nothing));
-  EXPECT_EQ(RaisedNumber([] { (void)(Variant(std::make_shared<Object>()) == Variant(1)); }), err::NoSuchMember);
+  EXPECT_THAT([] { (void)(Variant(std::make_shared<Object>()) == Variant(1)); }, Raises(err::NoSuchMember));
 }
 
 TEST(VariantEquality, ArraysCannotBeCompared) {
   Variant a(SafeArray::FromList({Variant(1)}));
-  EXPECT_EQ(RaisedNumber([&a] { (void)(a == a); }), err::TypeMismatch);
-  EXPECT_EQ(RaisedNumber([&a] { (void)(a == Variant(1)); }), err::TypeMismatch);
+  EXPECT_THAT([&a] { (void)(a == a); }, Raises(err::TypeMismatch));
+  EXPECT_THAT([&a] { (void)(a == Variant(1)); }, Raises(err::TypeMismatch));
   EXPECT_TRUE(a.SameAs(a));
 }
 

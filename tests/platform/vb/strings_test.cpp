@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "support/raised_number.h"
+#include "support/raises.h"
 
 namespace vb {
 namespace {
 
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 constexpr CompareMethod B = CompareMethod::Binary;
 constexpr CompareMethod T = CompareMethod::Text;
 
@@ -71,7 +71,7 @@ TEST(Substrings, RefuseNegativeLengthsAndStartsBelowOne) {
       [] { Replace("abc", "a", "b", 0); },
       [] { Split("abc", " ", -2); },
   };
-  for (const auto& call : calls) EXPECT_EQ(RaisedNumber(call), err::InvalidProcedureCall);
+  for (const auto& call : calls) EXPECT_THAT(call, Raises(err::InvalidProcedureCall));
 }
 
 TEST(Trim, RemovesBlanksOnly) {
@@ -189,7 +189,7 @@ TEST(Join, JoinsTextsAndVariantArrays) {
   EXPECT_EQ(Join({"a", "b"}), "a b");
   Variant arr(SafeArray::FromList({Variant(1), Variant("x"), Variant(true), Variant()}, 1));
   EXPECT_EQ(Join(arr, ","), "1,x,True,");
-  EXPECT_EQ(RaisedNumber([] { Join(Variant("x"), ","); }), err::TypeMismatch);
+  EXPECT_THAT([] { Join(Variant("x"), ","); }, Raises(err::TypeMismatch));
   EXPECT_EQ(Join(Split("a\tb\tc", "\t"), "\t"), "a\tb\tc");
 }
 
@@ -272,8 +272,8 @@ TEST(Characters, AscAndChrUseCodePage1252) {
   for (const auto& c : cases) EXPECT_EQ(Asc(c.s), c.ansi) << c.s;
   for (int32_t i = 0; i < 256; ++i) EXPECT_EQ(Asc(Chr(i)), i) << i;
   EXPECT_EQ(Chr(0x9D), "\u009D");
-  EXPECT_EQ(RaisedNumber([] { Chr(256); }), err::InvalidProcedureCall);
-  EXPECT_EQ(RaisedNumber([] { Asc(""); }), err::InvalidProcedureCall);
+  EXPECT_THAT([] { Chr(256); }, Raises(err::InvalidProcedureCall));
+  EXPECT_THAT([] { Asc(""); }, Raises(err::InvalidProcedureCall));
 }
 
 TEST(Characters, AscWAndChrWUseCodePoints) {
@@ -283,9 +283,9 @@ TEST(Characters, AscWAndChrWUseCodePoints) {
   EXPECT_EQ(ChrW(-1), "\uFFFF");
   EXPECT_EQ(ChrW(-32768), "\u8000");
   EXPECT_EQ(ChrW(0x1F600), "\U0001F600");
-  EXPECT_EQ(RaisedNumber([] { ChrW(0xD800); }), err::InvalidProcedureCall);
-  EXPECT_EQ(RaisedNumber([] { ChrW(0x110000); }), err::InvalidProcedureCall);
-  EXPECT_EQ(RaisedNumber([] { AscW(""); }), err::InvalidProcedureCall);
+  EXPECT_THAT([] { ChrW(0xD800); }, Raises(err::InvalidProcedureCall));
+  EXPECT_THAT([] { ChrW(0x110000); }, Raises(err::InvalidProcedureCall));
+  EXPECT_THAT([] { AscW(""); }, Raises(err::InvalidProcedureCall));
 }
 
 TEST(Like, MatchesPatterns) {
@@ -307,8 +307,8 @@ TEST(Like, MatchesPatterns) {
       {"üx", "?x", B, true},        {"IDXU12/0/1/1", "IDX[A-Z]*", B, true},
   };
   for (const auto& c : cases) EXPECT_EQ(Like(c.s, c.pattern, c.compare), c.expected) << c.s << " " << c.pattern;
-  EXPECT_EQ(RaisedNumber([] { Like("a", "[a"); }), err::InvalidPattern);
-  EXPECT_EQ(RaisedNumber([] { Like("b", "[z-a]"); }), err::InvalidPattern);
+  EXPECT_THAT([] { Like("a", "[a"); }, Raises(err::InvalidPattern));
+  EXPECT_THAT([] { Like("b", "[z-a]"); }, Raises(err::InvalidPattern));
 }
 
 TEST(CodePoints, KeepEveryByteThroughARoundTrip) {

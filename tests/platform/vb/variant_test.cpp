@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/raises.h"
+
 namespace vb {
+
+using vb::testing::Raises;
 namespace {
 
 TEST(Variant, KindsAndTypedAccess) {
@@ -31,8 +35,8 @@ TEST(Variant, ArraysAreCopiedAndBoundsChecked) {
   EXPECT_TRUE(v.AsArray().At(1, 0).IsEmpty());
   EXPECT_EQ(w.AsArray().UBound(2), 2);
   EXPECT_EQ(w.AsArray().At(2, 2).AsString(), "last");
-  EXPECT_THROW(w.AsArray().At(0, 0), Error);
-  EXPECT_THROW(w.AsArray().UBound(3), Error);
+  EXPECT_THAT([&] { w.AsArray().At(0, 0); }, Raises(vb::err::SubscriptOutOfRange));
+  EXPECT_THAT([&] { w.AsArray().UBound(3); }, Raises(vb::err::SubscriptOutOfRange));
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "platform/vb/error.h"
+#include "support/raises.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 using win::CodePageToUnicode;
 using win::UnicodeToCodePage;
@@ -109,7 +112,7 @@ TEST_F(CodePageTest, SystemCodePageKeepsTheFiveUndefinedBytesOf1252) {
 TEST_F(CodePageTest, SystemCodePageIsASettingOfSingleByteCodePages) {
   win::SetACP(1251);
   EXPECT_EQ(UnicodeToCodePage(win::CodePageAcp, "Да"), Bytes({0xC4, 0xE0}));
-  EXPECT_THROW(win::SetACP(932), vb::Error);
+  EXPECT_THAT([&] { win::SetACP(932); }, Raises(vb::err::InvalidProcedureCall));
   EXPECT_EQ(win::GetACP(), 1251);
   win::ResetCodePageSettings();
   EXPECT_EQ(win::GetACP(), 1252);
@@ -123,7 +126,7 @@ TEST_F(CodePageTest, UnsupportedCodePageRaisesError5) {
     } catch (const vb::Error& e) {
       EXPECT_EQ(e.Number(), 5);
     }
-    EXPECT_THROW(CodePageToUnicode(cp, "x"), vb::Error);
+    EXPECT_THAT([&] { CodePageToUnicode(cp, "x"); }, Raises(vb::err::InvalidProcedureCall));
     EXPECT_FALSE(win::IsValidCodePage(cp));
   }
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/vb/error.h"
-#include "support/raised_number.h"
+#include "support/raises.h"
 #include "support/temp_folder.h"
 
 namespace win {
@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using vb::testing::RaisedNumber;
+using vb::testing::Raises;
 
 class FileSystem : public ::testing::Test {
  protected:
@@ -29,19 +29,19 @@ TEST_F(FileSystem, FileLenOfFilesAndOfNames) {
   EXPECT_EQ(FileLen(p), 5);
   EXPECT_EQ(FileLen(dir.string() + "\\a.zvs"), 5);  // written the original way
   EXPECT_EQ(FileLen(Write("empty.zvs", "")), 0);
-  EXPECT_EQ(RaisedNumber([&] { FileLen((dir / "none.zvs").string()); }), file_err::FileNotFound);
-  EXPECT_EQ(RaisedNumber([&] { FileLen(dir.string()); }), file_err::FileNotFound);
+  EXPECT_THAT([&] { FileLen((dir / "none.zvs").string()); }, Raises(file_err::FileNotFound));
+  EXPECT_THAT([&] { FileLen(dir.string()); }, Raises(file_err::FileNotFound));
 }
 
 TEST_F(FileSystem, KillRefusesAFileInUseUnderAnyOfItsNames) {
   std::string p = Write("a.zvs", "x");
-  EXPECT_EQ(RaisedNumber([&] { Kill((dir / "none.zvs").string()); }), file_err::FileNotFound);
+  EXPECT_THAT([&] { Kill((dir / "none.zvs").string()); }, Raises(file_err::FileNotFound));
   {
     FileUse use((dir / "." / "a.zvs").string());
     EXPECT_TRUE(IsFileInUse(p));
-    EXPECT_EQ(RaisedNumber([&] { Kill(p); }), file_err::PermissionDenied);
+    EXPECT_THAT([&] { Kill(p); }, Raises(file_err::PermissionDenied));
     FileUse moved = std::move(use);
-    EXPECT_EQ(RaisedNumber([&] { Kill(dir.string() + "\\a.zvs"); }), file_err::PermissionDenied);
+    EXPECT_THAT([&] { Kill(dir.string() + "\\a.zvs"); }, Raises(file_err::PermissionDenied));
   }
   EXPECT_FALSE(IsFileInUse(p));
   Kill(p);
@@ -65,8 +65,8 @@ TEST_F(FileSystem, TheUseRegistryOutlivesStaticHolders) {
 TEST_F(FileSystem, AReadOnlyFileIsNeitherDeletedNorOverwritten) {
   std::string p = Write("a.zvs", "x");
   fs::permissions(p, fs::perms::owner_read);
-  EXPECT_EQ(RaisedNumber([&] { Kill(p); }), file_err::PathFileAccess);
-  EXPECT_EQ(RaisedNumber([&] { FileCopy(Write("b.zvs", "y"), p); }), file_err::PathFileAccess);
+  EXPECT_THAT([&] { Kill(p); }, Raises(file_err::PathFileAccess));
+  EXPECT_THAT([&] { FileCopy(Write("b.zvs", "y"), p); }, Raises(file_err::PathFileAccess));
   EXPECT_TRUE(fs::exists(p));
   EXPECT_EQ(Read(p), "x");
 }
@@ -92,10 +92,10 @@ TEST_F(FileSystem, FileCopyReplacesTheTargetOrLeavesItAlone) {
       {src, (dir / "missing" / "x.zvs").string(), file_err::PathNotFound},
       {kept, kept, file_err::PathFileAccess},
   };
-  for (const auto& k : cases) EXPECT_EQ(RaisedNumber([&] { FileCopy(k.source, k.target); }), k.error) << k.source;
+  for (const auto& k : cases) EXPECT_THAT([&] { FileCopy(k.source, k.target); }, Raises(k.error)) << k.source;
   {
     FileUse use(kept);
-    EXPECT_EQ(RaisedNumber([&] { FileCopy(src, kept); }), file_err::PermissionDenied);
+    EXPECT_THAT([&] { FileCopy(src, kept); }, Raises(file_err::PermissionDenied));
   }
   EXPECT_EQ(Read(kept), "keep me");
   EXPECT_FALSE(fs::exists(kept + ".zvcopy~"));

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/raises.h"
+
 namespace {
+
+using vb::testing::Raises;
 
 using namespace win;
 
@@ -67,7 +71,7 @@ TEST_F(MsgBoxTest, OutOfStepScriptsRaise) {
     EXPECT_NE(e.Description().find("Info"), std::string::npos);
   }
   service.QueueAnswer(ModalKind::Form, [](ModalRequest&) { return 0; });
-  EXPECT_THROW(MsgBox("Info"), vb::Error);
+  EXPECT_THAT([&] { MsgBox("Info"); }, Raises(vb::err::InvalidProcedureCall));
   EXPECT_EQ(service.Depth(), 0);
 }
 
