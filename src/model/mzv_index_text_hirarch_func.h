@@ -19,9 +19,13 @@
 //   The top pasted group (and each text of a selection) gets a free copy name among the target
 //   group's children as the database holds them. Control links are copied only within a project.
 //   Pasted texts start without flags. The holder's group nodes then carry the new IDs and names.
+//   A target group that is not there (deleted meanwhile, or the root node) is refused (3021) and
+//   nothing is written: no row is left without its group.
 // - A delete asks first (when told to) with the counts loaded, and then removes the group rows, the
 //   text rows and, with each text, its TidxTextFlags and TidxConnections rows, as one transaction.
 //   Cancel changes nothing in the database but the holder then holds the tree loaded for the delete.
+//   The model refuses (5, nothing asked) a group that is not there (3021) or whose tree holds a group
+//   with its delete flag off, the root user text group among them, whatever the node key says.
 // - Counters: four per thread (system, message and user text groups, index texts). Modes: 0 add, 1
 //   reset, 2 set, 3 read into the arguments; an addition past 32 bits raises 6 and changes nothing.
 //   Panels 1 to 5 of the status bar are written only when their text changes; a bar with fewer

@@ -184,6 +184,45 @@ TEST_F(Pasting, FailureWritesNothingAndKeepsTheHolder) {
   EXPECT_TRUE(ed.inst->IdxNames()->TestName("Good"));
 }
 
+// A target group that is gone (deleted after its view was shown) or the root node gets no rows:
+// the paste is refused and the holder is left as it was.
+TEST_F(Pasting, IntoAGroupThatIsNotThereNothingIsWritten) {
+  fixture::ProjectBuilder p;
+  int32_t g = p.Group("G");
+  int32_t sub = p.Group("Sub", g);
+  int32_t text = p.Text(sub, "T");
+  int32_t gone = p.Group("Gone");
+  Editor ed(p);
+  ed.Show(GroupKey(gone));
+  p.Exec("DELETE FROM TidxGroups WHERE ID = " + std::to_string(gone));
+  struct Case {
+    const char* what;
+    std::string key;
+    bool selection;
+  } cases[] = {{"a group tree into a deleted group", GroupKey(gone), false},
+               {"texts into a deleted group", GroupKey(gone), true},
+               {"a group tree at the root node", "IDX0", false}};
+  const int64_t groups = p.Count("TidxGroups"), texts = p.Count("TidxTexts");
+  for (const Case& c : cases) {
+    if (c.selection) {
+      ed.Show(GroupKey(sub));
+      ed.inst->tdbI->SelectRows({ed.RowOf(text)});
+      CollectSelectedTexts(ed.inst->ADO, *ed.inst->tdbI, nullptr, MImExport::g_ndsCopy());
+    } else {
+      Copy(ed, g, "G");
+    }
+    EXPECT_THAT(
+        [&] {
+          PasteTree(ed.inst->ADO, ed.inst->tdbI.get(), ed.inst->sb.get(), *ed.inst, c.key, MImExport::g_ndsCopy());
+        },
+        Raises(3021))
+        << c.what;
+    EXPECT_EQ(p.Count("TidxGroups"), groups) << c.what;
+    EXPECT_EQ(p.Count("TidxTexts"), texts) << c.what;
+    EXPECT_EQ(MImExport::g_ndsCopy().Item(vb::Variant(1))->ID, c.selection ? text : g) << c.what;
+  }
+}
+
 TEST_F(Pasting, EmptyHolderChangesNothing) {
   fixture::ProjectBuilder p;
   int32_t g = p.Group("G");
