@@ -60,8 +60,9 @@ void PrintOpenHelp(std::ostream& out) {
          "\n"
          "Commands:\n"
          "  tree, click KEY, dblclick KEY, expand KEY, key KEY CODE [SHIFT],\n"
-         "  global COMMAND [PARAMS], answer ok|cancel|yes|no, messages, windows, terminate,\n"
-         "  quit, help\n";
+         "  global COMMAND [PARAMS], translator 0|1, answer ok|cancel|yes|no, file PATH|cancel,\n"
+         "  messages, windows, terminate, quit, help; in a window of the editor: show,\n"
+         "  set CONTROL TEXT, check LIST KEY, uncheck LIST KEY, press CONTROL, close\n";
 }
 
 void PrintDemoHelp(std::ostream& out) {
@@ -175,9 +176,10 @@ int RunSession(const Session& s) {
   options.project = fs::absolute(s.project).lexically_normal().string();
   options.toolBox = s.toolBox;
   options.interactive = terminal;
+  std::istream& in = s.script ? static_cast<std::istream&>(scriptFile) : std::cin;
+  options.input = &in;
   if (!studio.Open(options)) return kFailure;
 
-  std::istream& in = s.script ? static_cast<std::istream&>(scriptFile) : std::cin;
   std::string line;
   while (true) {
     if (terminal) std::cout << "zvstudio> " << std::flush;

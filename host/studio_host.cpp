@@ -9,12 +9,16 @@
 #include <sstream>
 #include <vector>
 
+#include "form_driver.h"
 #include "json_value.h"
+#include "platform/ui/common_dialog.h"
+#include "platform/ui/form.h"
 #include "platform/ui/widget.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/system.h"
 #include "platform/win/window.h"
 
 #ifndef ZV_COMPONENT_PATH
@@ -112,11 +116,14 @@ void PrintHelp(std::ostream& out) {
          "  key KEY CODE [SHIFT]     press a key on a node (CODE: number, letter, F1..F12, Delete;\n"
          "                           SHIFT: 1 Shift, 2 Ctrl, 4 Alt, added up)\n"
          "  global COMMAND [PARAMS]  send a global command; PARAMS as JSON (string, number, array)\n"
+         "  translator 0|1           the editor's translator command: 0 export, 1 re-import\n"
          "  answer ok|cancel|yes|no  queue the answer to the next message box\n"
+         "  file PATH|cancel         queue the answer to the next file dialog\n"
          "  messages                 the message boxes and studio messages so far\n"
          "  windows                  the windows embedded in the studio (shown or hidden)\n"
          "  terminate                end the editor add-in\n"
-         "  quit                     leave the studio\n";
+         "  quit                     leave the studio\n"
+      << FormCommandHelp();
 }
 
 }  // namespace
@@ -169,11 +176,24 @@ bool StudioHost::Open(const OpenOptions& options) {
   interactive_ = options.interactive;
   win::ModalService& modal = win::ModalService::Current();
   modal.SetApplicationTitle("Zentavo Studio");
+  input_ = options.input;
   modal.SetHandler([this](win::ModalRequest& request) -> std::optional<int32_t> {
+    if (request.kind == win::ModalKind::Form) return DriveForm(request);
+    if (request.kind == win::ModalKind::FileOpen || request.kind == win::ModalKind::FileSave)
+      return AnswerFileDialog(request);
     if (request.kind != win::ModalKind::MessageBox) return std::nullopt;
     out_ << "message box [" << request.title << "] " << request.prompt << "\n";
-    if (!interactive_) return std::nullopt;
     std::vector<int32_t> buttons = win::ButtonResults(request.buttons);
+    if (!boxAnswers_.empty()) {
+      int32_t queued = boxAnswers_.front();
+      boxAnswers_.pop_front();
+      for (int32_t b : buttons)
+        if (b == queued) return b;
+      Error("answer: the message box has no button " + std::string(win::ResultName(queued)) +
+            "; its default button answers");
+      return std::nullopt;
+    }
+    if (!interactive_) return std::nullopt;
     out_ << "  answer (";
     for (size_t i = 0; i < buttons.size(); ++i) out_ << (i ? "/" : "") << win::ResultName(buttons[i]);
     out_ << ", empty for the default): " << std::flush;
@@ -283,21 +303,24 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
     vb::Variant answer = explorer_->PostMessageToAddIn("GLOBAL", w[1], params);
     Settle();
     out_ << "=> " << ShowValue(answer) << "\n";
-  } else if (cmd == "answer") {
-    auto code = w.size() > 1 ? AnswerCode(w[1]) : std::nullopt;
-    if (!code) {
-      Error("answer: say ok, cancel, yes or no");
+  } else if (RunSharedCommand(w)) {
+  } else if (cmd == "translator") {
+    if (w.size() < 2 || (w[1] != "0" && w[1] != "1")) {
+      Error("translator: say 0 (export) or 1 (re-import)");
       return true;
     }
-    win::ModalService::Current().QueueAnswer(*code);
-  } else if (cmd == "messages") {
-    std::string boxes = win::ModalService::Current().LogText();
-    out_ << boxes;
-    if (explorer_)
-      for (const auto& m : explorer_->Messages())
-        out_ << "StudioMessage [" << m.destination << "] " << m.sender << " " << m.message << " " << ShowValue(m.params)
-             << "\n";
-    if (boxes.empty() && (!explorer_ || explorer_->Messages().empty())) out_ << "(no messages)\n";
+    ui::Widget* uc = connected_ ? EditorControl() : nullptr;
+    if (!uc) {
+      Error("translator: the editor add-in is not connected");
+      return true;
+    }
+    std::vector<vb::Variant> args = {vb::Variant(static_cast<int16_t>(std::stoi(w[1])))};
+    try {
+      uc->Invoke("mnuTranslatorFunc", args);
+    } catch (const vb::Error& e) {
+      Error("translator: " + e.Description());
+    }
+    Settle();
   } else if (cmd == "windows") {
     std::vector<win::HWND> children = win::GetChildren(mdiClient_);
     int shown = 0;
@@ -326,6 +349,102 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
     Error("unknown command '" + cmd + "' (try help)");
   }
   return true;
+}
+
+bool StudioHost::RunSharedCommand(const std::vector<std::string>& w) {
+  const std::string& cmd = w[0];
+  if (cmd == "answer") {
+    auto code = w.size() > 1 ? AnswerCode(w[1]) : std::nullopt;
+    if (!code) {
+      Error("answer: say ok, cancel, yes or no");
+      return true;
+    }
+    // Kept by the host for the next message box, so that a window opening first does not take it.
+    boxAnswers_.push_back(*code);
+  } else if (cmd == "file") {
+    if (w.size() < 2) {
+      Error("file: give a file name, or cancel");
+      return true;
+    }
+    if (w[1] == "cancel")
+      fileAnswer_ = std::optional<std::string>();
+    else
+      fileAnswer_ = std::optional<std::string>(w[1]);
+  } else if (cmd == "messages") {
+    std::string boxes = win::ModalService::Current().LogText();
+    out_ << boxes;
+    if (explorer_)
+      for (const auto& m : explorer_->Messages())
+        out_ << "StudioMessage [" << m.destination << "] " << m.sender << " " << m.message << " " << ShowValue(m.params)
+             << "\n";
+    if (boxes.empty() && (!explorer_ || explorer_->Messages().empty())) out_ << "(no messages)\n";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+ui::Widget* StudioHost::EditorControl() const {
+  for (win::HWND h : win::GetChildren(mdiClient_)) {
+    ui::Widget* form = ui::Widget::FromHandle(h);
+    if (!form) continue;
+    if (auto uc = form->FindControl("UC1")) return uc.get();
+  }
+  return nullptr;
+}
+
+std::optional<int32_t> StudioHost::DriveForm(win::ModalRequest& request) {
+  auto* form = dynamic_cast<ui::Form*>(request.subject.get());
+  if (!form) return std::nullopt;
+  out_ << "window [" << form->Caption() << "]\n" << form->Render();
+  while (form->Visible()) {
+    if (interactive_) out_ << "form> " << std::flush;
+    std::string line;
+    if (!input_ || !std::getline(*input_, line)) {
+      // Nobody is left to work in the window: the person closes it.
+      out_ << "(end of input: the window is closed)\n";
+      form->Close();
+      break;
+    }
+    std::vector<std::string> w = Words(line, 3);
+    if (w.empty() || w[0][0] == '#') continue;
+    if (w[0] == "show") {
+      out_ << form->Render();
+      continue;
+    }
+    if (w[0] == "help") {
+      out_ << FormCommandHelp();
+      continue;
+    }
+    bool handled = false;
+    const int32_t beeps = win::BeepCount();
+    std::string problem = RunFormCommand(*form, w, handled);
+    if (!handled && !RunSharedCommand(w)) problem = "'" + w[0] + "' cannot be done in a window (try help)";
+    if (!problem.empty()) Error(problem);
+    // What a person hears: the window refused the step.
+    if (win::BeepCount() != beeps) out_ << "(beep)\n";
+    Settle();
+  }
+  return 0;
+}
+
+std::optional<int32_t> StudioHost::AnswerFileDialog(win::ModalRequest& request) {
+  auto* dialog = dynamic_cast<ui::CommonDialog*>(request.subject.get());
+  if (!dialog) return std::nullopt;
+  out_ << "file dialog [" << (request.kind == win::ModalKind::FileOpen ? "open" : "save") << "] " << dialog->FileName
+       << "\n";
+  std::optional<std::string> answer;
+  if (fileAnswer_) {
+    answer = *fileAnswer_;
+    fileAnswer_.reset();
+  } else if (interactive_ && input_) {
+    out_ << "  file name (empty to cancel): " << std::flush;
+    std::string line;
+    if (std::getline(*input_, line) && !vb::Trim(line).empty()) answer = vb::Trim(line);
+  }
+  if (!answer) return win::vbCancel;
+  dialog->FileName = *answer;
+  return win::vbOK;
 }
 
 void StudioHost::Close() {

@@ -6,17 +6,32 @@
 // Rules:
 // - The component is loaded with dlopen from $ZENTAVO_COMPONENT, else the path the build gave;
 //   the Connect it creates is driven only through the extensibility interface.
-// - Every modal step of the component goes through the modal service: queued answers first, then
-//   (when a person sits at a terminal) the question on the terminal, else the box's default.
-//   Every box is also printed as it opens.
+// - Every modal step of the component goes through the modal service: a message box takes the
+//   next answer queued by "answer" (one that is none of its buttons is an error line, and the
+//   default button answers), else (when a person sits at a terminal) the question on the
+//   terminal, else the box's default. Every box is also printed as it opens.
+// - A modal window of the component is printed as it opens; then the host reads the person's work
+//   in it (form_driver.h) from its input until the window closes; at the end of the input the
+//   close box closes it. A file dialog takes the name queued by "file" (or typed at the terminal),
+//   else the person cancels it.
+// - "translator 0|1" calls the editor control's public member mnuTranslatorFunc, as a studio's
+//   automation would: 0 exports to a translator database, 1 re-imports one.
 // - A command that fails prints one line on stderr and the host goes on.
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/studio/extensibility.h"
 #include "platform/studio/project_explorer.h"
+#include "platform/win/msgbox.h"
+
+namespace ui {
+class Widget;
+}
 
 namespace host {
 
@@ -24,6 +39,9 @@ struct OpenOptions {
   std::string project;
   bool toolBox = false;
   bool interactive = false;  // a person answers message boxes on the terminal
+  // Where the commands come from: a modal window of the component reads the person's work in it
+  // from here while it is open (none: the window is closed with its close box).
+  std::istream* input = nullptr;
 };
 
 class StudioHost {
@@ -47,6 +65,14 @@ class StudioHost {
   void Error(const std::string& message);
   void PrintTree();
   void Settle();
+  // The person's work in a modal form, read from the input until the form closes.
+  std::optional<int32_t> DriveForm(win::ModalRequest& request);
+  std::optional<int32_t> AnswerFileDialog(win::ModalRequest& request);
+  // The commands that work inside and outside a modal window (answer, file, messages); false for
+  // another word.
+  bool RunSharedCommand(const std::vector<std::string>& words);
+  // The editor control of the studio's window, or nullptr.
+  ui::Widget* EditorControl() const;
 
   std::ostream& out_;
   std::ostream& err_;
@@ -58,6 +84,11 @@ class StudioHost {
   int32_t mdiClient_ = 0;
   bool connected_ = false;
   bool interactive_ = false;
+  std::istream* input_ = nullptr;
+  // The answers queued for the next message boxes.
+  std::deque<int32_t> boxAnswers_;
+  // The answer queued for the next file dialog: a file name, or none to cancel.
+  std::optional<std::optional<std::string>> fileAnswer_;
   int errors_ = 0;
 };
 

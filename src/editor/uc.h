@@ -184,6 +184,10 @@ class UC : public ui::UserControl {
   void mnuExtraFunc(int16_t& Index);
   void mnuTranslatorFunc(int16_t& Index);
 
+  // Late-bound calls, as a studio's automation makes them: mnuTranslatorFunc(Index); every other
+  // member as the user control has it.
+  vb::Variant Invoke(std::string_view name, std::span<vb::Variant> args = {}) override;
+
   // ---- The grids' events.
   void tdbI_KeyDown(int16_t& KeyCode, int16_t& Shift);
   void tdbI_KeyUp(int16_t& KeyCode, int16_t& Shift);
