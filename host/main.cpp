@@ -1,4 +1,5 @@
 // zvstudio: the stand-in studio that loads the index-text editor component.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,7 +16,9 @@
 #include "demo_project.h"
 #include "model/schema.h"
 #include "platform/vb/error.h"
+#include "platform/vb/strings.h"
 #include "platform/win/registry.h"
+#include "project_file.h"
 #include "studio_host.h"
 #include "zv/build_info.h"
 
@@ -104,18 +107,10 @@ std::optional<std::vector<int32_t>> ParseLanguages(const std::string& text) {
   return out;
 }
 
-// Why a file cannot be a project database ("" when it can be).
-std::string ProjectFileProblem(const std::string& path) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return "no such file";
-  if (fs::is_directory(path, ec)) return "is a folder, not a project file";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot be read";
-  char header[16] = {};
-  in.read(header, sizeof header);
-  if (in.gcount() < 16 || std::string_view(header, 16) != std::string_view("SQLite format 3\0", 16))
-    return "is not a project database";
-  return {};
+// The editor takes a file for a project by its extension, without regard to case.
+bool HasProjectExtension(const std::string& path) {
+  std::string name = fs::path(path).filename().string();
+  return name.size() > 4 && vb::AsciiLower(name.substr(name.size() - 4)) == ".zvs";
 }
 
 // The session's registry: the user's file as it is, or a copy of it in a temporary folder with
@@ -159,11 +154,14 @@ int RunSession(const Session& s) {
 
   std::ifstream scriptFile;
   if (s.script) {
+    std::error_code ec;
+    // A folder opens as a stream that reads nothing.
+    if (fs::is_directory(*s.script, ec)) return Fail("the script '" + *s.script + "' is a folder");
     scriptFile.open(*s.script);
     if (!scriptFile) return Fail("cannot read the script '" + *s.script + "'");
   }
   int status = kOk;
-  std::string problem = ProjectFileProblem(s.project);
+  std::string problem = host::ProjectFileProblem(s.project);
   if (!problem.empty()) {
     // The studio still starts: the editor reports what it finds when it opens the database.
     std::cerr << "zvstudio: " << s.project << ": " << problem << "\n";
@@ -221,14 +219,15 @@ int CmdNew(const std::vector<std::string>& args) {
       file = a;
     }
   }
-  if (!file) return Usage("new: the project file is missing");
-  std::error_code ec;
-  if (fs::exists(*file, ec)) return Fail("new: '" + *file + "' exists already");
+  if (!file || file->empty()) return Usage("new: the project file is missing");
+  if (!HasProjectExtension(*file)) return Usage("new: a project file's name ends in .zvs");
   try {
-    if (demo)
-      host::CreateDemoProject(*file, languagesGiven ? languages : std::vector<int32_t>{});
-    else
-      schema::CreateProjectFile(*file, languages);
+    host::MakeProjectFile(*file, false, [&](const std::string& path) {
+      if (demo)
+        host::CreateDemoProject(path, languagesGiven ? languages : std::vector<int32_t>{});
+      else
+        schema::CreateProjectFile(path, languages);
+    });
   } catch (const vb::Error& e) {
     return Fail("new: " + e.Description());
   } catch (const std::exception& e) {
@@ -263,6 +262,7 @@ int CmdOpen(const std::vector<std::string>& args) {
     }
   }
   if (!haveFile || s.project.empty()) return Usage("open: the project file is missing");
+  if (!HasProjectExtension(s.project)) return Usage("open: a project file's name ends in .zvs");
   return RunSession(s);
 }
 
@@ -271,6 +271,21 @@ fs::path DataFolder() {
   if (xdg && *xdg) return fs::path(xdg) / "zentavo";
   const char* home = std::getenv("HOME");
   return fs::path(home && *home ? home : ".") / ".local" / "share" / "zentavo";
+}
+
+// A demo project as its making leaves it: a project file that holds index texts.
+bool IsCompleteDemo(const fs::path& file) {
+  if (!host::ProjectFileProblem(file.string()).empty()) return false;
+  sqlite3* db = nullptr;
+  bool texts = false;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM TidxTexts LIMIT 1", -1, &st, nullptr) == SQLITE_OK)
+      texts = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return texts;
 }
 
 int CmdDemo(const std::vector<std::string>& args) {
@@ -288,11 +303,12 @@ int CmdDemo(const std::vector<std::string>& args) {
   fs::path folder = DataFolder();
   fs::path file = folder / "Demo.zvs";
   std::error_code ec;
-  if (!fs::exists(file, ec)) {
+  if (!IsCompleteDemo(file)) {
     fs::create_directories(folder, ec);
     if (ec) return Fail("demo: cannot make the folder " + folder.string() + ": " + ec.message());
     try {
-      host::CreateDemoProject(file.string());
+      // A demo project that is not complete (an earlier run was stopped while making it) is made anew.
+      host::MakeProjectFile(file.string(), true, [](const std::string& path) { host::CreateDemoProject(path); });
     } catch (const vb::Error& e) {
       return Fail("demo: " + e.Description());
     } catch (const std::exception& e) {

@@ -92,8 +92,11 @@ std::optional<int32_t> AnswerCode(std::string_view word) {
 
 // A key code given as a number, a letter or digit, or a key name (F1..F12, Delete, Enter, Escape).
 std::optional<int16_t> KeyCode(const std::string& word) {
-  if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos && word.size() < 6)
+  if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) {
+    // A key code is an Integer: a larger number is no key code rather than a negative one.
+    if (word.size() > 5 || std::stoi(word) > 32767) return std::nullopt;
     return static_cast<int16_t>(std::stoi(word));
+  }
   if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
     return static_cast<int16_t>(std::toupper(static_cast<unsigned char>(word[0])));
   if ((word[0] == 'F' || word[0] == 'f') && word.size() <= 3 && word.size() >= 2 &&

@@ -1,6 +1,8 @@
 // The studio host run as a program: projects made and opened, the component driven by a script.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/win/stored_text.h"
 #include "support/temp_folder.h"
@@ -66,7 +69,7 @@ TEST_F(Zvstudio, ScriptCommandsReachTheComponent) {
 
 TEST_F(Zvstudio, BadInputIsReportedAndTheStudioGoesOn) {
   std::ofstream(dir_ / "junk.zvs") << "no database";
-  Script("s.txt", "tree\nclick NOPE\nfrobnicate\nanswer maybe\nglobal copy [1,\nquit\n");
+  Script("s.txt", "tree\nclick NOPE\nfrobnicate\nanswer maybe\nglobal copy [1,\nkey IDX0 99999\nquit\n");
   struct Case {
     std::string file;
     std::string problem;
@@ -81,6 +84,7 @@ TEST_F(Zvstudio, BadInputIsReportedAndTheStudioGoesOn) {
     EXPECT_NE(r.err.find("unknown command 'frobnicate'"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("answer:"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("global: Parameters:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("key: '99999' is no key code"), std::string::npos) << r.err;
   }
 }
 
@@ -113,7 +117,11 @@ TEST_F(Zvstudio, UsageErrorsAndHelp) {
                {"open --help", 0},
                {"new --help", 0},
                {"demo --help", 0},
-               {"open a.zvs --script missing.txt", 1}};
+               {"open a.zvs --script missing.txt", 1},
+               {"open a.zvs --script .", 1},
+               {"new ''", 2},
+               {"new Plant.db", 2},
+               {"open Plant.db", 2}};
   for (const Case& c : cases) {
     Outcome r = Studio(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
@@ -187,6 +195,138 @@ TEST_F(Zvstudio, DemoMakesItsProjectOnceAndEndsAtTheEndOfInput) {
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.out.find("created"), std::string::npos);
   EXPECT_EQ(Count(second.out, "<IDX0>"), 2);
+}
+
+void Sql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// A file that cannot serve as a project is named with its fault in one line and exit status 1,
+// and stays as it was; a good project in write-ahead-log mode gets no log files from the check.
+TEST_F(Zvstudio, BrokenProjectFilesAreReportedInOneLineAndLeftAsTheyAre) {
+  ASSERT_EQ(Studio("new Good.zvs").status, 0);
+  const fs::path good = dir_ / "Good.zvs";
+  const std::string bytes = Read(good);
+  ASSERT_GT(bytes.size(), 8192u);
+  auto copy = [&](const std::string& name, const std::string& content) { std::ofstream(dir_ / name) << content; };
+  copy("Truncated.zvs", bytes.substr(0, bytes.size() / 2));
+  std::string corrupt = bytes;
+  for (size_t i = 4096; i < 8192; ++i) corrupt[i] = static_cast<char>(i * 7);
+  copy("Corrupt.zvs", corrupt);
+  Sql(dir_ / "Empty.zvs", "CREATE TABLE x (a); DROP TABLE x;");
+  copy("NoTexts.zvs", bytes);
+  Sql(dir_ / "NoTexts.zvs", "DROP TABLE TidxTexts;");
+  copy("Renamed.zvs", bytes);
+  Sql(dir_ / "Renamed.zvs", "ALTER TABLE TidxFonts RENAME COLUMN CharSet TO Charset2;");
+  copy("NoLanguage.zvs", bytes);
+  Sql(dir_ / "NoLanguage.zvs", "INSERT INTO TcfgLanguages (LCID, kbLayout, Font) VALUES (1049, 0, 'x');");
+  ASSERT_EQ(mkfifo((dir_ / "Pipe.zvs").c_str(), 0600), 0);
+  Script("q.txt", "quit\n");
+  struct Case {
+    std::string file;
+    std::string problem;
+  } cases[] = {
+      {"Truncated.zvs", "is damaged (database disk image is malformed)"},
+      {"Corrupt.zvs", "is damaged ("},
+      {"Empty.zvs", "is no project: it has no table TidxGroups"},
+      {"NoTexts.zvs", "is no project: it has no table TidxTexts"},
+      {"Renamed.zvs", "is no project: its table TidxFonts has no column CharSet"},
+      {"NoLanguage.zvs", "is no project: its table TidxTexts has no column L1049 for its language 1049"},
+      {"Pipe.zvs", "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string before = c.file == "Pipe.zvs" ? "" : Read(dir_ / c.file);
+    Outcome r = Studio("open " + c.file + " --script q.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("zvstudio: " + c.file + ": " + c.problem, 0), 0u) << r.err;
+    EXPECT_EQ(Count(r.err, "\n"), 1) << r.err;
+    if (c.file != "Pipe.zvs") {
+      EXPECT_EQ(Read(dir_ / c.file), before);
+    }
+  }
+
+  Sql(good, "PRAGMA journal_mode=WAL;");
+  fs::remove(dir_ / "Good.zvs-wal");
+  fs::remove(dir_ / "Good.zvs-shm");
+  const std::string wal = Read(good);
+  Outcome r = Studio("open Good.zvs --script q.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Read(good), wal);
+  EXPECT_FALSE(fs::exists(dir_ / "Good.zvs-wal"));
+  EXPECT_FALSE(fs::exists(dir_ / "Good.zvs-shm"));
+}
+
+// A kill at any moment of making a project leaves the complete project or none under its name;
+// a demo project that an earlier run did not complete is made anew, and a temporary file a killed
+// run left is removed by the next one.
+TEST_F(Zvstudio, MakingAProjectStoppedHalfWayLeavesNoPartMadeProject) {
+  auto spawn = [&](const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      setenv("ZENTAVO_REGISTRY", (dir_ / "registry.ini").c_str(), 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::vector<char*> argv{const_cast<char*>(binary_.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(binary_.c_str(), argv.data());
+      _exit(127);
+    }
+    return pid;
+  };
+  auto texts = [&](const fs::path& file) { return Scalar(file, "SELECT count(*) FROM TidxTexts"); };
+  int complete = 0, none = 0;
+  for (int delay = 0; delay < 40; ++delay) {
+    fs::path file = dir_ / ("K" + std::to_string(delay) + ".zvs");
+    pid_t pid = spawn({"new", file.filename().string(), "--demo"});
+    ASSERT_GT(pid, 0);
+    usleep(static_cast<useconds_t>(delay * 2500));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    if (fs::exists(file)) {
+      EXPECT_GT(texts(file), 0) << file;
+      ++complete;
+    } else {
+      ++none;
+    }
+  }
+  EXPECT_GT(none, 0);  // some kills came while the project was being made
+  EXPECT_GT(complete, 0);
+  // What the killed runs left beside their targets goes with the next run for the same name.
+  for (int delay = 0; delay < 40; ++delay) {
+    std::string name = "K" + std::to_string(delay) + ".zvs";
+    if (!fs::exists(dir_ / name)) {
+      ASSERT_EQ(Studio("new " + name + " --demo").status, 0);
+    }
+  }
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".part-"), std::string::npos) << e.path();
+
+  // A demo project that is empty or holds only the schema is made anew.
+  fs::path demo = dir_ / "data" / "zentavo" / "Demo.zvs";
+  fs::create_directories(demo.parent_path());
+  for (bool schemaOnly : {false, true}) {
+    fs::remove(demo);
+    if (schemaOnly) {
+      ASSERT_EQ(Studio("new " + demo.string()).status, 0);
+      ASSERT_EQ(texts(demo), 0);
+    } else {
+      std::ofstream{demo};
+    }
+    Outcome r = Studio("demo");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("created"), std::string::npos) << r.out;
+    EXPECT_GT(texts(demo), 0);
+  }
 }
 
 }  // namespace
