@@ -194,6 +194,15 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
        },
        {.targets = {1033}},
        "TidxForms"},
+      // The file is complete and the project's side fails: its entries and flags are undone.
+      {"the project refusing the flags",
+       [&] {
+         p.Exec("CREATE TABLE TidxForms (ID COUNTER PRIMARY KEY, Name TEXT(50))").Close();
+         p.Exec("CREATE TRIGGER refuse BEFORE UPDATE ON TidxTextFlags BEGIN SELECT RAISE(ABORT, 'flags refused'); END")
+             .Close();
+       },
+       {.targets = {1033, 1049}, .unicode = false},
+       "flags refused"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
