@@ -154,6 +154,7 @@ void InitIdxTextGrid(CInstance& Editinst) {
       [](ui::Column& column, const CDBLanguage& lang) {
         column.SetButtonPicture(vb::Variant(kButtonPicture));
         column.SetLocked(LanguageColumnLocked(lang));
+        column.SetTextLocale(lang.LCID);
       },
       [](ui::Column& column, const std::string& field) {
         if (field == "Name") column.SetCaption(MResources::LoadResStringR(101));

@@ -10,8 +10,9 @@
 // - Index-text grid: "Name" gets text 101, "Description" text 122; a field equal (case-sensitive)
 //   to a language's DBColName is a language column: caption HeaderString & "(" & LCID & ")", a
 //   cell button (combo presentation without items, picture "PicChoose"), locked unless
-//   AllowedLevel3 or (ToolBoxAccess and AllowedLevel2), and in split 1 a style of its own with the
-//   language's font. The developer language's column gets order 1 and "Description" order 2 in
+//   AllowedLevel3 or (ToolBoxAccess and AllowedLevel2), the language's locale as its text locale
+//   (the cells show and take the texts their stored form stands for), and in split 1 a style of
+//   its own with the language's font. The developer language's column gets order 1 and "Description" order 2 in
 //   split 1; a stored column order overrides both.
 // - Font grid: captions 101 to 108; "Italic", "Underline" and "Strikethrough" are check boxes that
 //   change with each click. Font-class grid: "Name" text 111; language columns are drop-down lists

@@ -181,6 +181,9 @@ void GridDataError(CInstance& Editinst, ui::Grid& grid, int16_t DataError, int16
   if (DataError == 6156 || DataError == -1605 || DataError == 32 || DataError == 6160) {
     TryStep([&] {
       std::string text = vb::Replace(MResources::LoadResStringR(27), "<DataError>", std::to_string(DataError));
+      // The database's reason follows, so the user knows why the row was refused.
+      for (const ui::DataSourceError& e : grid.DataSourceErrors())
+        if (!e.Description.empty()) text += "\r\n" + e.Description;
       MWindow::MsgBoxEx(text, win::vbOKOnly);
     });
     vb::Variant row = vb::Null;

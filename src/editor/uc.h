@@ -86,6 +86,7 @@ class DataObject;
 class CInstance;
 class CHNds;
 class CDoubleNames;
+class CTextFit;
 
 class UC : public ui::UserControl {
  public:
@@ -215,6 +216,10 @@ class UC : public ui::UserControl {
   void tdbF_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
   void tdbF_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
 
+  // The studio's explorer took a drop on a node: the dragged texts ("12,15,16,") move into that
+  // group when it is a user text group other than theirs. True when texts moved.
+  bool DropTextsOnNode(const std::string& key, const std::string& dragData);
+
   void tdbFC_AfterColUpdate(int16_t ColIndex);
   void tdbFC_Error(int16_t DataError, int16_t& Response);
   void tdbFC_KeyDown(int16_t& KeyCode, int16_t& Shift);
@@ -290,6 +295,13 @@ class UC : public ui::UserControl {
   void LockFontClassColumns();
   void LockFontColumns();
 
+  // The index-text grid (uc_grid_*.cpp).
+  void ShowTextFlags();
+  // Writes the value the cell held before the edit back into that row of the text recordset.
+  void PutBackEditedCell(const vb::Variant& bookmark, int16_t column);
+  // The text-fit lookups, read again when the project changed.
+  CTextFit& TextFit();
+
   std::shared_ptr<CInstance> instance_;
   // True once the staged initialisation has passed stage 5; cleared by Actualize and the end.
   bool bEditorInitialized = false;
@@ -300,4 +312,14 @@ class UC : public ui::UserControl {
   bool TextLengthErrorsShown = false;
   // A splitter bar is being dragged (shared by the three bars).
   bool splitterDragging_ = false;
+  // The last pointer position over the font grid (twips), for its double-click; 0 until a move.
+  float fontGridPointerX_ = 0;
+  float fontGridPointerY_ = 0;
+  // What the edited cell of the index-text grid held before the edit, put back when the fill of the
+  // selected rows that follows it fails.
+  vb::Variant editOldValue_;
+  // The view (node key) the last drag of index texts started in; empty until the first drag.
+  std::string sDragNodeKey;
+  // What the index-text grid's colouring and tips read (made on first use).
+  std::shared_ptr<CTextFit> textFit_;
 };

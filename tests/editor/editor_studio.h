@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/uc.h"
@@ -46,6 +47,8 @@ inline int ColumnOf(ui::Grid& grid, const std::string& field) {
 // An editor in a studio window, on a project with a group of two texts.
 class EditorStudio : public ::testing::Test {
  protected:
+  // The project's languages (the first is the developer language); German and English unless given.
+  explicit EditorStudio(std::vector<int32_t> languages = {1031, 1033}) : project_(std::move(languages)) {}
   void SetUp() override {
     group_ = project_.Group("Pumps");
     first_ = project_.Text(group_, "Start", {{1031, "Starten"}, {1033, "Start"}});
@@ -92,6 +95,13 @@ class EditorStudio : public ::testing::Test {
   // Types into the row's cell and leaves the edit open, as a person who has not pressed Enter yet.
   void Type(int32_t row, const std::string& field, const std::string& text) {
     ASSERT_TRUE(uc_->tdbI->TypeText(row, ColumnOf(*uc_->tdbI, field), text));
+  }
+
+  // Puts a value into the row's cell as code does (the text editor, a command): no events, the row
+  // changed and not written.
+  void PutIntoRow(int32_t row, const std::string& field, const std::string& value) {
+    uc_->tdbI->SetRow(row);
+    uc_->tdbI->Column(vb::Variant(ColumnOf(*uc_->tdbI, field)))->SetValue(vb::Variant(value));
   }
 
   win::WindowsScope windows_;

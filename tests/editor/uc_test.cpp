@@ -227,7 +227,9 @@ TEST_F(EditorControl, VerifyAddsStoresTheEditOfTheViewsGrid) {
 
 TEST_F(EditorControl, VerifyAddsReportsARefusedWriteAndKeepsTheEdit) {
   OpenGroup();
-  Type(1, "Name", "start");  // taken in this group (names compare without regard to case)
+  // Taken in this group (names compare without regard to case), put into the row without a cell
+  // edit (a cell edit is checked and written at once).
+  PutIntoRow(1, "Name", "start");
   EXPECT_FALSE(uc_->VerifyAdds());
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].title, "VerifyAdds");
@@ -244,7 +246,7 @@ TEST_F(EditorControl, VerifyAddsReportsARefusedWriteAndKeepsTheEdit) {
 
 TEST_F(EditorControl, AClickOverARefusedEditKeepsTheView) {
   OpenGroup();
-  Type(1, "Name", "Start");
+  PutIntoRow(1, "Name", "Start");
   ASSERT_EQ(explorer_->ClickNode("IXFT"), 0);
   EXPECT_EQ(Boxes().size(), 1u);  // told once
   EXPECT_EQ(inst_->PID, groupKey_);

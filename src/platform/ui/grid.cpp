@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/vb/strings.h"
+#include "platform/win/stored_text.h"
 
 namespace ui {
 
@@ -22,6 +23,7 @@ struct Column::Data {
   bool button = false;
   vb::Variant buttonPicture;
   ValueItemsPtr valueItems = std::make_shared<ValueItems>();
+  int32_t textLocale = 0;  // its texts are in the stored form of this locale (0: as they are)
   std::vector<PerSplit> per;
 };
 
@@ -319,6 +321,9 @@ void Column::SetStyle(StylePtr style) {
   for (size_t s = 0; s < data_->per.size(); ++s)
     if (split_ < 0 || static_cast<int>(s) == split_) data_->per[s].style = style;
 }
+
+int32_t Column::TextLocale() const { return data_->textLocale; }
+void Column::SetTextLocale(int32_t lcid) { data_->textLocale = lcid; }
 
 vb::Variant Column::Value() const { return grid_->CurrentValue(ColIndex()); }
 void Column::SetValue(const vb::Variant& v) { grid_->SetCurrentValue(ColIndex(), v); }
@@ -851,7 +856,10 @@ void Grid::SetCurrentValue(int col, const vb::Variant& v) {
 
 std::string Grid::DisplayText(int col, const vb::Variant& v) const {
   if (col < 0) return {};
-  return columns_[static_cast<size_t>(col)]->valueItems->DisplayText(v);
+  const Column::Data& data = *columns_[static_cast<size_t>(col)];
+  std::string text = data.valueItems->DisplayText(v);
+  if (data.textLocale == 0) return text;
+  return win::StoredToUnicode(text, static_cast<win::LCID>(data.textLocale), win::NoCodePage::KeepText);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -984,9 +992,12 @@ bool Grid::CommitEdit() {
     return true;
   }
   auto& items = *columns_[static_cast<size_t>(c)]->valueItems;
+  const int32_t locale = columns_[static_cast<size_t>(c)]->textLocale;
   auto take = [&]() -> std::optional<vb::Variant> {
-    if (editValue_.IsString()) return items.ValueOfText(editValue_.AsString());
-    return editValue_;
+    if (!editValue_.IsString()) return editValue_;
+    if (locale == 0) return items.ValueOfText(editValue_.AsString());
+    return items.ValueOfText(
+        win::UnicodeToStored(editValue_.AsString(), static_cast<win::LCID>(locale), win::NoCodePage::KeepText));
   };
   if (!take()) return false;
   vb::Variant old = editOriginal_;

@@ -57,6 +57,10 @@
 //   into the row (DataChanged True), AfterColUpdate(col) fires, then AfterColEdit(col). An edit
 //   ended without a change, or Escape, fires neither. Escape outside an edit drops the row's
 //   changes.
+// - A column with a text locale holds its texts in that locale's stored form (each byte of the
+//   locale's code page kept as one system-code-page character): it shows them, and takes typed
+//   text, as the text they stand for; its Value stays the stored form. A character the code page
+//   lacks is taken as "?" (a handler that must refuse it checks the edit before the update).
 // - A column with Translate value items shows and takes display values; with Validate a typed
 //   text that matches no item is refused (the edit stays). Choosing a list item (ChooseItem) or a
 //   click on a check-box cell with CycleOnClick is an edit that ends at once.
@@ -228,6 +232,9 @@ class Column : public vb::Object {
   void SetButton(bool v);
   const vb::Variant& ButtonPicture() const;
   void SetButtonPicture(vb::Variant v);
+  // The locale whose stored form the column's texts are in (0: texts as they are).
+  int32_t TextLocale() const;
+  void SetTextLocale(int32_t lcid);
   // The cell shows a button when Button is set or the value items are a combo box.
   bool ShowsButton() const;
   ValueItems& ValueItemsRef() const;

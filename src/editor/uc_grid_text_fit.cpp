@@ -1,0 +1,59 @@
+// The index-text grid's text-fit colouring and usage tips, while the option to show text-length
+// errors is on.
+#include "editor/text_fit.h"
+#include "editor/uc.h"
+#include "editor/uc_grid_internal.h"
+#include "frame/cinstance.h"
+#include "platform/db/data_environment.h"
+#include "platform/ui/grid.h"
+#include "platform/vb/conversions.h"
+
+namespace {
+
+// The colour of selected items (system colour 13).
+constexpr int32_t kColorSelectedItems = static_cast<int32_t>(0x8000000Du);
+
+// The number at the start of the row's "ID" cell, rounded (0 when there is none).
+int32_t RowTextID(ui::Grid& grid, const vb::Variant& bookmark) {
+  return static_cast<int32_t>(vb::RoundHalfEven(vb::Val(grid.Column(vb::Variant("ID"))->CellText(bookmark))));
+}
+
+}  // namespace
+
+CTextFit& UC::TextFit() {
+  if (!textFit_) textFit_ = std::make_shared<CTextFit>();
+  textFit_->Refresh(instance_ && instance_->ADO ? instance_->ADO->Connection() : nullptr);
+  return *textFit_;
+}
+
+void UC::tdbI_FetchCellStyle(int16_t Condition, int16_t, const vb::Variant& Bookmark, int16_t Col,
+                             ui::Style& CellStyle) {
+  if (!TextLengthErrorsShown) return;
+  bool misfit = false;
+  try {
+    ui::ColumnPtr column = tdbI->Column(vb::Variant(Col));
+    misfit = TextFit().Misfit(RowTextID(*tdbI, Bookmark), column->DataField(),
+                              editor::CellText(column->CellValue(Bookmark)));
+  } catch (const vb::Error&) {
+    // a row or column that cannot be read is shown as fitting
+  }
+  CellStyle.BackColor = misfit ? ui::kColorYellow : ui::kColorWhite;
+  if (Condition == ui::kCellSelectedRow) CellStyle.BackColor = kColorSelectedItems;
+}
+
+void UC::tdbI_FetchCellTips(int16_t, int16_t ColIndex, int32_t RowIndex, std::string& CellTip, bool,
+                            ui::Style& TipStyle) {
+  if (!TextLengthErrorsShown) return;
+  int32_t id = 0;
+  std::string language;
+  try {
+    id = RowTextID(*tdbI, tdbI->RowBookmark(RowIndex));
+    ui::ColumnPtr column = tdbI->Column(vb::Variant(ColIndex));
+    if (column->TextLocale() != 0) language = column->DataField();
+  } catch (const vb::Error&) {
+    // the tip keeps what could be read
+  }
+  CellTip = TextFit().Tip(id, language);
+  // A tip of several lines shows them one below the other.
+  TipStyle.WrapText = true;
+}
