@@ -262,17 +262,37 @@ TEST_F(Languages, DeveloperLanguageOfTheProjectFile) {
 
 // ---- columns ----
 
+// A template that differs from the project's usual language column in each property shows that
+// the new column is made from the template, not from a fixed definition.
+void ReplaceColumn(fixture::ProjectBuilder& p, const std::string& table, db::ColumnDef def) {
+  db::Catalog cat(p.Raw());
+  cat.DropColumn(table, def.name);
+  cat.AddColumn(table, def);
+}
+
 TEST_F(Languages, AddedColumnsCopyTheTemplateDefinition) {
-  Make({1031, 1033});
-  p->Close();
-  langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1049", "L1031");
-  langs.ADOXAddColumn(p->Path(), "tidxtextflags", "L1049", "L1031");      // a numeric column
+  struct Case {
+    const char* table;
+    db::ColumnDef model;
+  } cases[] = {
+      {"TidxTexts", db::ColumnDef::Text("L1031", 100, true, false).Default(vb::Variant("x"))},
+      {"TidxTexts", db::ColumnDef::Text("L1031", 12)},
+      {"TidxTexts", db::ColumnDef::Of("L1031", db::JetType::Memo)},
+      {"tidxtextflags", db::ColumnDef::Of("L1031", db::JetType::Double).Required().Default(vb::Variant(7))},
+      {"TidxFontClasses", db::ColumnDef::Of("L1031", db::JetType::Short)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + std::string(db::DeclaredType(c.model.type, c.model.size)));
+    Make({1031, 1033});
+    ReplaceColumn(*p, c.table, c.model);
+    p->Close();
+    langs.ADOXAddColumn(p->Path(), c.table, "L1049", "L1031");
+    fixture::ExpectSameDefinition(p->Raw(), c.table, "L1049", "L1031");
+  }
   langs.ADOXAddColumn(p->Path(), "TalaMessageOutput", "L1049", "L1031");  // no such table: nothing
-  fixture::ExpectSameDefinition(p->Raw(), "TidxTexts", "L1049", "L1031");
-  fixture::ExpectSameDefinition(p->Raw(), "TidxTextFlags", "L1049", "L1031");
   EXPECT_FALSE(HasColumn(*p, "TalaMessageOutput", "L1049"));
 
-  EXPECT_THAT([&] { langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1049", "L1031"); },
+  EXPECT_THAT([&] { langs.ADOXAddColumn(p->Path(), "TidxFontClasses", "L1049", "L1031"); },
               Raises(db::jet_err::FieldExists));  // taken
   EXPECT_THAT([&] { langs.ADOXAddColumn(p->Path(), "TidxTexts", "L1050", "L2052"); },
               Raises(db::jet_err::ItemNotFound));  // no template
@@ -376,9 +396,17 @@ TEST_F(Languages, TheAlarmTableIsFoundWithoutRegardToCase) {
 TEST_F(Languages, AddingUsesTheDevelopersColumnAsTheModel) {
   Make({1033, 1031});                                      // developer language 1033
   db::Catalog(p->Raw()).DropColumn("TidxTexts", "L1031");  // only the developer's column is needed
+  // The developer's columns differ from the usual language columns.
+  ReplaceColumn(*p, "TidxTexts", db::ColumnDef::Text("L1033", 80, true, false).Default(vb::Variant("-")));
+  ReplaceColumn(*p, "TidxFontClasses",
+                db::ColumnDef::Of("L1033", db::JetType::Long).Required().Default(vb::Variant(3)));
+  ReplaceColumn(*p, "TidxTextFlags", db::ColumnDef::Of("L1033", db::JetType::Double).Default(vb::Variant(0)));
   Open();
+  InitList();
+  FollowWithFlags();
   EXPECT_TRUE(langs.AddNewLanguage(de, p->Path(), "1036", nullptr, 0));
-  fixture::ExpectSameDefinition(p->Raw(), "TidxTexts", "L1036", "L1033");
+  for (const char* table : {"TidxTexts", "TidxFontClasses", "TidxTextFlags"})
+    fixture::ExpectSameDefinition(p->Raw(), table, "L1036", "L1033");
 }
 
 // A flag column left from an earlier language of the same locale (in any letter case) is used

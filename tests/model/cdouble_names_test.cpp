@@ -25,11 +25,48 @@ TEST_F(UniqueNames, MembershipWithoutRegardToCase) {
   EXPECT_EQ(names.Count(), 1);
   EXPECT_FALSE(names.TestName("MOTOR"));
   EXPECT_TRUE(names.TestName("Motor "));  // nothing is trimmed
-  EXPECT_TRUE(names.AddName("Straße"));
-  EXPECT_FALSE(names.TestName("STRASSE") && names.TestName("straße"));
   names.DeleteName("MOTOR");
   EXPECT_TRUE(names.TestName("Motor"));
   EXPECT_THAT([&] { names.DeleteName("Motor"); }, Raises(vb::err::InvalidProcedureCall));
+}
+
+// The set calls a name free exactly when the project's unique index on a group's text names takes
+// it: a name the set passes is never refused at the write, nor one the database takes refused.
+// Letters fold one to one, so "ß" is no "SS", while a capital sharp s or a final sigma folds.
+TEST_F(UniqueNames, FreeExactlyWhenTheProjectTakesTheName) {
+  struct Case {
+    const char* stored;
+    const char* probe;
+    bool free;
+  } cases[] = {
+      {"Straße", "STRASSE", true}, {"Straße", "Strasse", true}, {"Straße", "straße", false},
+      {"Straße", "STRAẞE", false}, {"Ärger", "ÄRGER", false},   {"ΟΔΟΣ", "οδος", false},
+      {"ΟΔΟΣ", "οδοσ", false},     {"Ǆ", "ǅ", false},           {"Motor", "MOTOR", false},
+      {"Motor", "Motor ", true},   {"İzmir", "izmir", true},
+  };
+  fixture::ProjectBuilder p;
+  std::vector<int32_t> groups;
+  for (const Case& c : cases) {
+    groups.push_back(p.Group("G" + std::to_string(groups.size())));
+    p.Text(groups.back(), c.stored);
+  }
+  p.Close();
+  auto cn = db::Connection::Create();
+  cn->Open(p.ConnectionString());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    CDoubleNames set;
+    set.AddName(c.stored);
+    EXPECT_EQ(set.TestName(c.probe), c.free) << c.stored << " / " << c.probe;
+    const vb::Variant row[] = {vb::Variant(groups[i]), vb::Variant(std::string(c.probe))};
+    bool stored = true;
+    try {
+      cn->Execute("INSERT INTO TidxTexts (ParentID, Name) VALUES (?1, ?2)", row);
+    } catch (const vb::Error&) {
+      stored = false;
+    }
+    EXPECT_EQ(stored, c.free) << "the project's index: " << c.stored << " / " << c.probe;
+  }
 }
 
 TEST_F(UniqueNames, ChangeName) {

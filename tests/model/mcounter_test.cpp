@@ -137,6 +137,7 @@ TEST_F(TextGridQuery, KeepsTheCurrentTextAndReloadsTheNames) {
   int32_t g = p.Group("G");
   p.Text(g, "One");
   int32_t two = p.Text(g, "Two");
+  int32_t three = p.Text(g, "Three");
   int32_t empty = p.Group("Empty");
   int32_t root = p.Text(0, "AtTheTop");
   Editor ed(p);
@@ -153,9 +154,17 @@ TEST_F(TextGridQuery, KeepsTheCurrentTextAndReloadsTheNames) {
   EXPECT_EQ(vb::CLng(rs->Value("ID")), two);
   EXPECT_FALSE(ed.inst->IdxNames()->TestName("one"));
 
-  p.Exec("DELETE FROM TidxTexts WHERE ID = ?1", {vb::Variant(two)});
+  // A current text that is gone: the first of the group becomes current, not a neighbour (sorted
+  // by name, "Three" stands between "One" and "Two").
+  ed.inst->tdbI->SetTag("Name");
+  RequeryTextGrid(*ed.inst);
+  rs->MoveFirst();
+  rs->Find("ID = " + std::to_string(three));
+  ASSERT_EQ(rs->AbsolutePosition(), 2);
+  p.Exec("DELETE FROM TidxTexts WHERE ID = ?1", {vb::Variant(three)});
   RequeryTextGrid(*ed.inst);
   EXPECT_EQ(vb::CStr(rs->Value("Name")), "One");
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
 
   ed.inst->PID = GroupKey(empty);
   RequeryTextGrid(*ed.inst);
