@@ -167,6 +167,14 @@ TEST_F(PasteCommand, BadInputChangesNothing) {
        "TidxTexts"},
       {List({Variant("<IndexTexts>\r\nTidxTexts.Name\tTidxTexts.ID\r\nx\t 7\r\n"), "<IndexTexts>", "UserTexts.T"}),
        "Error 5 in command paste: the header of <IndexTexts> names 'TidxTexts.ID', which is no column of TidxTexts"},
+      // A pasted row's parent is the target's, never one the text names.
+      {List({Variant("<IndexTexts>\r\nTidxTexts.Name\tTidxTexts.ParentID\r\nx\t1\r\n"), "<IndexTexts>", "UserTexts.T"}),
+       "Error 5 in command paste: the header of <IndexTexts> names 'TidxTexts.ParentID', which is no column of "
+       "TidxTexts"},
+      {List({Variant("<IndexGroups>\r\nFullName\tTidxGroups.Name\tTidxGroups.parentid\r\nG\tG\t1\r\n"), "<IndexGroups>",
+             "UserTexts.T"}),
+       "Error 5 in command paste: the header of <IndexGroups> names 'TidxGroups.parentid', which is no column of "
+       "TidxGroups"},
       {List({Variant("<IndexTexts>\r\nName\r\nx\r\n"), "<IndexTexts>", "UserTexts.T"}),
        "Error 5 in command paste: the header of <IndexTexts> names 'Name', which is no column of TidxTexts"},
       {List({Variant("<Fonts>\r\nTidxFonts.FontName\r\nArial\r\n"), "<Fonts>"}),
