@@ -1,11 +1,14 @@
 #include "commands/cdb_proc.h"
 
 #include <cmath>
+#include <optional>
 
 #include "commands/field_values.h"
 #include "commands/value_text.h"
 #include "platform/db/catalog.h"
+#include "platform/db/transaction.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 
 namespace {
 
@@ -139,13 +142,13 @@ bool CDBProc::FailZero() {
 bool CDBProc::Command(const vb::Variant& cmd) {
   if (cmd.IsNull()) return true;
   ++nesting_;
-  bool ok = RunScript(cmd);
-  --nesting_;
-  return ok;
+  vb::ScopeGuard leave([this] { --nesting_; });  // a handler that throws leaves the run too
+  return RunScript(cmd);
 }
 
 bool CDBProc::RunScript(const vb::Variant& cmd) {
-  bool began = false;
+  // Every way out of the run ends it: a handler that throws leaves with the change rolled back.
+  std::optional<db::Transaction> change;
   int32_t failedLine = 0;
   std::string failedVerb;
   bool failed = false;
@@ -156,8 +159,7 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
   } else {
     try {
       if (!cnn) vb::Raise(vb::err::ObjectVariableNotSet);
-      cnn->BeginTrans();
-      began = true;
+      change.emplace(*cnn);
     } catch (const vb::Error& e) {
       Fail(e);
       failed = true;
@@ -219,7 +221,7 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
       if (Mission) Mission(name, number, none, cancel);
     }
     try {
-      cnn->CommitTrans();
+      change->Commit();
       return true;
     } catch (const vb::Error& e) {
       Fail(e);
@@ -239,12 +241,7 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
     }
     errorScriptTextDone_ = true;
   }
-  if (began) {
-    try {
-      cnn->RollbackTrans();
-    } catch (const vb::Error&) {
-    }
-  }
+  change.reset();  // undone before the error handler runs
   CloseAllSlots();
   if (CommandError) CommandError();
   return false;

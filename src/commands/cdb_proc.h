@@ -12,9 +12,10 @@
 //   failing line stops the run, which rolls back, records ErrorSourceFunction ("cmd" + verb),
 //   ErrorScriptLine (from 0), keeps ErrorNumber, substitutes ErrorScriptText, closes and removes
 //   every slot, raises CommandError once and returns false. A verb's failure never escapes as an
-//   exception. Nested runs (verbs "command", "addsimpledataarray1") nest transactions, share
-//   parameters and slots, and a failed nested run fails the line that ran it. Nesting is bounded
-//   (kMaxNesting), so a script that runs itself fails instead of exhausting the stack.
+//   exception. A handler (Mission, CommandError) that throws ends the run all the same: its
+//   transaction is rolled back and the handler's exception escapes. Nested runs (verbs "command",
+//   "addsimpledataarray1") nest transactions, share parameters and slots, and a failed nested run fails the line that
+//   ran it. Nesting is bounded (kMaxNesting), so a script that runs itself fails instead of exhausting the stack.
 // - An unknown verb, a slot number that is not a whole number, and a script that is neither Null
 //   nor an array fail the run like a failing line (error 5, 13 and 13).
 // - Parameters: keys are the names with their "@", compared without regard to case. A reference

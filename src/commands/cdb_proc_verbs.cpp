@@ -6,6 +6,7 @@
 #include "commands/value_text.h"
 #include "model/schema.h"
 #include "platform/db/catalog.h"
+#include "platform/db/transaction.h"
 #include "platform/vb/conversions.h"
 
 namespace {
@@ -480,36 +481,27 @@ bool CDBProc::cmdAddLanguage(int32_t, const Fields& f) {
                 "Invalid language column name: '" + newColumn + "', '" + sourceColumn + "'");
     if (!cnn) vb::Raise(vb::err::ObjectVariableNotSet);
     cnn->ClearStatementCache();
-    cnn->BeginTrans();
-    try {
-      db::ConnectionPtr c = cnn;
-      db::Catalog catalog(cnn->Handle(), [c](std::string_view table) { return c->IsTableInUse(table); });
-      for (const char* table : {"TidxTexts", "TidxFontClasses", "TalaMessageoutput"}) {
-        auto real = catalog.FindTable(table);
-        if (real) catalog.AddColumnLike(*real, newColumn, sourceColumn);
-      }
-      const vb::Variant lcidArg[] = {vb::Variant(sourceLcid)};
-      vb::Variant found = cnn->ExecuteScalar("SELECT COUNT(*) FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", lcidArg);
-      if (vb::CLng(found) == 0)
-        vb::Raise(vb::err::InvalidProcedureCall,
-                  "The source language " + std::to_string(sourceLcid) + " has no language row");
-      const vb::Variant newArg[] = {vb::Variant(newLcid)};
-      if (vb::CLng(cnn->ExecuteScalar("SELECT COUNT(*) FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", newArg)) != 0)
-        vb::Raise(vb::err::InvalidProcedureCall, "The language " + std::to_string(newLcid) + " exists already");
-      vb::Variant kbLayout =
-          cnn->ExecuteScalar("SELECT \"kbLayout\" FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", lcidArg);
-      vb::Variant font = cnn->ExecuteScalar("SELECT \"Font\" FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", lcidArg);
-      if (!kbLayout.IsNull() && !kbLayout.IsEmpty()) kbLayout = vb::Variant(vb::CLng(kbLayout));
-      cnn->Execute("INSERT INTO \"TcfgLanguages\" (\"LCID\", \"kbLayout\", \"Font\") VALUES (?, ?, ?)",
-                   {vb::Variant(newLcid), kbLayout, font});
-      cnn->CommitTrans();
-    } catch (...) {
-      try {
-        cnn->RollbackTrans();
-      } catch (const vb::Error&) {
-      }
-      throw;
+    db::Transaction change(*cnn);
+    db::ConnectionPtr c = cnn;
+    db::Catalog catalog(cnn->Handle(), [c](std::string_view table) { return c->IsTableInUse(table); });
+    for (const char* table : {"TidxTexts", "TidxFontClasses", "TalaMessageoutput"}) {
+      auto real = catalog.FindTable(table);
+      if (real) catalog.AddColumnLike(*real, newColumn, sourceColumn);
     }
+    const vb::Variant lcidArg[] = {vb::Variant(sourceLcid)};
+    vb::Variant found = cnn->ExecuteScalar("SELECT COUNT(*) FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", lcidArg);
+    if (vb::CLng(found) == 0)
+      vb::Raise(vb::err::InvalidProcedureCall,
+                "The source language " + std::to_string(sourceLcid) + " has no language row");
+    const vb::Variant newArg[] = {vb::Variant(newLcid)};
+    if (vb::CLng(cnn->ExecuteScalar("SELECT COUNT(*) FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", newArg)) != 0)
+      vb::Raise(vb::err::InvalidProcedureCall, "The language " + std::to_string(newLcid) + " exists already");
+    vb::Variant kbLayout = cnn->ExecuteScalar("SELECT \"kbLayout\" FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", lcidArg);
+    vb::Variant font = cnn->ExecuteScalar("SELECT \"Font\" FROM \"TcfgLanguages\" WHERE \"LCID\" = ?", lcidArg);
+    if (!kbLayout.IsNull() && !kbLayout.IsEmpty()) kbLayout = vb::Variant(vb::CLng(kbLayout));
+    cnn->Execute("INSERT INTO \"TcfgLanguages\" (\"LCID\", \"kbLayout\", \"Font\") VALUES (?, ?, ?)",
+                 {vb::Variant(newLcid), kbLayout, font});
+    change.Commit();
     return true;
   });
 }

@@ -2,10 +2,13 @@
 // event relay and the name lookup.
 #include "commands/cim_export.h"
 
+#include <optional>
+
 #include "commands/cim_export_internal.h"
 #include "commands/value_text.h"
 #include "frame/cinstance.h"
 #include "platform/db/data_environment.h"
+#include "platform/db/transaction.h"
 #include "platform/vb/conversions.h"
 #include "platform/win/stored_text.h"
 
@@ -64,14 +67,11 @@ vb::Variant CImExport::ImExport(const std::shared_ptr<CInstance>& Editinst, cons
                        command_ == "updategroup" || command_ == "addlanguage";
   const bool known = changes || command_ == "copy" || command_ == "copynonh";
   if (!known) return result;
-  bool began = false;
+  std::optional<db::Transaction> change;
   try {
     if (!Editinst) vb::Raise(vb::err::ObjectVariableNotSet, "The command has no editor instance");
     CreateScriptObjects(*Editinst);
-    if (changes) {
-      DBProc->cnn->BeginTrans();
-      began = true;
-    }
+    if (changes) change.emplace(*DBProc->cnn);
     if (command_ == "copy")
       result = Copy(*Editinst, Params, false);
     else if (command_ == "copynonh")
@@ -86,21 +86,21 @@ vb::Variant CImExport::ImExport(const std::shared_ptr<CInstance>& Editinst, cons
       result = UpdateGroupTexts(*Editinst, Params);
     else
       result = AddLanguageCommand(*Editinst, Params);
-    if (began) {
-      began = false;
+    if (change) {
       if (errorLines_ == 0) {
-        DBProc->cnn->CommitTrans();
+        change->Commit();
       } else {
-        DBProc->cnn->RollbackTrans();
+        change.reset();
         RaiseStatus("Nothing was changed: the " + command_ + " command was undone", -1, 0);
       }
     }
   } catch (const std::exception& e) {
     const vb::Error error = vb::ToError(e);
-    if (began)
-      IgnoreFailure("the command is undone after its failure was reported", [&] { DBProc->cnn->RollbackTrans(); });
+    // A commit that failed leaves the change open: it is undone with the rest.
+    const bool undone = change && change->Active();
+    change.reset();
     CommandFailure(error.Number(), error.Description());
-    if (began) RaiseStatus("Nothing was changed: the " + command_ + " command was undone", -1, 0);
+    if (undone) RaiseStatus("Nothing was changed: the " + command_ + " command was undone", -1, 0);
   }
   if (errorLines_ > 0) {
     result = vb::Variant();

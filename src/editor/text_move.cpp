@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/vb/conversions.h"
 
 namespace MTextMove {
@@ -57,39 +58,34 @@ MoveResult MoveTexts(db::Connection& connection, const std::vector<int32_t>& ids
   if (vb::CLng(connection.ExecuteScalar("SELECT COUNT(*) FROM TidxGroups WHERE ID = ?1", group)) == 0)
     db::RaiseAdo(db::ado_err::ItemNotFound, "The group " + std::to_string(targetGroup) + " does not exist.");
 
-  connection.BeginTrans();
-  try {
-    CDoubleNames taken;
-    db::RecordsetPtr names = Query(connection, "SELECT Name FROM TidxTexts WHERE ParentID = ?1", {targetGroup});
-    taken.Names(*names);
-    names->Close();
+  db::Transaction tx(connection);
+  CDoubleNames taken;
+  db::RecordsetPtr names = Query(connection, "SELECT Name FROM TidxTexts WHERE ParentID = ?1", {targetGroup});
+  taken.Names(*names);
+  names->Close();
 
-    // The texts that move, in ID order; those with a name the target has get the next free one.
-    std::map<int32_t, std::string> moving;
-    const std::string list = IdList(ids);
-    db::RecordsetPtr rs = Query(
-        connection, "SELECT ID, Name FROM TidxTexts WHERE ParentID <> ?1 AND ID IN (SELECT value FROM json_each(?2))",
-        {targetGroup, list});
-    for (; !rs->Eof(); rs->MoveNext()) moving[vb::CLng(rs->Value("ID"))] = vb::CStr(rs->Value("Name"));
-    rs->Close();
-    for (auto& [id, name] : moving) {
-      if (taken.AddName(name)) continue;
-      std::string free = taken.GetIndexedTemplateName(name);
-      taken.AddName(free);
-      result.renamed.emplace_back(name, free);
-      // Renamed on the way, so the name never clashes in the group it leaves either.
-      result.moved +=
-          static_cast<int32_t>(connection.Execute("UPDATE TidxTexts SET ParentID = ?1, Name = ?2 WHERE ID = ?3",
-                                                  {vb::Variant(targetGroup), vb::Variant(free), vb::Variant(id)}));
-    }
-    result.moved += static_cast<int32_t>(connection.Execute(
-        "UPDATE TidxTexts SET ParentID = ?1 WHERE ParentID <> ?1 AND ID IN (SELECT value FROM json_each(?2))",
-        {vb::Variant(targetGroup), vb::Variant(list)}));
-    connection.CommitTrans();
-  } catch (...) {
-    connection.RollbackTrans();
-    throw;
+  // The texts that move, in ID order; those with a name the target has get the next free one.
+  std::map<int32_t, std::string> moving;
+  const std::string list = IdList(ids);
+  db::RecordsetPtr rs = Query(
+      connection, "SELECT ID, Name FROM TidxTexts WHERE ParentID <> ?1 AND ID IN (SELECT value FROM json_each(?2))",
+      {targetGroup, list});
+  for (; !rs->Eof(); rs->MoveNext()) moving[vb::CLng(rs->Value("ID"))] = vb::CStr(rs->Value("Name"));
+  rs->Close();
+  for (auto& [id, name] : moving) {
+    if (taken.AddName(name)) continue;
+    std::string free = taken.GetIndexedTemplateName(name);
+    taken.AddName(free);
+    result.renamed.emplace_back(name, free);
+    // Renamed on the way, so the name never clashes in the group it leaves either.
+    result.moved +=
+        static_cast<int32_t>(connection.Execute("UPDATE TidxTexts SET ParentID = ?1, Name = ?2 WHERE ID = ?3",
+                                                {vb::Variant(targetGroup), vb::Variant(free), vb::Variant(id)}));
   }
+  result.moved += static_cast<int32_t>(connection.Execute(
+      "UPDATE TidxTexts SET ParentID = ?1 WHERE ParentID <> ?1 AND ID IN (SELECT value FROM json_each(?2))",
+      {vb::Variant(targetGroup), vb::Variant(list)}));
+  tx.Commit();
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include "frame/midx_db.h"
 #include "frame/mwindow.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
 #include "platform/win/msgbox.h"
@@ -35,24 +36,9 @@ bool RequestOnDelete(const CInit* inits) {
 }
 
 void Changed(db::Connection& cnn, const std::function<void()>& change) {
-  cnn.BeginTrans();
-  try {
-    change();
-  } catch (...) {
-    cnn.RollbackTrans();
-    throw;
-  }
-  try {
-    cnn.CommitTrans();
-  } catch (...) {
-    // A commit the file refuses leaves the change open: it is undone, never kept half.
-    try {
-      cnn.RollbackTrans();
-    } catch (const std::exception&) {
-      // The level had ended with the failed commit; nothing is left to undo.
-    }
-    throw;
-  }
+  db::Transaction tx(cnn);
+  change();
+  tx.Commit();
 }
 
 }  // namespace editor

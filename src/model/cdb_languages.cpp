@@ -12,6 +12,7 @@
 #include "model/msys_language.h"
 #include "model/schema.h"
 #include "platform/db/catalog.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
@@ -112,36 +113,28 @@ class LanguageTransaction {
       vb::Raise(3704, "The project database is not open.", "CDBLanguages");
     connection_ = ADO->Connection();
     connection_->ClearStatementCache();
-    level_ = connection_->BeginTrans();
+    change_.emplace(*connection_);
     slot_ = connection_;
   }
   ~LanguageTransaction() {
-    if (!committed_) {
-      try {
-        while (connection_->TransactionLevel() >= level_) connection_->RollbackTrans();
-        connection_->ClearStatementCache();
-      } catch (...) {
-      }
+    if (change_->Active()) {
+      change_.reset();
+      connection_->ClearStatementCache();
     }
     slot_ = previous_;
   }
   LanguageTransaction(const LanguageTransaction&) = delete;
   LanguageTransaction& operator=(const LanguageTransaction&) = delete;
 
-  void Commit() {
-    // Handlers that left levels of their own open have them committed with ours.
-    while (connection_->TransactionLevel() > level_) connection_->CommitTrans();
-    connection_->CommitTrans();
-    committed_ = true;
-  }
+  // Handlers that left levels of their own open have them committed with ours.
+  void Commit() { change_->Commit(); }
   const db::ConnectionPtr& Connection() const { return connection_; }
 
  private:
   db::ConnectionPtr& slot_;
   db::ConnectionPtr previous_;
   db::ConnectionPtr connection_;
-  int32_t level_ = 0;
-  bool committed_ = false;
+  std::optional<db::Transaction> change_;  // rolled back when the object ends without Commit
 };
 
 CDBLanguages::CDBLanguages() = default;

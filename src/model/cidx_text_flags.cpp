@@ -5,6 +5,7 @@
 #include "model/cdb_languages.h"
 #include "model/schema.h"
 #include "platform/db/catalog.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/grid.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
@@ -153,13 +154,12 @@ void CIdxTextFlags::ChangeFlags(const vb::Variant& LangName, const vb::Variant& 
   OpenFlags();
   // One transaction for the whole batch (a savepoint inside the caller's): committing row by row
   // made many texts slow, and a batch failing part-way must leave no flag changed.
-  const int32_t level = cnn_->BeginTrans();
   try {
+    db::Transaction tx(*cnn_);
     ForEachID(TextIDs, [&](int32_t id) { ChangeFlagsForID(id, flags, column, set); });
-    cnn_->CommitTrans();
+    tx.Commit();
   } catch (...) {
     ForgetFlags();
-    if (cnn_->TransactionLevel() >= level) cnn_->RollbackTrans();
     throw;
   }
 }

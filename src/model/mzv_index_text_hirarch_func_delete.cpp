@@ -13,6 +13,7 @@
 #include "platform/db/data_environment.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/status_bar.h"
 #include "platform/vb/conversions.h"
@@ -69,12 +70,11 @@ void RequireDeletableTree(db::Connection& cnn, int32_t id) {
 void DeleteInTransaction(const db::DataEnvironmentPtr& ADO, const CHNds& holder, ui::StatusBar* sb) {
   db::Connection& cnn = *ADO->Connection();
   detail::RoomForLargeChanges(cnn);
-  cnn.BeginTrans();
   try {
+    db::Transaction tx(cnn);
     DeleteNodes(holder, cnn, sb);
-    cnn.CommitTrans();
+    tx.Commit();
   } catch (...) {
-    cnn.RollbackTrans();
     UpdateStatusCounters(sb, "", 0, 0, 0, 0, kReset);
     throw;
   }

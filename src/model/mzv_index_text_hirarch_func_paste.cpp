@@ -11,6 +11,7 @@
 #include "model/mzv_index_text_hirarch_func_internal.h"
 #include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/status_bar.h"
 #include "platform/vb/conversions.h"
@@ -227,13 +228,12 @@ void PasteTree(const db::DataEnvironmentPtr& ADO, ui::Grid* tdbI, ui::StatusBar*
     db::Connection& src = sameProject ? dst : *source->Connection();
     std::vector<Saved> saved;
     detail::RoomForLargeChanges(dst);
-    dst.BeginTrans();
     try {
+      db::Transaction tx(dst);
       RequireTargetGroup(dst, MSurfingTree::GetNodeID(key));
       PasteAll(src, dst, sameProject, holder, MSurfingTree::GetNodeID(key), sb, inst, saved);
-      dst.CommitTrans();
+      tx.Commit();
     } catch (...) {
-      dst.RollbackTrans();
       for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
         it->node->ID = it->id;
         it->node->Name = it->name;

@@ -115,23 +115,4 @@ void EnsureFlagColumns(CInstance& Editinst, const db::ConnectionPtr& cnn, const 
   own.Terminate();
 }
 
-Change::Change(db::Connection& cnn) : cnn_(cnn) {
-  cnn_.BeginTrans();
-  open_ = true;
-}
-
-Change::~Change() {
-  if (!open_) return;
-  try {
-    cnn_.RollbackTrans();
-  } catch (const vb::Error&) {
-    return;  // the level is gone with the connection; the failure that ended the change is reported
-  }
-}
-
-void Change::Commit() {
-  cnn_.CommitTrans();
-  open_ = false;
-}
-
 }  // namespace translator_project

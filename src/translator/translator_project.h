@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/vb/variant.h"
 
 class CInstance;
@@ -94,17 +95,6 @@ void EnsureFlagColumns(CInstance& Editinst, const db::ConnectionPtr& project, co
 
 // A change on a connection kept whole or not at all: rolled back when the object ends without
 // Commit.
-class Change {
- public:
-  explicit Change(db::Connection& cnn);
-  ~Change();
-  Change(const Change&) = delete;
-  Change& operator=(const Change&) = delete;
-  void Commit();
-
- private:
-  db::Connection& cnn_;  // not owned
-  bool open_ = false;    // begun and neither committed nor rolled back
-};
+using Change = db::Transaction;
 
 }  // namespace translator_project

@@ -11,10 +11,12 @@
 #include "proc_fixture.h"
 #include "support/column_checks.h"
 #include "support/project_fixture.h"
+#include "support/raises.h"
 
 namespace {
 
 using vb::Variant;
+using vb::testing::Raises;
 
 using proc_test::Script;
 
@@ -281,6 +283,34 @@ TEST_F(Interpreter, SuccessTextAndEvents) {
   EXPECT_FALSE(proc.Command(Script({"Event | 0 | Stop | a"})));
   EXPECT_EQ(proc.ErrorNumber, 0);
   EXPECT_EQ(proc.ErrorSourceFunction, "cmdevent");
+}
+
+TEST_F(Interpreter, AHandlerThatThrowsEndsTheRunAndItsTransaction) {
+  proc.SetParameterValue("@PID", group);
+  const std::string add = "AddNew | 1 | ParentID, Name | @PID, Start";
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+  } cases[] = {
+      {"success handler", {"SQL | 1 | SELECT * FROM TidxTexts", add}},
+      {"error handler", {"SQL | 1 | SELECT * FROM TidxTexts", add, "Read | 2 | ID | @X"}},
+  };
+  proc.Mission = [](std::string&, int32_t&, Variant&, bool&) { vb::Raise(vb::err::Overflow, "success handler"); };
+  proc.CommandError = [] { vb::Raise(vb::err::Overflow, "error handler"); };
+  for (const Case& c : cases) {
+    proc.Init(true, 0, "Done");
+    proc.SetParameterValue("@PID", group);
+    const vb::Variant script = vb::SafeArray::FromList(std::vector<Variant>(c.script.begin(), c.script.end()));
+    EXPECT_THAT([&] { proc.Command(script); }, Raises(vb::err::Overflow, std::string(c.what))) << c.what;
+    EXPECT_EQ(cnn->TransactionLevel(), 0) << c.what;
+    EXPECT_EQ(Texts(), 0) << c.what;
+  }
+  // The runs that threw left no nesting behind: a script that runs itself still stops at the bound.
+  proc.CommandError = [this] { ++errors; };
+  proc.Init(true);
+  proc.SetParameterValue("@Self", Script({"Command | 0 | @Self"}));
+  EXPECT_FALSE(proc.Command(proc.GetParameterValue("@Self")));
+  EXPECT_EQ(proc.ErrorNumber, 28);
 }
 
 TEST_F(Interpreter, ReadWithAndWithoutDefaults) {
