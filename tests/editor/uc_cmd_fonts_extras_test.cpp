@@ -3,6 +3,7 @@
 // the status bar show, and what the user was told.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,18 +230,18 @@ TEST_F(Extras, StatisticCountsGroupsByKindAndAllTexts) {
 // A sibling add-in that records what it was called with.
 class Recorder : public vb::Object {
  public:
-  explicit Recorder(std::vector<std::string>& calls) : calls_(calls) {}
+  explicit Recorder(std::shared_ptr<std::vector<std::string>> calls) : calls_(std::move(calls)) {}
   std::string TypeName() const override { return "Recorder"; }
   vb::Variant Invoke(std::string_view name, std::span<vb::Variant> args) override {
     std::string call(name);
     for (const vb::Variant& a : args)
       call += " " + (a.IsObject() ? std::string(a.IsNothing() ? "Nothing" : "object") : vb::CStr(a));
-    calls_.push_back(call);
+    calls_->push_back(call);
     return {};
   }
 
  private:
-  std::vector<std::string>& calls_;
+  std::shared_ptr<std::vector<std::string>> calls_;  // shared: the add-in is still called after the test's end
 };
 
 TEST_F(Extras, SiblingAddInsByProgIdAndTheirAbsence) {
@@ -253,7 +254,7 @@ TEST_F(Extras, SiblingAddInsByProgIdAndTheirAbsence) {
   EXPECT_EQ(Boxes()[1].buttons, win::vbInformation);
   EXPECT_EQ(inst_->idxCtrl, nullptr);
 
-  std::vector<std::string> calls;
+  auto calls = std::make_shared<std::vector<std::string>>();
   int created = 0;
   studio::Factory::Register(studio::kControlsEditorProgId, [&] {
     ++created;
@@ -266,11 +267,11 @@ TEST_F(Extras, SiblingAddInsByProgIdAndTheirAbsence) {
   studio::Factory::Unregister(studio::kControlsEditorProgId);
   studio::Factory::Unregister(studio::kProjectReportProgId);
   EXPECT_EQ(created, 1);  // created and initialised once, shown twice
-  ASSERT_EQ(calls.size(), 4u);
-  EXPECT_EQ(calls[0], "Initialize " + project_.Path() + " VB object object");
-  EXPECT_EQ(calls[1], "Show");
-  EXPECT_EQ(calls[2], "Show");
-  EXPECT_EQ(calls[3], "Show " + vb::CStr(inst_->hwndContainer) + " " + project_.Path() + " ZVLanguage");
+  ASSERT_EQ(calls->size(), 4u);
+  EXPECT_EQ((*calls)[0], "Initialize " + project_.Path() + " VB object object");
+  EXPECT_EQ((*calls)[1], "Show");
+  EXPECT_EQ((*calls)[2], "Show");
+  EXPECT_EQ((*calls)[3], "Show " + vb::CStr(inst_->hwndContainer) + " " + project_.Path() + " ZVLanguage");
 }
 
 TEST_F(Extras, MarkingTextsThatDoNotFitSwitchesOnAndOff) {
