@@ -1,7 +1,10 @@
 // zvstudio: the stand-in studio that loads the index-text editor component.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,7 +129,7 @@ class SessionRegistry {
   }
   bool SetLanguage(int32_t lcid) {
     std::string source = win::RegistryFilePath();
-    std::string tmpl = (fs::temp_directory_path() / "zvstudio-XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / (kPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(tmpl.data())) return false;
     temp_ = tmpl;
     fs::path copy = temp_ / "registry.ini";
@@ -136,8 +139,27 @@ class SessionRegistry {
     return win::RegWriteValue(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Harvendi GmbH\\Zentavo\\4.0", "LCID",
                               vb::Variant(lcid));
   }
+  // The copies that sessions which were killed left behind: named by their process, which has ended.
+  static void RemoveLeftOvers() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(ec), ec)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind(kPrefix, 0) != 0 || !entry.is_directory(ec)) continue;
+      std::string rest = name.substr(std::string_view(kPrefix).size());
+      size_t dash = rest.find('-');
+      if (dash == 0 || dash == std::string::npos || dash > 9 ||
+          rest.substr(0, dash).find_first_not_of("0123456789") != std::string::npos)
+        continue;
+      struct stat st {};
+      if (::stat(entry.path().c_str(), &st) != 0 || st.st_uid != getuid()) continue;
+      if (::kill(static_cast<pid_t>(std::stol(rest.substr(0, dash))), 0) != 0 && errno == ESRCH)
+        fs::remove_all(entry.path(), ec);
+    }
+  }
 
  private:
+  static constexpr const char* kPrefix = "zvstudio-";
+
   fs::path temp_;
 };
 
@@ -149,6 +171,7 @@ struct Session {
 };
 
 int RunSession(const Session& s) {
+  SessionRegistry::RemoveLeftOvers();
   SessionRegistry registry;
   if (s.lcid && !registry.SetLanguage(*s.lcid)) return Fail("cannot set the interface language for this session");
 

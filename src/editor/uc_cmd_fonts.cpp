@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kFontClassNameTaken = 403;
 constexpr int32_t kAskDeleteFonts = 411;
 constexpr int32_t kAskDeleteFontClasses = 412;
 

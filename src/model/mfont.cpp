@@ -107,8 +107,8 @@ ui::FontPtr StringToFont(const std::string& fontString) {
 std::string CharsetName(int32_t charset) { return MResources::LoadResStringR(2000 + charset); }
 
 std::string FontStringDescription(const std::string& s) {
-  return NameOf(s) + " (" + CharsetName(static_cast<int32_t>(vb::Fix(Field(s, 41)))) + ") " +
-         PlainDecimal(Field(s, 33));
+  // The character set the string gives a font: a field that is none (1e99, -1) reads as 0.
+  return NameOf(s) + " (" + CharsetName(SmallField(s, 41, 0, 255)) + ") " + PlainDecimal(Field(s, 33));
 }
 
 std::string FontDescription(const ui::Font& font) {

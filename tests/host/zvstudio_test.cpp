@@ -197,6 +197,28 @@ TEST_F(Zvstudio, DemoMakesItsProjectOnceAndEndsAtTheEndOfInput) {
   EXPECT_EQ(Count(second.out, "<IDX0>"), 2);
 }
 
+// Starts zvstudio in `dir` without waiting for it; standard input from `in` (a descriptor, or
+// /dev/null when -1), output thrown away.
+pid_t Spawn(const fs::path& binary, const fs::path& dir, const std::vector<std::string>& args, int in = -1,
+            const std::string& tmp = "") {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("ZENTAVO_REGISTRY", (dir / "registry.ini").c_str(), 1);
+    if (!tmp.empty()) setenv("TMPDIR", tmp.c_str(), 1);
+    int null = open("/dev/null", O_RDWR);
+    dup2(in >= 0 ? in : null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
 void Sql(const fs::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
@@ -267,27 +289,11 @@ TEST_F(Zvstudio, BrokenProjectFilesAreReportedInOneLineAndLeftAsTheyAre) {
 // a demo project that an earlier run did not complete is made anew, and a temporary file a killed
 // run left is removed by the next one.
 TEST_F(Zvstudio, MakingAProjectStoppedHalfWayLeavesNoPartMadeProject) {
-  auto spawn = [&](const std::vector<std::string>& args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      setenv("ZENTAVO_REGISTRY", (dir_ / "registry.ini").c_str(), 1);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::vector<char*> argv{const_cast<char*>(binary_.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(binary_.c_str(), argv.data());
-      _exit(127);
-    }
-    return pid;
-  };
   auto texts = [&](const fs::path& file) { return Scalar(file, "SELECT count(*) FROM TidxTexts"); };
   int complete = 0, none = 0;
   for (int delay = 0; delay < 40; ++delay) {
     fs::path file = dir_ / ("K" + std::to_string(delay) + ".zvs");
-    pid_t pid = spawn({"new", file.filename().string(), "--demo"});
+    pid_t pid = Spawn(binary_, dir_, {"new", file.filename().string(), "--demo"});
     ASSERT_GT(pid, 0);
     usleep(static_cast<useconds_t>(delay * 2500));
     kill(pid, SIGKILL);
@@ -327,6 +333,37 @@ TEST_F(Zvstudio, MakingAProjectStoppedHalfWayLeavesNoPartMadeProject) {
     EXPECT_NE(r.out.find("created"), std::string::npos) << r.out;
     EXPECT_GT(texts(demo), 0);
   }
+}
+
+// The registry copy of a --lang session that was killed is removed by the next session; the copy
+// of a session still running stays.
+TEST_F(Zvstudio, ARegistryCopyAKilledSessionLeftIsRemovedAtTheNextStart) {
+  const fs::path tmp = dir_ / "tmp";
+  fs::create_directories(tmp);
+  ASSERT_EQ(Studio("new Plant.zvs").status, 0);
+  auto copies = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp)) names.push_back(e.path().filename().string());
+    return names;
+  };
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  pid_t pid = Spawn(binary_, dir_, {"open", "Plant.zvs", "--lang", "en"}, input[0], tmp.string());
+  ASSERT_GT(pid, 0);
+  for (int wait = 0; wait < 500 && copies().empty(); ++wait) usleep(10000);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(input[0]);
+  close(input[1]);
+  ASSERT_EQ(copies().size(), 1u);
+  EXPECT_EQ(copies()[0].rfind("zvstudio-" + std::to_string(pid) + "-", 0), 0u) << copies()[0];
+  const std::string running = "zvstudio-" + std::to_string(getpid()) + "-running";
+  fs::create_directories(tmp / running);
+
+  Script("q.txt", "quit\n");
+  Outcome r = Studio("open Plant.zvs --script q.txt", "", "TMPDIR='" + tmp.string() + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(copies(), std::vector<std::string>{running});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "frame/mresources.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/vb/number_format.h"
@@ -115,6 +117,13 @@ TEST_F(FontStrings, DescriptionsNameTheCharacterSet) {
   EXPECT_EQ(MFont::FontStringDescription(MFont::FontToString(MakeFont("X", 9, false, 77))),
             "X (Resource 2077 not found) 9");
   EXPECT_EQ(MFont::FontDescription(MakeFont("Tahoma", 8, false, 161)), "Tahoma (Greek) 8");
+  // A character-set field that is no character set describes the font the string gives.
+  for (const char* field : {"1e99", "-1e9", "3e9", "-1", "256", "abc"}) {
+    std::string s = MFont::FontToString(MakeFont("Arial", 10));
+    s.replace(40, 4, std::string(field) + std::string(4 - std::strlen(field), ' '));
+    EXPECT_EQ(MFont::ReadFontString(s).charset, 0) << field;
+    EXPECT_EQ(MFont::FontStringDescription(s), "Arial (Western) 10") << field;
+  }
 
   MResources::InitResources(1031);
   vb::NumberFormatScope german(",", ".");

@@ -25,6 +25,37 @@ bool NameIs(std::string_view a, std::string_view b) { return TextEqual(a, b); }
   throw DbError(hr::ErrorsOccurred, "Multiple-step operation generated errors. Check each status value. (" + why + ")");
 }
 
+// Reads "y-m-d h:m:s" as far as it goes, as sscanf with "%d-%d-%d %d:%d:%d" does (blanks before
+// a part, a sign, the rest of the text ignored), and gives the number of parts read; -1 for a part
+// of more than four digits, which the date arithmetic could not take.
+int ReadDateText(std::string_view t, std::initializer_list<int*> parts) {
+  static constexpr char kAfter[] = {'-', '-', ' ', ':', ':'};
+  size_t i = 0;
+  int got = 0;
+  for (int* part : parts) {
+    if (got > 0) {
+      char sep = kAfter[got - 1];
+      if (sep == ' ') {
+        if (i >= t.size() || !std::isspace(static_cast<unsigned char>(t[i]))) return got;
+      } else if (i >= t.size() || t[i++] != sep) {
+        return got;
+      }
+    }
+    while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i]))) ++i;
+    bool negative = i < t.size() && (t[i] == '-' || t[i] == '+') && t[i++] == '-';
+    size_t start = i;
+    int v = 0;
+    for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) {
+      if (i - start == 4) return -1;
+      v = v * 10 + (t[i] - '0');
+    }
+    if (i == start) return got;
+    *part = negative ? -v : v;
+    ++got;
+  }
+  return got;
+}
+
 bool ParseNumberText(std::string_view text, double& out) {
   std::string t = vb::TrimAsciiSpace(text);
   if (t.empty()) return false;
@@ -147,7 +178,8 @@ vb::Variant CoerceForColumn(const vb::Variant& in, int32_t adoType, int32_t defi
       if (v.IsString()) {
         int y = 0, m = 0, dd = 0, hh = 0, mi = 0, ss = 0;
         std::string t = vb::TrimAsciiSpace(v.AsString());
-        int got = std::sscanf(t.c_str(), "%d-%d-%d %d:%d:%d", &y, &m, &dd, &hh, &mi, &ss);
+        int got = ReadDateText(t, {&y, &m, &dd, &hh, &mi, &ss});
+        if (got < 0) NotFit("not a date: a part has more than four digits");
         if (got >= 3) {
           int yy = y - (m <= 2);
           int era = (yy >= 0 ? yy : yy - 399) / 400;

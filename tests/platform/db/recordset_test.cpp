@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "db_test_util.h"
 #include "platform/db/connection.h"
 #include "support/raises.h"
@@ -387,6 +389,29 @@ TEST_F(RecordsetTest, ValuesKeepTheirColumnsType) {
   }
   EXPECT_EQ(rs->EditMode(), db::adEditNone);  // nothing was taken
   EXPECT_EQ(rs->Value("Name").AsString(), "42");
+
+  // A date as text: its parts are read as far as they go; a part too long to be a date is refused.
+  struct DateText {
+    const char* text;
+    std::optional<double> date;  // none: refused
+  } dates[] = {{"2023-03-15", 45000},
+               {" 2023-03-15 12:00:00", 45000.5},
+               {"2023-03-15 06", 45000.25},
+               {"2023-03-15x", 45000},
+               {"1899-12-30", 0.0},
+               {"2023-03-1500000", std::nullopt},
+               {"99999999999-01-01", std::nullopt},
+               {"2023-03-15 12:00:12345678901", std::nullopt}};
+  for (const DateText& d : dates) {
+    SCOPED_TRACE(d.text);
+    if (!d.date) {
+      EXPECT_THAT([&] { rs->SetValue("Stamp", vb::Variant(d.text)); }, Raises(db::hr::ErrorsOccurred));
+    } else {
+      rs->SetValue("Stamp", vb::Variant(d.text));
+      EXPECT_DOUBLE_EQ(rs->Value("Stamp").AsDate().serial, *d.date);
+      rs->CancelUpdate();
+    }
+  }
 }
 
 TEST_F(RecordsetTest, EditsArePendingUntilUpdate) {
