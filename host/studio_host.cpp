@@ -121,6 +121,12 @@ void PrintHelp(std::ostream& out) {
          "  global COMMAND [PARAMS]  send a global command; PARAMS as JSON (string, number, array)\n"
          "  translator 0|1           the editor's translator command: 0 export, 1 re-import\n"
          "  answer ok|cancel|yes|no  queue the answer to the next message box\n"
+         "  tool BAND TOOL           run a command of the editor's menus (e.g. tool mnuIndexGroup\n"
+         "                           mnuIndexGroupNew)\n"
+         "  grid [GRID]              show a grid of the editor (tdbI texts, tdbF fonts, tdbFC classes)\n"
+         "  rows [GRID] N,N|none     select rows of a grid (from 0)\n"
+         "  header [GRID] FIELD      select a column of a grid's scrolling part by its header\n"
+         "  font NAME SIZE [bold] [italic] | font cancel   answer the next font dialog\n"
          "  file PATH|cancel         queue the answer to the next file dialog\n"
          "  messages                 the message boxes and studio messages so far\n"
          "  windows                  the windows embedded in the studio (shown or hidden)\n"
@@ -184,6 +190,7 @@ bool StudioHost::Open(const OpenOptions& options) {
     if (request.kind == win::ModalKind::Form) return DriveForm(request);
     if (request.kind == win::ModalKind::FileOpen || request.kind == win::ModalKind::FileSave)
       return AnswerFileDialog(request);
+    if (request.kind == win::ModalKind::Font) return AnswerFontDialog(request);
     if (request.kind != win::ModalKind::MessageBox) return std::nullopt;
     out_ << "message box [" << request.title << "] " << request.prompt << "\n";
     std::vector<int32_t> buttons = win::ButtonResults(request.buttons);
@@ -348,7 +355,7 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
     win::RunFor(2500);
     out_ << "terminated (" << rc << ")\n";
     if (rc != 0) Error("the editor add-in reported a failure while ending (" + std::to_string(rc) + ")");
-  } else {
+  } else if (!RunEditorCommand(cmd, rawLine)) {
     Error("unknown command '" + cmd + "' (try help)");
   }
   return true;

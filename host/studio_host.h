@@ -64,6 +64,13 @@ class StudioHost {
  private:
   void Error(const std::string& message);
   void PrintTree();
+  // The commands on the editor's window, its grids and its dialogs (studio_host_editor.cpp);
+  // false when `cmd` is none of them.
+  bool RunEditorCommand(const std::string& cmd, const std::string& line);
+  // A control of the editor control by name (nullptr when none).
+  std::shared_ptr<ui::Widget> FindEditorControl(const std::string& name) const;
+  // The next font dialog: the queued answer, else cancelled.
+  std::optional<int32_t> AnswerFontDialog(win::ModalRequest& request);
   void Settle();
   // The person's work in a modal form, read from the input until the form closes.
   std::optional<int32_t> DriveForm(win::ModalRequest& request);
@@ -89,6 +96,14 @@ class StudioHost {
   std::deque<int32_t> boxAnswers_;
   // The answer queued for the next file dialog: a file name, or none to cancel.
   std::optional<std::optional<std::string>> fileAnswer_;
+  // The answer to the next font dialog: name, size, bold, italic (none: cancel).
+  struct FontAnswer {
+    std::string name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+  };
+  std::optional<std::optional<FontAnswer>> fontAnswer_;
   int errors_ = 0;
 };
 

@@ -110,6 +110,8 @@ void UC::NewGroup() {
   CloseIfOpen(rs);
   ShowGroup(key);
   tdbI->ReBind();
+  // The menus offer what the new view allows.
+  MenuSwitcher(key, false);
 }
 
 void UC::RenameGroup() {
@@ -164,6 +166,7 @@ void UC::DeleteGroup() {
     inst.PID = parentKey;
     ShowGroup(parentKey);
     tdbI->ReBind();
+    MenuSwitcher(parentKey, false);
   }
   MIdxDB::MouseNormal();
 }

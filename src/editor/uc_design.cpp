@@ -79,6 +79,7 @@ const std::vector<BandDef>& BarLayout() {
         {"mnuExtraActualize", 229, kTool, "", ""},
         {"mnuOptionSep1", 0, kTitle, "", ""},
         {"mnuOptionControlsEditor", 232, kTool, "", ""},
+        {"mnuExtraCheckTextLengths", 234, kTool, "", ""},
         {"mnuOptionShowTextLengthErrors", 235, kTool, "", ""},
         {"mnuOptionSep2", 0, kTitle, "", ""},
         {"mnuOptionReport", 236, kTool, "", ""},

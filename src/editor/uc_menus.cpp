@@ -98,6 +98,7 @@ void UC::MenuSwitcher(const std::string& ndkey, bool PopUp) {
   tool("mnuExtra", "mnuExtraStatistic").SetEnabled(S);
   tool("mnuExtra", "mnuExtraActualize").SetEnabled(true);
   tool("mnuExtra", "mnuOptionControlsEditor").SetEnabled(true);
+  tool("mnuExtra", "mnuExtraCheckTextLengths").SetEnabled(true);
   tool("mnuExtra", "mnuOptionShowTextLengthErrors").SetEnabled(true);
   tool("mnuExtra", "mnuOptionReport").SetEnabled(true);
   SetToolVisible(tool("mnuExtra", "mnuTranslatorFunctions"), false);

@@ -43,6 +43,7 @@ constexpr Route kRoutes[] = {
     {"mnuExtraStatistic", &UC::mnuExtraFunc, 0},
     {"mnuExtraActualize", &UC::mnuExtraFunc, 2},
     {"mnuOptionControlsEditor", &UC::mnuExtraFunc, 5},
+    {"mnuExtraCheckTextLengths", &UC::mnuExtraFunc, 7},
     {"mnuOptionShowTextLengthErrors", &UC::mnuExtraFunc, 8},
     {"mnuOptionReport", &UC::mnuExtraFunc, 9},
     {"mnuOptionOption", &UC::mnuExtraFunc, 13},

@@ -310,8 +310,7 @@ TEST_F(Extras, TheTextLengthCheckReportsTextsThatDoNotFit) {
     if (window) report = window->txtProtokoll()->Text();
     return 0;
   });
-  int16_t check = 7;
-  uc_->mnuExtraFunc(check);
+  Run("mnuExtra", "mnuExtraCheckTextLengths");
   // Both languages of the linked text are too wide for the control: one report line each.
   size_t lines = 0;
   for (size_t at = report.find("Narrow"); at != std::string::npos; at = report.find("Narrow", at + 1)) ++lines;

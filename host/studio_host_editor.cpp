@@ -1,0 +1,179 @@
+// The studio's commands on the editor's own window: its menus, its grids and the font dialog.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/common_dialog.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+#include "platform/ui/widget.h"
+#include "platform/vb/strings.h"
+#include "platform/win/system.h"
+#include "studio_host.h"
+
+namespace host {
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool IsGridName(const std::string& word) {
+  return vb::TextEquals(word, "tdbI") || vb::TextEquals(word, "tdbF") || vb::TextEquals(word, "tdbFC");
+}
+
+// "0,2,3" as row numbers; false when it is none.
+bool ParseRows(const std::string& word, std::vector<int32_t>& rows) {
+  rows.clear();
+  if (vb::TextEquals(word, "none")) return true;
+  std::istringstream in(word);
+  for (std::string part; std::getline(in, part, ',');) {
+    if (part.empty() || part.size() > 6 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+    rows.push_back(std::stoi(part));
+  }
+  return !rows.empty();
+}
+
+}  // namespace
+
+std::shared_ptr<ui::Widget> StudioHost::FindEditorControl(const std::string& name) const {
+  ui::Widget* uc = EditorControl();
+  return uc ? uc->FindControl(name) : nullptr;
+}
+
+std::optional<int32_t> StudioHost::AnswerFontDialog(win::ModalRequest& request) {
+  auto* dialog = dynamic_cast<ui::CommonDialog*>(request.subject.get());
+  if (!dialog) return std::nullopt;
+  out_ << "font dialog " << dialog->FontName << " " << dialog->FontSize << "\n";
+  if (!fontAnswer_ || !*fontAnswer_) {
+    fontAnswer_.reset();
+    return win::vbCancel;
+  }
+  const FontAnswer answer = **fontAnswer_;
+  fontAnswer_.reset();
+  dialog->FontName = answer.name;
+  dialog->FontSize = answer.size;
+  dialog->FontBold = answer.bold;
+  dialog->FontItalic = answer.italic;
+  return win::vbOK;
+}
+
+bool StudioHost::RunEditorCommand(const std::string& cmd, const std::string& line) {
+  const std::vector<std::string> w = Split(line);
+  if (cmd == "font") {
+    if (w.size() == 2 && vb::TextEquals(w[1], "cancel")) {
+      fontAnswer_ = std::optional<FontAnswer>();
+      return true;
+    }
+    FontAnswer answer;
+    bool ok = w.size() >= 3;
+    if (ok) {
+      answer.name = w[1];
+      try {
+        answer.size = std::stod(w[2]);
+      } catch (const std::exception&) {
+        ok = false;
+      }
+      ok = ok && answer.size > 0 && answer.size < 2000;
+      for (size_t i = 3; ok && i < w.size(); ++i) {
+        if (vb::TextEquals(w[i], "bold"))
+          answer.bold = true;
+        else if (vb::TextEquals(w[i], "italic"))
+          answer.italic = true;
+        else
+          ok = false;
+      }
+    }
+    if (!ok) {
+      Error("font: say font NAME SIZE [bold] [italic], or font cancel");
+      return true;
+    }
+    fontAnswer_ = answer;
+    return true;
+  }
+  if (cmd != "tool" && cmd != "grid" && cmd != "rows" && cmd != "header") return false;
+  if (!EditorControl()) {
+    Error(cmd + ": the editor window is not open (double-click IDX0)");
+    return true;
+  }
+  if (cmd == "tool") {
+    auto bar = std::dynamic_pointer_cast<ui::ToolBar>(FindEditorControl("abr"));
+    if (w.size() != 3 || !bar) {
+      Error("tool: say tool BAND TOOL");
+      return true;
+    }
+    if (!bar->IsShown()) {
+      Error("tool: the editor window is not shown (double-click IDX0)");
+      return true;
+    }
+    auto band = bar->FindBand(w[1]);
+    auto tool = band ? band->Tools().Find(w[2]) : nullptr;
+    if (!tool) {
+      Error("tool: the editor has no tool '" + w[2] + "' in '" + w[1] + "'");
+      return true;
+    }
+    // A menu is opened as a person opens it: by its entry in the main menu when it has one (the
+    // editor brings the menu's states up to date there), else by itself.
+    if (band->BandType() == ui::ddBTPopup) {
+      std::string entry;
+      if (auto main = bar->FindBand("mnuMain"))
+        for (const auto& t : main->Tools().All())
+          if (vb::TextEquals(t->SubBand(), w[1])) entry = t->Name();
+      if (!entry.empty())
+        bar->UserClickTool("mnuMain", entry);
+      else
+        bar->UserOpenBand(w[1]);
+    }
+    if (!tool->Visible() || !tool->Enabled()) {
+      bar->UserCloseBand();
+      Error("tool: '" + w[2] + "' is not offered here");
+      return true;
+    }
+    bar->UserClickTool(w[1], w[2]);
+    Settle();
+    return true;
+  }
+  // The grid commands: an optional grid name first (the texts' grid when none).
+  size_t at = 1;
+  std::string gridName = "tdbI";
+  if (w.size() > 1 && IsGridName(w[1])) gridName = w[at++];
+  auto grid = std::dynamic_pointer_cast<ui::Grid>(FindEditorControl(gridName));
+  if (!grid) {
+    Error(cmd + ": the editor has no grid '" + gridName + "'");
+    return true;
+  }
+  if (cmd == "grid") {
+    out_ << grid->RenderText();
+  } else if (cmd == "rows") {
+    std::vector<int32_t> rows;
+    if (w.size() != at + 1 || !ParseRows(w[at], rows)) {
+      Error("rows: say rows [GRID] N,N or rows [GRID] none");
+      return true;
+    }
+    for (int32_t r : rows)
+      if (r >= grid->RowCount()) {
+        Error("rows: the grid has " + std::to_string(grid->RowCount()) + " rows");
+        return true;
+      }
+    grid->SelectRows(rows);
+  } else {
+    if (w.size() != at + 1 || grid->SplitCount() < 2) {
+      Error("header: say header [GRID] FIELD");
+      return true;
+    }
+    int col = -1;
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+      if (vb::TextEquals(grid->Column(vb::Variant(static_cast<int32_t>(i)))->DataField(), w[at])) col = i;
+    if (col < 0 || !grid->ClickHeader(col, 1)) {
+      Error("header: the grid shows no column '" + w[at] + "'");
+      return true;
+    }
+  }
+  Settle();
+  return true;
+}
+
+}  // namespace host
