@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "form_driver.h"
 #include "json_value.h"
 #include "platform/ui/common_dialog.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/widget.h"
 #include "platform/vb/conversions.h"
@@ -118,7 +120,11 @@ void PrintHelp(std::ostream& out) {
          "  expand KEY               expand a node\n"
          "  key KEY CODE [SHIFT]     press a key on a node (CODE: number, letter, F1..F12, Delete;\n"
          "                           SHIFT: 1 Shift, 2 Ctrl, 4 Alt, added up)\n"
-         "  global COMMAND [PARAMS]  send a global command; PARAMS as JSON (string, number, array)\n"
+         "  global COMMAND [PARAMS] [> FILE]\n"
+         "                           send a global command; PARAMS as JSON (string, number, array),\n"
+         "                           @FILE outside strings stands for the text of FILE; > FILE saves\n"
+         "                           the answer to FILE. The progress window's new lines follow (|)\n"
+         "  progress                 the progress window: its bar and its lines\n"
          "  translator 0|1           the editor's translator command: 0 export, 1 re-import\n"
          "  answer ok|cancel|yes|no  queue the answer to the next message box\n"
          "  tool BAND TOOL           run a command of the editor's menus (e.g. tool mnuIndexGroup\n"
@@ -133,6 +139,86 @@ void PrintHelp(std::ostream& out) {
          "  terminate                end the editor add-in\n"
          "  quit                     leave the studio\n"
       << FormCommandHelp();
+}
+
+// A text as a JSON string.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      static const char* const kHex = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// The parameters of "global" as the person wrote them: outside JSON strings, "@FILE" stands for the
+// text of that file and a trailing "> FILE" sends the answer to that file. False (with `problem`)
+// when a file cannot be read or the output file is not named.
+bool ExpandParams(const std::string& text, std::string& params, std::string& outFile, std::string& problem) {
+  params.clear();
+  outFile.clear();
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      params += c;
+      if (c == '\\' && i + 1 < text.size()) {
+        params += text[++i];
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      params += c;
+    } else if (c == '>') {
+      outFile = vb::Trim(text.substr(i + 1));
+      if (outFile.empty()) {
+        problem = "'>' names no file for the answer";
+        return false;
+      }
+      break;
+    } else if (c == '@') {
+      size_t end = text.find_first_of(" \t,]>", i + 1);
+      if (end == std::string::npos) end = text.size();
+      const std::string file = text.substr(i + 1, end - i - 1);
+      std::ifstream in(file, std::ios::binary);
+      if (file.empty() || !in) {
+        problem = "cannot read the file '" + file + "'";
+        return false;
+      }
+      std::ostringstream content;
+      content << in.rdbuf();
+      params += JsonString(content.str());
+      i = end - 1;
+    } else {
+      params += c;
+    }
+  }
+  while (!params.empty() && (params.back() == ' ' || params.back() == '\t')) params.pop_back();
+  return true;
+}
+
+// The component's progress window while it is loaded (a top-level form captioned "Status").
+ui::Form* ProgressWindow() {
+  for (win::HWND h = win::FindWindowEx(0, 0, "", "Status"); h != 0; h = win::FindWindowEx(0, h, "", "Status"))
+    if (auto* form = dynamic_cast<ui::Form*>(ui::Widget::FromHandle(h)); form && form->IsLoaded()) return form;
+  return nullptr;
+}
+
+std::string ProgressLog(ui::Form& form) {
+  auto log = std::dynamic_pointer_cast<ui::TextBox>(form.FindControl("rtbMessage"));
+  return log ? log->Text() : std::string();
 }
 
 }  // namespace
@@ -302,17 +388,60 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
       return true;
     }
     vb::Variant params;
-    if (w.size() > 2) {
+    std::string text, outFile, problem;
+    if (w.size() > 2 && !ExpandParams(w[2], text, outFile, problem)) {
+      Error("global: " + problem);
+      return true;
+    }
+    if (!text.empty()) {
       try {
-        params = ParseJsonValue(w[2]);
+        params = ParseJsonValue(text);
       } catch (const vb::Error& e) {
         Error("global: " + e.Description());
         return true;
       }
     }
+    ui::Form* before = ProgressWindow();
+    const std::string logBefore = before ? ProgressLog(*before) : std::string();
     vb::Variant answer = explorer_->PostMessageToAddIn("GLOBAL", w[1], params);
+    if (!outFile.empty()) {
+      std::ofstream file(outFile, std::ios::binary);
+      if (answer.IsString()) file << answer.AsString();
+      if (!file) {
+        Error("global: cannot write the answer to '" + outFile + "'");
+      } else {
+        out_ << "=> " << (answer.IsString() ? std::to_string(answer.AsString().size()) + " bytes" : ShowValue(answer))
+             << " written to " << outFile << "\n";
+      }
+    } else {
+      out_ << "=> " << ShowValue(answer) << "\n";
+    }
+    // The lines the command added to the progress window (it may close itself later).
+    if (ui::Form* window = ProgressWindow()) {
+      std::string log = ProgressLog(*window);
+      if (window == before && log.compare(0, logBefore.size(), logBefore) == 0) log.erase(0, logBefore.size());
+      std::istringstream lines(log);
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) out_ << "  | " << line << "\n";
+      }
+    }
     Settle();
-    out_ << "=> " << ShowValue(answer) << "\n";
+  } else if (cmd == "progress") {
+    ui::Form* window = ProgressWindow();
+    if (!window) {
+      out_ << "(no progress window)\n";
+      return true;
+    }
+    auto bar = std::dynamic_pointer_cast<ui::ProgressBar>(window->FindControl("pb"));
+    out_ << "progress window " << (win::IsWindowVisible(window->hWnd()) ? "shown" : "hidden");
+    if (bar) out_ << ", bar " << vb::CStr(vb::Variant(bar->Value())) << " of " << vb::CStr(vb::Variant(bar->Max()));
+    out_ << "\n";
+    std::istringstream lines(ProgressLog(*window));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      out_ << "  | " << line << "\n";
+    }
   } else if (RunSharedCommand(w)) {
   } else if (cmd == "translator") {
     if (w.size() < 2 || (w[1] != "0" && w[1] != "1")) {

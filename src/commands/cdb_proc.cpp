@@ -233,6 +233,7 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
 
   ErrorSourceFunction = "cmd" + failedVerb;
   ErrorScriptLine = failedLine;
+  ErrorCause = ErrorText;
   ErrorText.clear();
   if (!errorScriptTextDone_) {
     try {

@@ -83,6 +83,8 @@ class CDBProc {
   int32_t ErrorNumber = 0;
   int32_t ErrorScriptLine = 0;
   std::string ErrorScriptText;
+  // The failing line's own description, kept after the run (ErrorText is cleared).
+  std::string ErrorCause;
   std::string ErrorSourceFunction;
   int32_t StatusCounter = 0;
   int32_t StatusCounterMax = 0;

@@ -16,10 +16,9 @@ vb::Variant CGlobalEditorMsg::MsgFromConnect(const std::shared_ptr<CInstance>& E
   command->Status = [this](const std::string& text, int32_t steps, int32_t done) { CIE_Status(text, steps, done); };
   result = command->ImExport(Editinst, Message, Params);
   try {
-    if (command->bActualize) {
-      MWindow::MsgBoxEx(MResources::LoadResStringG(100), 0, "");
-      if (Editinst && Editinst->EditControl) Editinst->EditControl->Actualize();
-    }
+    if (command->bActualize) MWindow::MsgBoxEx(MResources::LoadResStringG(100), 0, "");
+    if ((command->bActualize || command->bReopenEditor) && Editinst && Editinst->EditControl)
+      Editinst->EditControl->Actualize();
   } catch (const std::exception& e) {
     const vb::Error error = vb::ToError(e);
     CIE_Status("Error " + std::to_string(error.Number()) + " while the editor view is rebuilt: " + error.Description(),

@@ -6,7 +6,8 @@
 //   released when the command has ended. Other senders and unknown command words answer Empty.
 // - The command's progress and error lines go to the progress window (FOPStatusWindow).
 // - After a paste that inserted something and was kept, and did not ask for no refresh, the user
-//   is told (numbered text G 100) and the editor view is rebuilt.
+//   is told (numbered text G 100) and the editor view is rebuilt; after a command that closed the
+//   editor's database for a change of the schema, the view is rebuilt without a message.
 // - Nothing escapes into the studio: a failure becomes an error line and the answer Empty.
 #include <memory>
 #include <string>

@@ -62,6 +62,7 @@ vb::Variant CImExport::ImExport(const std::shared_ptr<CInstance>& Editinst, cons
   inserted_ = 0;
   messageText_.clear();
   bActualize = false;
+  bReopenEditor = false;
   vb::Variant result;
   const bool changes = command_ == "paste" || command_ == "delete" || command_ == "rename" ||
                        command_ == "updategroup" || command_ == "addlanguage";
@@ -144,8 +145,10 @@ void CImExport::cGl_Status(const std::string& Message, int32_t Value, int32_t Ma
 
 void CImExport::DBProc_CommandError() {
   ++errorLines_;
+  // A script that set no error text of its own is told by the failing line's description.
+  const std::string& text = DBProc->ErrorScriptText.empty() ? DBProc->ErrorCause : DBProc->ErrorScriptText;
   RaiseStatus("Error " + std::to_string(DBProc->ErrorNumber) + " in script line " +
-                  std::to_string(DBProc->ErrorScriptLine) + ": " + DBProc->ErrorScriptText,
+                  std::to_string(DBProc->ErrorScriptLine) + ": " + text,
               -1, 0);
 }
 

@@ -9,6 +9,8 @@
 //   or Empty when nothing was copied or anything failed.
 // - The project connection is the editor's while the editor is initialised; otherwise (also
 //   straight after a rebuild) the command opens the project file for itself and closes it again.
+//   Adding a language has the editor close its database first (its grids hold the text tables),
+//   works on a connection of its own and has the editor view rebuilt (bReopenEditor).
 // - A command that changes the project is one transaction: when a script fails, a parameter is
 //   of the wrong shape, or the definition text is not as a writer writes it, nothing stays
 //   changed, the failure is an error line and a closing line says so. Error lines are
@@ -61,6 +63,9 @@ class CImExport {
 
   // Set by a paste after which the user is told and the editor view rebuilt.
   bool bActualize = false;
+  // Set when the command closed the editor's database (a change of the schema): the editor view is
+  // rebuilt without a message, whatever the outcome.
+  bool bReopenEditor = false;
 
   vb::Variant ImExport(const std::shared_ptr<CInstance>& Editinst, const std::string& Command,
                        const vb::Variant& Params);

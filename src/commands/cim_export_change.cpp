@@ -200,7 +200,6 @@ vb::Variant CImExport::UpdateGroupTexts(CInstance&, const vb::Variant& Params) {
 }
 
 vb::Variant CImExport::AddLanguageCommand(CInstance& Editinst, const vb::Variant& Params) {
-  if (Editinst.EditControl) Editinst.EditControl->CloseRSTextLen();
   const int32_t count = Count(Params);
   if (count == 0) vb::Raise(vb::err::InvalidProcedureCall, "addlanguage needs the locale ID of the new language");
   // Both languages are whole numbers naming locales before any script line sees them.
@@ -210,10 +209,30 @@ vb::Variant CImExport::AddLanguageCommand(CInstance& Editinst, const vb::Variant
   for (int32_t lcid : {newLcid, sourceLcid})
     if (lcid <= 0 || !win::IsValidLocale(static_cast<win::LCID>(lcid)))
       vb::Raise(vb::err::InvalidProcedureCall, std::to_string(lcid) + " is no locale");
+  if (Editinst.EditControl) {
+    Editinst.EditControl->CloseRSTextLen();
+    // The grids' recordsets hold the text tables: the editor lets go of its database for the
+    // change and is built again afterwards.
+    if (Editinst.EditControl->EditorInitialized()) {
+      // Nothing is written yet: the command's transaction moves to the connection it opens itself.
+      DBProc->cnn->RollbackTrans();
+      const bool released = Editinst.EditControl->ReleaseDatabase();
+      ReleaseScriptObjects();
+      CreateScriptObjects(Editinst);
+      DBProc->cnn->BeginTrans();
+      if (!released)
+        vb::Raise(vb::err::InvalidProcedureCall, "an edit in the editor cannot be saved, so no language is added");
+      bReopenEditor = true;
+    }
+  }
   Reset();
   Set("@NewLanguage", newLcid);
   Set("@SourceLanguage", sourceLcid);
-  Run({"SetErrorText | 0 | Error adding the language @NewLanguage as a copy of @SourceLanguage",
-       "addlanguage | 1 | " + schema::LanguageColumnName(newLcid) + " | " + schema::LanguageColumnName(sourceLcid)});
+  const std::string what =
+      "Adding the language " + std::to_string(newLcid) + " as a copy of " + std::to_string(sourceLcid);
+  RaiseStatus(what, 1, 0);
+  if (Run({"addlanguage | 1 | " + schema::LanguageColumnName(newLcid) + " | " +
+           schema::LanguageColumnName(sourceLcid)}))
+    RaiseStatus(what, 1, 1);
   return {};
 }

@@ -237,6 +237,14 @@ void UC::Actualize() {
   EnsureEditorInitialized();
 }
 
+bool UC::ReleaseDatabase() {
+  if (!instance_) return true;
+  if (bEditorInitialized && !CommitAllGrids()) return false;
+  ReleaseInstanceResources();
+  bEditorInitialized = false;
+  return true;
+}
+
 std::shared_ptr<ui::Grid> UC::ViewGrid() const {
   if (!instance_) return nullptr;
   const std::string type = MSurfingTree::GetNodeType(instance_->PID);

@@ -123,6 +123,10 @@ class UC : public ui::UserControl {
                                     const vb::ObjectPtr& ZV4AddIn, const vb::ObjectPtr& ZV4Any);
   int32_t ProjectExplorerTerminate();
   void Actualize();
+  // Closes the editor's recordsets and database (pending grid edits written first) so that the
+  // schema can change; False, with nothing closed, when an edit cannot be written. Actualize
+  // builds everything again.
+  bool ReleaseDatabase();
   bool VerifyAdds();
   // Writes the pending edit of one grid (the commit VerifyAdds makes for the current view's
   // grid): True when nothing is pending afterwards; a refused write is reported once and stays

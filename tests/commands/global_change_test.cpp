@@ -274,8 +274,9 @@ TEST_F(LanguageCommand, BadLanguagesChangeNothing) {
     Variant params;
     std::string error;
   } cases[] = {
-      {List({1049, 1031}), "in script line 1: Error adding the language 1049 as a copy of 1031"},
-      {List({1040, 1034}), "in script line 1: Error adding the language 1040 as a copy of 1034"},
+      // The verb's own reason is the error line.
+      {List({1049, 1031}), "Error 3191 in script line 0: Cannot define field more than once. (L1049)"},
+      {List({1040, 1034}), "Error 3265 in script line 0: Item not found in this collection. (L1034)"},
       {Variant("L1036"), "Error 13 in command addlanguage: the new language is no whole number: 'L1036'"},
       {Variant("1036; DROP TABLE TidxTexts"),
        "Error 13 in command addlanguage: the new language is no whole number: '1036; DROP TABLE TidxTexts'"},

@@ -4,6 +4,7 @@
 
 #include "commands/cglobal_editor_msg.h"
 #include "commands/fop_status.h"
+#include "editor/editor_studio.h"
 #include "editor/uc.h"
 #include "frame/cinstance.h"
 #include "frame/mglobal.h"
@@ -128,6 +129,33 @@ TEST_F(Dispatch, ACommandWithoutAProjectFileIsAnErrorLine) {
   inst->sProjectFile = (p.Folder() / "gone.zvs").string();
   EXPECT_TRUE(Send("GLOBAL", "copy", Variant("<Fonts>")).IsEmpty());
   EXPECT_NE(Log().find("gone.zvs"), std::string::npos) << Log();
+}
+
+// A language added while the editor shows texts: the editor writes its pending edit and lets go of
+// the text tables for the change, and it is built again with the new language.
+class LanguageInTheEditor : public fixture::EditorStudio {
+ protected:
+  std::string Log() {
+    auto log = FOPStatusWindow().rtbMessage();
+    return log ? log->Text() : std::string("<closed>");
+  }
+};
+
+TEST_F(LanguageInTheEditor, TheEditorLetsGoOfItsTablesAndIsBuiltAgain) {
+  OpenGroup();
+  Type(0, "L1031", "Neu");
+  EXPECT_TRUE(explorer_->PostMessageToAddIn("GLOBAL", "addlanguage", List({1036, 1033})).IsEmpty());
+  EXPECT_EQ(Log().find("Error"), std::string::npos) << Log();
+  EXPECT_EQ(project_.Scalar("SELECT count(*) FROM pragma_table_info('TidxTexts') WHERE name = 'L1036'").AsLong(), 1);
+  EXPECT_EQ(project_.Scalar("SELECT count(*) FROM TcfgLanguages WHERE LCID = 1036").AsLong(), 1);
+  EXPECT_EQ(StoredText(first_, 1031), "Neu");
+  EXPECT_TRUE(uc_->EditorInitialized());
+  EXPECT_NE(inst_->ADO, nullptr);
+  // The language is there once: the second time the verb's own reason is the error line.
+  explorer_->PostMessageToAddIn("GLOBAL", "addlanguage", List({1036, 1033}));
+  EXPECT_NE(Log().find("Error 3191 in script line 0: Cannot define field more than once. (L1036)"), std::string::npos)
+      << Log();
+  EXPECT_TRUE(uc_->EditorInitialized());
 }
 
 }  // namespace

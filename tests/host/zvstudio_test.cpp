@@ -148,6 +148,104 @@ int64_t Scalar(const fs::path& file, const std::string& sql) {
   return v;
 }
 
+// A group tree with its fonts and font classes copied out of one project by global commands, saved
+// to files, pasted into a project of other languages and changed there by command.
+TEST_F(Zvstudio, AGroupTreeTravelsBetweenProjectsByGlobalCommands) {
+  ASSERT_EQ(Studio("new A.zvs --demo --languages 1031,1033").status, 0);
+  ASSERT_EQ(Studio("new B.zvs --languages 1033,1036").status, 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ / "A.zvs").c_str(), &db), SQLITE_OK);
+  // Every group of the tree may be deleted (the demo keeps one), so that the whole tree can go.
+  EXPECT_EQ(sqlite3_exec(db, "UPDATE TidxGroups SET \"Delete\" = -1", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close_v2(db);
+
+  Script("copy.txt",
+         "global copy [\"<IndexGroups>\", \"UserTexts.Plant\"] > plant.txt\n"
+         "global copy \"<Fonts>\" > fonts.txt\n"
+         "global copy \"<FontClasses>\" > classes.txt\n");
+  Outcome copied = Studio("open A.zvs --script copy.txt");
+  EXPECT_EQ(copied.status, 0) << copied.err;
+  EXPECT_EQ(copied.out.find("| Error"), std::string::npos) << copied.out;
+  EXPECT_NE(Read(dir_ / "plant.txt").find("Plant.Pumps.Pump 1.Flow\tFlow"), std::string::npos);
+
+  Script("paste.txt",
+         "global paste [@fonts.txt, \"<Fonts>\"]\n"
+         "global paste [@classes.txt, \"<FontClasses>\"]\n"
+         "answer ok\n"
+         "global paste [@plant.txt, \"<IndexGroups>\", \"UserTexts\"]\n"
+         "global copy [\"<IndexTexts>\", \"UserTexts.Plant.Pumps.Pump 1.Flow\"]\n"
+         "global rename [\"UserTexts.Plant\", \"Works\"]\n"
+         "global updategroup [\"UserTexts.Works.Valves\", "
+         "\"<IndexTexts>\\r\\nTidxTexts.Name\\tTidxTexts.L1033\\r\\nOpen\\tOpened\\r\\nHalf\\tHalf open\\r\\n\", 1]\n"
+         "global copynonh [\"<IndexGroups>\", \"UserTexts.Works.Valves\"]\n"
+         "global addlanguage [1031, 1033]\n"
+         "global rename [\"UserTexts.Works\", \"a.b\"]\n"
+         "messages\n");
+  Outcome pasted = Studio("open B.zvs --script paste.txt");
+  EXPECT_EQ(pasted.status, 0) << pasted.err;
+  const fs::path b = dir_ / "B.zvs";
+  // The tree three levels deep with its texts; columns paired by name, the missing German left out.
+  EXPECT_EQ(Scalar(b, "SELECT count(*) FROM TidxGroups WHERE Name IN ('Works', 'Pumps', 'Pump 1', 'Pump 2', 'Valves')"),
+            5);
+  EXPECT_NE(pasted.out.find("Flow\t 0\tCurrent flow of the pump\tFlow\tFlow: %5.1f m³/h\t\r\n"), std::string::npos)
+      << pasted.out;
+  EXPECT_NE(pasted.out.find("the project has no language 1031 (TidxTexts.L1031): its values are left out"),
+            std::string::npos);
+  EXPECT_EQ(Count(pasted.out, "MessageBox [ZVIndextextEditor]"), 1) << pasted.out;  // after the tree only
+  // Fonts with their sizes, font classes naming the pasted fonts.
+  EXPECT_EQ(Scalar(b, "SELECT Size * 10 FROM TidxFonts WHERE Name = 'Title'"), 140);
+  EXPECT_EQ(Scalar(b,
+                   "SELECT count(*) FROM TidxFontClasses c JOIN TidxFonts f ON f.ID = c.L1033 "
+                   "WHERE c.Name = 'Headings' AND f.Name = 'Title'"),
+            1);
+  // The update changed one text and added one; the copy after it shows both.
+  EXPECT_NE(pasted.out.find("Valves.Open\tOpen\t 0\t\t\tOpened"), std::string::npos) << pasted.out;
+  EXPECT_NE(pasted.out.find("Valves.Half\tHalf\t 0\t\t\tHalf open"), std::string::npos) << pasted.out;
+  // The language, and a rename that breaks the rules told and refused.
+  EXPECT_EQ(Scalar(b, "SELECT count(*) FROM TcfgLanguages WHERE LCID = 1031"), 1);
+  EXPECT_EQ(Scalar(b, "SELECT count(*) FROM pragma_table_info('TidxTexts') WHERE name = 'L1031'"), 1);
+  EXPECT_NE(pasted.out.find("| Error 5 in command rename: the new name 'a.b' holds a \".\""), std::string::npos);
+  EXPECT_EQ(Count(pasted.out, "| Error"), 1) << pasted.out;
+
+  Script("delete.txt",
+         "global delete [\"<IndexGroups>\", \"UserTexts.Works\"]\nglobal delete [\"<Fonts>\", \"Title\"]\n");
+  Outcome deleted = Studio("open B.zvs --script delete.txt");
+  EXPECT_EQ(deleted.status, 0) << deleted.err;
+  EXPECT_EQ(deleted.out.find("| Error"), std::string::npos) << deleted.out;
+  EXPECT_EQ(Scalar(b, "SELECT count(*) FROM TidxGroups"), 1);
+  EXPECT_EQ(Scalar(b, "SELECT count(*) FROM TidxTexts"), 0);
+  EXPECT_EQ(Scalar(b, "SELECT L1033 FROM TidxFontClasses WHERE Name = 'Headings'"), 0);
+}
+
+// What a careless person types: the host and the component say what is wrong and go on.
+TEST_F(Zvstudio, CarelessGlobalCommandsAreToldAndChangeNothing) {
+  ASSERT_EQ(Studio("new A.zvs --demo --languages 1031,1033").status, 0);
+  Script("s.txt",
+         "global paste @missing.txt\n"
+         "global copy [\"<IndexGroups>\"] >\n"
+         "global paste [\"<IndexTexts>\\r\\nTidxTexts.Name\\tTidxTexts.Nope\\r\\nx\\ty\\r\\n\", \"<IndexTexts>\", "
+         "\"UserTexts.Plant\"]\n"
+         "global paste [\"<IndexTexts>\\r\\nTidxTexts.Name\\r\\nx\\r\\n\", \"<IndexTexts>\", \"UserTexts.Nowhere\"]\n"
+         "global updategroup [\"UserTexts.Nowhere\", \"<IndexTexts>\\r\\nTidxTexts.Name\\r\\nx\\r\\n\", 1]\n"
+         "global addlanguage \"12ab\"\n"
+         "global delete \"UserTexts.Plant\"\n"
+         "global rename [\"UserTexts.Plant\", null]\n");
+  const int64_t texts = Scalar(dir_ / "A.zvs", "SELECT count(*) FROM TidxTexts");
+  Outcome r = Studio("open A.zvs --script s.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("global: cannot read the file 'missing.txt'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("global: '>' names no file for the answer"), std::string::npos) << r.err;
+  for (const char* line : {"| Error 5 in command paste: the header of <IndexTexts> names 'TidxTexts.Nope', which is no "
+                           "column of TidxTexts",
+                           "| Error 513 in script line 2: Index text group not found: UserTexts.Nowhere",
+                           "| Error 13 in command addlanguage: the new language is no whole number: '12ab'",
+                           "| Error 5 in command delete: delete takes a tag and a name",
+                           "| Error 13 in command rename: parameter 1 (new name) is Null"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(Count(r.out, "=> Empty"), 6) << r.out;
+  EXPECT_EQ(Scalar(dir_ / "A.zvs", "SELECT count(*) FROM TidxTexts"), texts);
+}
+
 TEST_F(Zvstudio, DemoCatalogueFromTheRecipe) {
   ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
   fs::path file = dir_ / "Demo.zvs";
