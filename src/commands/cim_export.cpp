@@ -43,6 +43,7 @@ void CImExport::CreateScriptObjects(CInstance& Editinst) {
 }
 
 void CImExport::ReleaseScriptObjects() {
+  change_.reset();  // a change still open is undone before its connection goes
   cGl.reset();
   if (DBProc) {
     DBProc->Init(true, 0, "");
@@ -68,7 +69,8 @@ vb::Variant CImExport::ImExport(const std::shared_ptr<CInstance>& Editinst, cons
                        command_ == "updategroup" || command_ == "addlanguage";
   const bool known = changes || command_ == "copy" || command_ == "copynonh";
   if (!known) return result;
-  std::optional<db::Transaction> change;
+  std::optional<db::Transaction>& change = change_;
+  change.reset();
   try {
     if (!Editinst) vb::Raise(vb::err::ObjectVariableNotSet, "The command has no editor instance");
     CreateScriptObjects(*Editinst);

@@ -40,11 +40,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/cdb_proc.h"
 #include "commands/global_im_export.h"
+#include "platform/db/transaction.h"
 #include "platform/vb/variant.h"
 
 class CInstance;
@@ -140,10 +142,11 @@ class CImExport {
   std::string command_;      // the command word, lower case, while a command runs
   std::string messageText_;  // the parameters' message text, reported at the end
   std::shared_ptr<CGlobalImExport> cGl;
-  std::shared_ptr<CDBProc> DBProc;   // its cnn is the project connection while a command runs
-  db::ConnectionPtr ownConnection_;  // opened for the command when the editor had none
-  int32_t errorLines_ = 0;           // error lines raised by the current command
-  int32_t inserted_ = 0;             // rows a paste inserted (groups, texts, fonts, font classes)
-  std::string lastStatusText_;       // the text of the last relayed progress report
-  int32_t lastStatusBucket_ = -1;    // its hundredth of the work
+  std::shared_ptr<CDBProc> DBProc;         // its cnn is the project connection while a command runs
+  db::ConnectionPtr ownConnection_;        // opened for the command when the editor had none
+  std::optional<db::Transaction> change_;  // the change of a command that changes the project
+  int32_t errorLines_ = 0;                 // error lines raised by the current command
+  int32_t inserted_ = 0;                   // rows a paste inserted (groups, texts, fonts, font classes)
+  std::string lastStatusText_;             // the text of the last relayed progress report
+  int32_t lastStatusBucket_ = -1;          // its hundredth of the work
 };

@@ -214,12 +214,12 @@ vb::Variant CImExport::AddLanguageCommand(CInstance& Editinst, const vb::Variant
     // The grids' recordsets hold the text tables: the editor lets go of its database for the
     // change and is built again afterwards.
     if (Editinst.EditControl->EditorInitialized()) {
-      // Nothing is written yet: the command's transaction moves to the connection it opens itself.
-      DBProc->cnn->RollbackTrans();
+      // Nothing is written yet: the command's change moves to the connection it opens itself.
+      change_.reset();
       const bool released = Editinst.EditControl->ReleaseDatabase();
       ReleaseScriptObjects();
       CreateScriptObjects(Editinst);
-      DBProc->cnn->BeginTrans();
+      change_.emplace(*DBProc->cnn);
       if (!released)
         vb::Raise(vb::err::InvalidProcedureCall, "an edit in the editor cannot be saved, so no language is added");
       bReopenEditor = true;
