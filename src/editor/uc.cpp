@@ -3,6 +3,8 @@
 #include "editor/uc.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "editor/editor_internal.h"
@@ -83,9 +85,17 @@ int32_t UC::ProjectExplorerInitialize(const std::string& ZV4ProjectName, const s
   if (!instance_) return 0;
   if (!ZV4Any) {
     // In the tool box the project's configuration decides how much the user may do.
-    vb::Variant entry = MConfigAccess::ReadConfigEntry(ZV4ProjectName, "ZVIndextextEditor",
-                                                       "ExternalAuthorizationLevel", vb::Variant(5));
-    int16_t level = AuthorizationLevel(entry);
+    // A configuration that cannot be read grants nothing (an absent entry grants all).
+    std::string why;
+    std::optional<vb::Variant> entry = MConfigAccess::ReadConfigEntryOrFail(
+        ZV4ProjectName, "ZVIndextextEditor", "ExternalAuthorizationLevel", vb::Variant(5), why);
+    int16_t level = entry ? AuthorizationLevel(*entry) : 0;
+    if (!entry)
+      MWindow::MsgBoxEx(MResources::IsEnglish() ? "The project's configuration cannot be read (" + why +
+                                                      "), so the index texts are not available."
+                                                : "Die Konfiguration des Projekts kann nicht gelesen werden (" + why +
+                                                      "), daher stehen die Indextexte nicht zur Verfügung.",
+                        win::vbOKOnly | win::vbExclamation);
     MAuthorization::SetLevel(level, true);
     if (level == 0) return 0;
   }

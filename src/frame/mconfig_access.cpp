@@ -5,6 +5,7 @@
 #include "platform/studio/config_access.h"
 #include "platform/studio/factory.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/error.h"
 
 namespace MConfigAccess {
 
@@ -46,6 +47,33 @@ vb::Variant ReadConfigEntry(const std::string& path, const std::string& section,
   try {
     CloseConfigAccess(config, handle);
   } catch (const vb::Error&) {
+  }
+  return value;
+}
+
+std::optional<vb::Variant> ReadConfigEntryOrFail(const std::string& path, const std::string& section,
+                                                 const std::string& key, const vb::Variant& defaultValue,
+                                                 std::string& why) {
+  vb::ObjectPtr config;
+  int32_t handle = 0;
+  std::optional<vb::Variant> value;
+  try {
+    config = studio::CreateObject(studio::kConfigAccessProgId);
+    if (!config) vb::Raise(429, "The configuration object is not available.", "MConfigAccess");
+    std::vector<vb::Variant> open = {vb::Variant(path)};
+    handle = vb::CLng(config->Invoke("Open", open));
+    value = defaultValue;
+    if (handle != 0) {
+      std::vector<vb::Variant> args = {vb::Variant(handle), vb::Variant(section), vb::Variant(key), defaultValue};
+      value = config->Invoke("ReadEntry", args);
+    }
+  } catch (const std::exception& ex) {
+    why = vb::ToError(ex).Description();
+    value.reset();
+  }
+  try {
+    CloseConfigAccess(config, handle);
+  } catch (const std::exception&) {
   }
   return value;
 }

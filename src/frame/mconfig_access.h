@@ -9,7 +9,11 @@
 // - CloseConfigAccess closes the handle when the object exists and always clears the reference.
 // - ReadConfigEntry does all three for one entry and gives `defaultValue` whenever the entry cannot
 //   be read (no object, handle 0, an error of the object).
+// - ReadConfigEntryOrFail tells an entry the project lacks (`defaultValue`, also when there is no
+//   project file to open) from a configuration that cannot be read (no object, an error of the
+//   object such as a file locked past the wait): nothing then, with the reason in `why`.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/vb/variant.h"
@@ -21,5 +25,8 @@ void CloseConfigAccess(vb::ObjectPtr& object, int32_t handle);
 
 vb::Variant ReadConfigEntry(const std::string& path, const std::string& section, const std::string& key,
                             const vb::Variant& defaultValue);
+std::optional<vb::Variant> ReadConfigEntryOrFail(const std::string& path, const std::string& section,
+                                                 const std::string& key, const vb::Variant& defaultValue,
+                                                 std::string& why);
 
 }  // namespace MConfigAccess

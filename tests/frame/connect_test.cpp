@@ -2,6 +2,7 @@
 #include "frame/connect.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -286,6 +287,28 @@ TEST_F(Studio, ToolBoxLevelFromTheProjectConfiguration) {
     explorer_->DisconnectAddIn();
     MKeyboardLayout::ResetStartKeyboardLayout();
   }
+}
+
+// A configuration that another process holds locked past the wait grants no rights, and the user
+// is told why the editor does not start.
+TEST_F(Studio, AToolBoxConfigurationThatCannotBeReadGrantsNothing) {
+  fixture::ProjectBuilder p;
+  p.Config("ZVIndextextEditor", "ExternalAuthorizationLevel", vb::Variant(3));
+  sqlite3* lock = nullptr;
+  ASSERT_EQ(sqlite3_open(p.Path().c_str(), &lock), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Start(p.Path(), true);
+  sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(lock);
+  EXPECT_EQ(MAuthorization::ExternalLevel(), 0);
+  EXPECT_EQ(explorer_->FindNode("IDX0"), nullptr);
+  ASSERT_EQ(Modal().Log().size(), 1u);
+  EXPECT_NE(Modal().Log()[0].prompt.find("database is locked"), std::string::npos) << Modal().Log()[0].prompt;
+  explorer_->DisconnectAddIn();
+
+  Start(p.Path(), true);  // readable again: the configured level
+  EXPECT_EQ(MAuthorization::ExternalLevel(), 3);
+  EXPECT_NE(explorer_->FindNode("IDX0"), nullptr);
 }
 
 TEST_F(Studio, ProjectThatIsNotFoundAddsNoNode) {

@@ -241,8 +241,11 @@ int32_t ConfigAccess::Open(const std::string& path) {
     return 0;
   }
   sqlite3_busy_timeout(db, 2000);
-  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+    // A database another process holds locked past the wait is there, but cannot be read now.
+    std::string message = sqlite3_errmsg(db);
     sqlite3_close_v2(db);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) vb::Raise(kConfigAccessError, "Open: " + message, kSource);
     return 0;
   }
   int32_t id = next_++;

@@ -194,6 +194,19 @@ TEST_F(ConfigAccessTest, AWriteToALockedDatabaseIsReported) {
   EXPECT_TRUE(config.ReadEntry(h, "S", "K", "").SameAs("v"));
 }
 
+// A project another process holds locked past the wait is no missing project: opening it fails.
+TEST_F(ConfigAccessTest, OpeningALockedProjectFails) {
+  sqlite3* lock = nullptr;
+  ASSERT_EQ(sqlite3_open(project_.c_str(), &lock), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  studio::ConfigAccess config;
+  EXPECT_THAT([&] { config.Open(project_); }, Raises(studio::kConfigAccessError));
+  EXPECT_EQ(config.OpenHandleCount(), 0);
+  sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(lock);
+  EXPECT_EQ(config.Open(project_), 1);
+}
+
 TEST_F(ConfigAccessTest, LateBoundCalls) {
   auto config = std::make_shared<ConfigAccess>();
   vb::Object& object = *config;
