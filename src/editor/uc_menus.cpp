@@ -116,6 +116,16 @@ void UC::MenuSwitcher(const std::string& ndkey, bool PopUp) {
     if (ui::ColumnPtr name = FindColumn(*tdbI, "Name")) name->SetLocked(true);
   LockFontClassColumns();
   LockFontColumns();
+  // What the level locks in the font grids it locks in their commands and in the languages (whose
+  // columns the font classes carry) too.
+  if (!MAuthorization::AllowedLevel3()) {
+    for (const char* name : {"mnuFontNew", "mnuFontEdit", "mnuFontDelete"})
+      SetToolVisible(tool("mnuFont", name), false);
+    for (const char* name : {"mnuFontClassNew", "mnuFontClassDelete"})
+      SetToolVisible(tool("mnuFontClass", name), false);
+    for (const char* name : {"mnuLanguageNew", "mnuLanguageEdit", "mnuLanguageDelete"})
+      tool("mnuLanguage", name).SetEnabled(false);
+  }
 
   for (const char* band : {"mnuFontClass", "mnuFont", "mnuIndexGroup"})
     MActiveBarHelper::SetShowEditorTools(*abr, abr->Bands(band)->Tools(), PopUp);

@@ -155,6 +155,17 @@ TEST_F(LanguageCommands, ALevelThatLocksTheFontClassesRefusesLanguageChanges) {
   EXPECT_EQ(win::BeepCount(), beeps + 3);
   EXPECT_TRUE(Boxes().empty()) << win::ModalService::Current().LogText();
   EXPECT_EQ(LanguageRows(1033), 1);
+  // The menus do not offer them either.
+  uc_->MenuSwitcher(groupKey_, false);
+  for (const char* tool : {"mnuLanguageNew", "mnuLanguageEdit", "mnuLanguageDelete"})
+    EXPECT_FALSE(uc_->abr->Bands("mnuLanguage")->Tools().Item(tool)->Enabled()) << tool;
+  uc_->MenuSwitcher("IXFT", false);
+  EXPECT_FALSE(uc_->abr->Bands("mnuFont")->Tools().Item("mnuFontNew")->Enabled());
+  uc_->MenuSwitcher("IXFC", false);
+  EXPECT_FALSE(uc_->abr->Bands("mnuFontClass")->Tools().Item("mnuFontClassNew")->Enabled());
+  MAuthorization::SetLevel(3, true);
+  uc_->MenuSwitcher(groupKey_, false);
+  EXPECT_TRUE(uc_->abr->Bands("mnuLanguage")->Tools().Item("mnuLanguageNew")->Enabled());
 }
 
 }  // namespace
