@@ -195,8 +195,9 @@ bool CDBLanguages::Init(const db::RecordsetPtr& rsIdxTxt, const db::RecordsetPtr
   if (hasRows) {
     auto& langFields = rsTLanguages->Fields();
     bool hasToolBoxAccess = false;
+    // Names as the database matches them: without regard to letter case.
     for (auto& f : langFields)
-      if (f->Name() == "ToolBoxAccess") hasToolBoxAccess = true;
+      if (vb::TextEquals(f->Name(), "ToolBoxAccess")) hasToolBoxAccess = true;
     auto& textFields = rsIdxTxt->Fields();
     int32_t rows = rsTLanguages->RecordCount();
     for (int32_t r = 0; r < rows && !rsTLanguages->Eof(); ++r) {
@@ -206,7 +207,7 @@ bool CDBLanguages::Init(const db::RecordsetPtr& rsIdxTxt, const db::RecordsetPtr
         std::string col = ColumnName(*lcid);
         int16_t colIndex = -1;
         for (int32_t i = textFields.Count() - 1; i >= 0; --i)
-          if (textFields.Item(i)->Name() == col) {
+          if (vb::TextEquals(textFields.Item(i)->Name(), col)) {
             colIndex = static_cast<int16_t>(i);
             break;
           }

@@ -126,7 +126,7 @@ namespace MGroup {
 bool GroupRecordToDialog(db::Recordset& rs, FGroup& dlg) {
   try {
     for (const auto& f : rs.Fields()) {
-      if (f->Name() != "Name") continue;
+      if (!vb::TextEquals(f->Name(), "Name")) continue;
       vb::Variant v = f->Value();
       auto box = dlg.TxtName();
       const std::string stored = v.IsNull() ? std::string() : vb::CStr(v);
@@ -143,7 +143,7 @@ bool GroupRecordToDialog(db::Recordset& rs, FGroup& dlg) {
 bool DialogToGroupRecord(db::Recordset& rs, FGroup& dlg) {
   try {
     for (const auto& f : rs.Fields())
-      if (f->Name() == "Name") f->SetValue(vb::Variant(dlg.TxtName()->Text()));
+      if (vb::TextEquals(f->Name(), "Name")) f->SetValue(vb::Variant(dlg.TxtName()->Text()));
     return true;
   } catch (const vb::Error&) {
     return false;

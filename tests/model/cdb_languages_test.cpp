@@ -191,6 +191,24 @@ TEST_F(Languages, InitListsTheRowsWithColumnsNamesAndFonts) {
   EXPECT_EQ(langs.Count(), 3);
 }
 
+// Column names are matched without regard to case, as the database matches them: a language column
+// or the tool-box column spelt in another letter case is the same column.
+TEST_F(Languages, InitFindsColumnsSpeltInAnyLetterCase) {
+  Make({}, {.languageRows = {{1031, 0, "", true}, {1033, 0, "", false}}});
+  db::Catalog(p->Raw()).RenameColumn("TidxTexts", "L1033", "l1033");
+  db::Catalog(p->Raw()).RenameColumn("TcfgLanguages", "ToolBoxAccess", "TOOLBOXACCESS");
+  Open();
+  InitList();
+  ASSERT_EQ(langs.Count(), 2);
+  auto en = langs.Item(vb::Variant("L1033"));
+  auto rs = de->IdxTexts();
+  EXPECT_EQ(en->ColIndex, rs->Fields().IndexOf("l1033"));
+  EXPECT_GE(en->ColIndex, 0);
+  rs->Close();
+  EXPECT_FALSE(en->ToolBoxAccess);
+  EXPECT_TRUE(langs.Item(vb::Variant("L1031"))->ToolBoxAccess);
+}
+
 TEST_F(Languages, InitOfAnEmptyTableGivesAnEmptyList) {
   Make();
   p->Exec("DELETE FROM TcfgLanguages");

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "model/cdouble_names.h"
+#include "platform/db/catalog.h"
 #include "platform/win/system.h"
 #include "tree_fixture.h"
 
@@ -72,6 +73,22 @@ TEST_F(GroupDialog, RenamesWithTheTypedName) {
   EXPECT_TRUE(captions);
   EXPECT_EQ(NameOf(g), " NewName ");  // the dot removed, the blanks kept
   EXPECT_EQ(win::BeepCount() - beeps, 1);
+}
+
+// The name column is found as the database finds it, in any letter case.
+TEST_F(GroupDialog, ANameColumnSpeltInAnotherCase) {
+  int32_t g = p->Group("motor");
+  db::Catalog(p->Raw()).RenameColumn("TidxGroups", "Name", "NAME");
+  Open(g);
+  std::string shown;
+  InDialog([&](FGroup& dlg) {
+    shown = dlg.TxtName()->Text();
+    dlg.TxtName()->SetText("Valve");
+    dlg.cmdOk()->UserClick();
+  });
+  MGroup::EditGroup(rs, ed->inst);
+  EXPECT_EQ(shown, "motor");
+  EXPECT_EQ(NameOf(g), "Valve");
 }
 
 TEST_F(GroupDialog, NameRules) {
