@@ -127,18 +127,21 @@ void PrintHelp(std::ostream& out) {
          "  progress                 the progress window: its bar and its lines\n"
          "  translator 0|1           the editor's translator command: 0 export, 1 re-import\n"
          "  answer ok|cancel|yes|no  queue the answer to the next message box\n"
-         "  tool BAND TOOL           run a command of the editor's menus (e.g. tool mnuIndexGroup\n"
-         "                           mnuIndexGroupNew)\n"
-         "  grid [GRID]              show a grid of the editor (tdbI texts, tdbF fonts, tdbFC classes)\n"
          "  rows [GRID] N,N|none     select rows of a grid (from 0)\n"
          "  header [GRID] FIELD      select a column of a grid's scrolling part by its header\n"
          "  font NAME SIZE [bold] [italic] | font cancel   answer the next font dialog\n"
          "  file PATH|cancel         queue the answer to the next file dialog\n"
          "  messages                 the message boxes and studio messages so far\n"
-         "  windows                  the windows embedded in the studio (shown or hidden)\n"
+         "  rclick KEY               right-click a node (its context menu opens)\n"
+         "  level N                  set the authorisation level the editor respects (the studio's\n"
+         "                           tool-box object; 3 and above may edit everything)\n"
+         "  windows [--all]          the editor window as a person sees it: caption, tool bar, grid,\n"
+         "                           status bar (--all: every control)\n"
          "  terminate                end the editor add-in\n"
          "  quit                     leave the studio\n"
-      << FormCommandHelp();
+         "The editor window:\n";
+  EditorWindow::PrintHelp(out);
+  out << FormCommandHelp();
 }
 
 // A text as a JSON string.
@@ -223,7 +226,8 @@ std::string ProgressLog(ui::Form& form) {
 
 }  // namespace
 
-StudioHost::StudioHost(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+StudioHost::StudioHost(std::ostream& out, std::ostream& err)
+    : out_(out), err_(err), window_(out, [this](const std::string& m) { Error(m); }) {}
 
 StudioHost::~StudioHost() {
   Close();
@@ -277,7 +281,7 @@ bool StudioHost::Open(const OpenOptions& options) {
     if (request.kind == win::ModalKind::FileOpen || request.kind == win::ModalKind::FileSave)
       return AnswerFileDialog(request);
     if (request.kind == win::ModalKind::Font) return AnswerFontDialog(request);
-    if (request.kind != win::ModalKind::MessageBox) return std::nullopt;
+    if (request.kind != win::ModalKind::MessageBox) return window_.AnswerDialog(request);
     out_ << "message box [" << request.title << "] " << request.prompt << "\n";
     std::vector<int32_t> buttons = win::ButtonResults(request.buttons);
     if (!boxAnswers_.empty()) {
@@ -305,6 +309,7 @@ bool StudioHost::Open(const OpenOptions& options) {
   win::DoEvents();
   mainWindow_ = win::CreateWindowEx("ZVStudioMain", "Zentavo Studio", win::WS_VISIBLE, 0, {0, 0, 1280, 900});
   mdiClient_ = win::CreateWindowEx("MDIClient", "", win::WS_CHILD | win::WS_VISIBLE, mainWindow_, {0, 64, 1280, 900});
+  window_.SetWindows(mainWindow_, mdiClient_);
   explorer_ = std::make_shared<studio::ProjectExplorer>();
   explorer_->SetHwndParent(mdiClient_);
   application_ = options.toolBox ? nullptr : std::make_shared<HostApplication>(mainWindow_);
@@ -351,6 +356,8 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
     PrintTree();
   } else if (cmd == "click") {
     if (needKey()) nodeResult(explorer_->ClickNode(w[1]));
+  } else if (cmd == "rclick") {
+    if (needKey()) nodeResult(explorer_->MouseUpOnNode(w[1], 2, 0, 0, 0));
   } else if (cmd == "dblclick") {
     if (needKey()) nodeResult(explorer_->DblClickNode(w[1]));
   } else if (cmd == "expand") {
@@ -461,18 +468,43 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
     }
     Settle();
   } else if (cmd == "windows") {
-    std::vector<win::HWND> children = win::GetChildren(mdiClient_);
-    int shown = 0;
-    for (win::HWND h : children) {
-      ui::Widget* widget = ui::Widget::FromHandle(h);
-      if (!widget) continue;
-      ++shown;
-      win::RECT r = win::GetRelativeRect(h);
-      out_ << (win::IsWindowVisible(h) ? "shown " : "hidden ") << r.left << "," << r.top << " " << r.Width() << "x"
-           << r.Height() << "\n"
-           << widget->Render();
+    if (w.size() > 1 && w[1] == "--all") {
+      std::vector<win::HWND> children = win::GetChildren(mdiClient_);
+      for (win::HWND h : children) {
+        ui::Widget* widget = ui::Widget::FromHandle(h);
+        if (!widget) continue;
+        win::RECT r = win::GetRelativeRect(h);
+        out_ << (win::IsWindowVisible(h) ? "shown " : "hidden ") << r.left << "," << r.top << " " << r.Width() << "x"
+             << r.Height() << "\n"
+             << widget->Render();
+      }
+      if (children.empty()) out_ << "(no windows)\n";
+    } else {
+      window_.ShowWindows();
     }
-    if (shown == 0) out_ << "(no windows)\n";
+  } else if (cmd == "level") {
+    // The studio's tool-box object sets the authorisation level the editor respects.
+    std::string word = w.size() > 1 ? w[1] : std::string();
+    if (word.empty() || word.size() > 2 || word.find_first_not_of("0123456789") != std::string::npos) {
+      Error("level: give the authorisation level, 0 to 99");
+      return true;
+    }
+    auto create = library_ ? reinterpret_cast<CreateFn>(dlsym(library_, "zvCreateObject")) : nullptr;
+    auto release = library_ ? reinterpret_cast<ReleaseFn>(dlsym(library_, "zvReleaseObject")) : nullptr;
+    void* box = create && release ? create("ZVIndextextEditor.CToolbox") : nullptr;
+    if (!box) {
+      Error("level: the editor component cannot create ZVIndextextEditor.CToolbox");
+      return true;
+    }
+    vb::ObjectPtr toolbox = *static_cast<vb::ObjectPtr*>(box);
+    release(box);
+    std::vector<vb::Variant> args{vb::Variant(static_cast<int16_t>(std::stoi(word))), vb::Variant(true)};
+    try {
+      toolbox->Invoke("SetExternalAuthorizationLevel", args);
+      out_ << "authorisation level " << word << " (the editor's states follow at the next click)\n";
+    } catch (const vb::Error& e) {
+      Error("level: " + e.Description());
+    }
   } else if (cmd == "terminate") {
     if (!connected_) {
       Error("terminate: the editor add-in is not connected");
@@ -484,7 +516,8 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
     win::RunFor(2500);
     out_ << "terminated (" << rc << ")\n";
     if (rc != 0) Error("the editor add-in reported a failure while ending (" + std::to_string(rc) + ")");
-  } else if (!RunEditorCommand(cmd, rawLine)) {
+  } else if (!RunEditorCommand(cmd, rawLine) &&
+             !window_.Run(cmd, w.size() > 1 ? rawLine.substr(rawLine.find(cmd) + cmd.size()) : std::string())) {
     Error("unknown command '" + cmd + "' (try help)");
   }
   return true;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "editor_window.h"
 #include "platform/studio/extensibility.h"
 #include "platform/studio/project_explorer.h"
 #include "platform/win/msgbox.h"
@@ -105,6 +106,8 @@ class StudioHost {
   };
   std::optional<std::optional<FontAnswer>> fontAnswer_;
   int errors_ = 0;
+  // The editor window's commands and the answers queued for the font dialog and the text editor.
+  EditorWindow window_;
 };
 
 }  // namespace host

@@ -5,7 +5,6 @@
 
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/tool_bar.h"
 #include "platform/ui/widget.h"
 #include "platform/vb/strings.h"
 #include "platform/win/system.h"
@@ -94,46 +93,9 @@ bool StudioHost::RunEditorCommand(const std::string& cmd, const std::string& lin
     fontAnswer_ = answer;
     return true;
   }
-  if (cmd != "tool" && cmd != "grid" && cmd != "rows" && cmd != "header") return false;
+  if (cmd != "rows" && cmd != "header") return false;
   if (!EditorControl()) {
     Error(cmd + ": the editor window is not open (double-click IDX0)");
-    return true;
-  }
-  if (cmd == "tool") {
-    auto bar = std::dynamic_pointer_cast<ui::ToolBar>(FindEditorControl("abr"));
-    if (w.size() != 3 || !bar) {
-      Error("tool: say tool BAND TOOL");
-      return true;
-    }
-    if (!bar->IsShown()) {
-      Error("tool: the editor window is not shown (double-click IDX0)");
-      return true;
-    }
-    auto band = bar->FindBand(w[1]);
-    auto tool = band ? band->Tools().Find(w[2]) : nullptr;
-    if (!tool) {
-      Error("tool: the editor has no tool '" + w[2] + "' in '" + w[1] + "'");
-      return true;
-    }
-    // A menu is opened as a person opens it: by its entry in the main menu when it has one (the
-    // editor brings the menu's states up to date there), else by itself.
-    if (band->BandType() == ui::ddBTPopup) {
-      std::string entry;
-      if (auto main = bar->FindBand("mnuMain"))
-        for (const auto& t : main->Tools().All())
-          if (vb::TextEquals(t->SubBand(), w[1])) entry = t->Name();
-      if (!entry.empty())
-        bar->UserClickTool("mnuMain", entry);
-      else
-        bar->UserOpenBand(w[1]);
-    }
-    if (!tool->Visible() || !tool->Enabled()) {
-      bar->UserCloseBand();
-      Error("tool: '" + w[2] + "' is not offered here");
-      return true;
-    }
-    bar->UserClickTool(w[1], w[2]);
-    Settle();
     return true;
   }
   // The grid commands: an optional grid name first (the texts' grid when none).
@@ -145,9 +107,7 @@ bool StudioHost::RunEditorCommand(const std::string& cmd, const std::string& lin
     Error(cmd + ": the editor has no grid '" + gridName + "'");
     return true;
   }
-  if (cmd == "grid") {
-    out_ << grid->RenderText();
-  } else if (cmd == "rows") {
+  if (cmd == "rows") {
     std::vector<int32_t> rows;
     if (w.size() != at + 1 || !ParseRows(w[at], rows)) {
       Error("rows: say rows [GRID] N,N or rows [GRID] none");

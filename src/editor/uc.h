@@ -57,6 +57,10 @@
 // - The dispatcher abr_ToolClick runs a tool only while it is enabled (a disabled tool beeps) and
 //   only for its exact name; names it does not know do nothing. The command handlers it calls are
 //   the mnu...Func members; a handler that is not built yet does nothing.
+// - MenuSwitcher sets the tools by the node's kind; below the authorisation level that may edit
+//   names, fonts and languages (AllowedLevel3) the commands that write them (text New, Edit,
+//   Paste, Delete; group Paste and Delete; font and font-class New, Edit, Delete; language New,
+//   Edit, Delete) stay shown but disabled, so neither a menu nor a key runs them.
 // - ReleaseInstanceResources skips what is not there, so releasing twice is harmless.
 #include <cstdint>
 #include <functional>

@@ -110,6 +110,27 @@ void UC::MenuSwitcher(const std::string& ndkey, bool PopUp) {
   tool("mnuTranslatorFunction", "mnuTranslatorFunctionExport").SetEnabled(true);
   tool("mnuTranslatorFunction", "mnuTranslatorFunctionImport").SetEnabled(true);
 
+  // Below the level that may edit names, fonts and languages in the grids, the commands that
+  // change the same data are disabled too (shown, so a person sees they exist); the group commands
+  // that write or remove texts count among them.
+  if (!MAuthorization::AllowedLevel3()) {
+    static const std::pair<const char*, const char*> kWriting[] = {{"mnuIndexGroup", "mnuIndexGroupPaste"},
+                                                                   {"mnuIndexGroup", "mnuIndexGroupDelete"},
+                                                                   {"mnuIndextext", "mnuIndextextNew"},
+                                                                   {"mnuIndextext", "mnuIndextextEdit"},
+                                                                   {"mnuIndextext", "mnuIndextextPaste"},
+                                                                   {"mnuIndextext", "mnuIndextextDelete"},
+                                                                   {"mnuFontClass", "mnuFontClassNew"},
+                                                                   {"mnuFontClass", "mnuFontClassDelete"},
+                                                                   {"mnuLanguage", "mnuLanguageNew"},
+                                                                   {"mnuLanguage", "mnuLanguageEdit"},
+                                                                   {"mnuLanguage", "mnuLanguageDelete"},
+                                                                   {"mnuFont", "mnuFontNew"},
+                                                                   {"mnuFont", "mnuFontEdit"},
+                                                                   {"mnuFont", "mnuFontDelete"}};
+    for (const auto& [band, name] : kWriting) tool(band, name).SetEnabled(false);
+  }
+
   // The node type wins over the authorisation: system-like groups never rename their texts.
   LockIdxNameColumn();
   if (T == "IDXD" || T == "IDXS" || T == "IDXZ" || T == "IDXO")

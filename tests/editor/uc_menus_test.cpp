@@ -186,6 +186,40 @@ TEST_F(Menus, ColumnLocksByLevelAndNodeType) {
   EXPECT_TRUE(uc_->tdbF->Column(vb::Variant(0))->Locked());
 }
 
+TEST_F(Menus, BelowTheEditingLevelTheCommandsThatWriteLockedDataAreDisabled) {
+  connect_->HostForm()->Show();
+  uc_->MenuSwitcher(groupKey_, false);
+  const std::string texts = Texts(), languages = Languages();
+  struct Case {
+    int16_t level;
+    bool applies;
+    std::string texts, languages, fonts, fontClasses;
+  } cases[] = {
+      {1, false, texts, languages, "100", "111"},  // a level that does not apply changes nothing
+      {3, true, texts, languages, "100", "111"},
+      {2, true, "00100", "000", "000", "100"},  // only reading commands are left: text Copy
+      {0, true, "00100", "000", "000", "100"},
+  };
+  for (const Case& c : cases) {
+    MAuthorization::SetLevel(c.level, c.applies);
+    uc_->MenuSwitcher(groupKey_, false);
+    EXPECT_EQ(Texts(), c.texts) << c.level;
+    EXPECT_EQ(Languages(), c.languages) << c.level;
+    // The disabled commands stay in their menus.
+    EXPECT_TRUE(Tool("mnuIndextext", "mnuIndextextNew").Visible()) << c.level;
+    uc_->MenuSwitcher("IXFT", false);
+    EXPECT_EQ(Fonts(), c.fonts) << c.level;
+    uc_->MenuSwitcher("IXFC", false);
+    EXPECT_EQ(FontClasses(), c.fontClasses) << c.level;
+  }
+  // A key on the group hands over a disabled command: it beeps and adds nothing.
+  MAuthorization::SetLevel(2, true);
+  uc_->MenuSwitcher(groupKey_, false);
+  const int beeps = win::BeepCount();
+  uc_->ClickTool("mnuIndextext", "mnuIndextextNew");
+  EXPECT_EQ(win::BeepCount(), beeps + 1);
+}
+
 TEST_F(Menus, TheGridInFrontFollowsTheNode) {
   auto front = [&] {
     const ui::Grid* best = nullptr;

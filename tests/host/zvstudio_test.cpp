@@ -465,3 +465,120 @@ TEST_F(Zvstudio, ARegistryCopyAKilledSessionLeftIsRemovedAtTheNextStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The part of the output from the line that starts with `from` up to (not including) the next line
+// that starts with `to` (or the end).
+std::string Section(const std::string& out, const std::string& from, const std::string& to) {
+  size_t start = out.find(from);
+  if (start == std::string::npos) return {};
+  size_t end = out.find("\n" + to, start + 1);
+  return out.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
+TEST_F(Zvstudio, EditorWindowShowsTheGroupsTextsTheFontGridsAndToolStatesByLevel) {
+  ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
+  Script("s.txt",
+         "expand IDX0\n"
+         "click IDXU2/0/1/1\n"
+         "dblclick IDXU2/0/1/1\n"
+         "windows\n"
+         "click IXFT\n"
+         "grid\n"
+         "click IXFC\n"
+         "grid\n"
+         "click IDXU2/0/1/1\n"
+         "toolbar mnuIndextext\n"
+         "level 2\n"
+         "click IDXU2/0/1/1\n"
+         "toolbar mnuIndextext\n"
+         "grid\n"
+         "cell 0 Name\n"
+         "type Renamed\n"
+         "tool mnuIndextextNew\n");
+  Outcome r = Studio("open Demo.zvs --script s.txt");
+  // The one refusal: the disabled command is not clicked.
+  EXPECT_EQ(r.err, "zvstudio: tool: 'mnuIndextextNew' is not offered here (disabled)\n");
+  // The window as a person sees it: caption, menu bar, the group's text in every language, status bar.
+  std::string window = Section(r.out, "shown ", "Grid tdbF");
+  EXPECT_NE(window.find("Indextextgruppe: UserTexts.Plant"), std::string::npos) << window;
+  EXPECT_NE(window.find("Band mnuMain docked"), std::string::npos) << window;
+  for (const char* text : {"PlantTitle", "Kläranlage Nord", "Sewage plant north", "Status bar | Funk:"})
+    EXPECT_NE(window.find(text), std::string::npos) << text << "\n" << window;
+  // The font and font-class grids come to the front through their nodes.
+  std::string fonts = Section(r.out, "Grid tdbF:", "Grid tdbFC:");
+  EXPECT_NE(fonts.find("MS Gothic"), std::string::npos) << fonts;
+  EXPECT_NE(Section(r.out, "Grid tdbFC:", "Band").find("Headings"), std::string::npos) << r.out;
+  // Level 2 may not rename texts: the name column is locked and the writing commands are disabled.
+  std::string before = Section(r.out, "Band mnuIndextext", "authorisation level");
+  std::string after = Section(r.out.substr(r.out.find("authorisation level 2")), "Band mnuIndextext", "Grid");
+  EXPECT_NE(before.find("[ ] mnuIndextextNew \"&Neu\"\n"), std::string::npos) << before;
+  EXPECT_NE(after.find("[ ] mnuIndextextNew \"&Neu\" disabled\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("[ ] mnuIndextextCopy \"&Kopieren\"\n"), std::string::npos) << after;
+  EXPECT_NE(r.out.find("col 2 Name | split 0: width 3000 at 1 | split 1: hidden | locked"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the cell takes no typing"), std::string::npos) << r.out;
+}
+
+TEST_F(Zvstudio, TextsTypedIntoTheGridAreStoredAndShownAfterReopening) {
+  ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
+  // Pump 1 holds three texts; an edit ended with Enter is stored, a blank at its end kept.
+  Script("edit.txt",
+         "expand IDX0\nexpand IDXU1/0/0/0\nexpand IDXU2/0/1/1\nclick IDXU4/0/1/1\ndblclick IDXU4/0/1/1\n"
+         "grid\ncell 0 L1033\nenter \"Flow rate \"\ncell 1 L1033\n");
+  Outcome r = Studio("open Demo.zvs --script edit.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Scalar(dir_ / "Demo.zvs", "SELECT count(*) FROM TidxTexts WHERE L1033 = 'Flow rate '"), 1) << r.out;
+  Script("look.txt", "expand IDX0\nexpand IDXU1/0/0/0\nexpand IDXU2/0/1/1\nclick IDXU4/0/1/1\ngrid\n");
+  Outcome again = Studio("open Demo.zvs --script look.txt");
+  EXPECT_NE(again.out.find("| Flow rate  "), std::string::npos) << again.out;
+}
+
+TEST_F(Zvstudio, EditorWindowCommandsRefuseBadInputWithOneLineEach) {
+  ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
+  struct Case {
+    std::string command;
+    std::string line;  // on stderr; empty: what stdout says instead
+    std::string out;
+  } cases[] = {
+      {"tool mnuExtraStatistic", "tool: the editor window is not shown", ""},
+      {"cell 99 0", "cell: the grid has no row '99'", ""},
+      {"cell 0 Nope", "cell: the grid has no column 'Nope'", ""},
+      {"cell 0", "cell: give a row and a column", ""},
+      {"tool mnuNope", "tool: the editor has no tool 'mnuNope'", ""},
+      {"tool mnuFont mnuIndexGroupNew", "tool: the editor has no tool 'mnuIndexGroupNew' in 'mnuFont'", ""},
+      {"tool mnuFontNew", "tool: 'mnuFontNew' is not offered here (its menu entry mnuFonts is disabled)", ""},
+      {"tool mnuIndexGroupPaste", "tool: 'mnuIndexGroupPaste' is not offered here (hidden)", ""},
+      {"menu mnuFonts", "menu: 'mnuFonts' is not offered here (disabled)", ""},
+      {"menu mnuNope", "menu: the menu bar has no entry 'mnuNope'", ""},
+      {"cell 0 Name right", "", ""},
+      {"gridkey Bogus", "gridkey: 'Bogus' is no key", ""},
+      {"gridkey Down 9", "gridkey: the shift state is 0 to 7", ""},
+      {"type", "type: a text is missing", ""},
+      {"type \"open", "type: the closing quote is missing", ""},
+      {"resize 5 5", "resize: give a width and a height", ""},
+      {"set txtName x", "set: no modal window is open", ""},
+      {"editor", "editor: a text or cancel is missing", ""},
+      {"level x", "level: give the authorisation level", ""},
+      {"grid tdbNope", "grid: there is no grid 'tdbNope'", ""},
+  };
+  for (const Case& c : cases) {
+    bool hiddenCase = c.command == "tool mnuExtraStatistic";
+    Script("s.txt", std::string("expand IDX0\nclick IDXU2/0/1/1\n") + (hiddenCase ? "" : "dblclick IDX0\n") +
+                        c.command + "\ntree\n");
+    Outcome r = Studio("open Demo.zvs --script s.txt");
+    if (c.line.empty()) {
+      EXPECT_EQ(r.err, "") << c.command;
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << c.command << "\n" << r.out;
+    } else {
+      EXPECT_EQ(r.status, 1) << c.command;
+      EXPECT_EQ(Count(r.err, "\n"), 1) << c.command << "\n" << r.err;
+      EXPECT_NE(r.err.find("zvstudio: " + c.line), std::string::npos) << c.command << "\n" << r.err;
+    }
+    // The studio went on with the next command.
+    EXPECT_NE(r.out.find("Plant <IDXU2/0/1/1>"), std::string::npos) << c.command;
+  }
+}
+
+}  // namespace

@@ -265,7 +265,9 @@ void ToolBar::UserCloseBand() {
 }
 
 void ToolBar::UserClickTool(std::string_view bandName, std::string_view toolName) {
-  if (!IsShown() || !IsUsable()) return;
+  // A context menu popped up by code stands on its own: it works while the bar is hidden.
+  BandPtr popped = open_ && SameName(open_->Name(), bandName) && SameName(lastPopup_, bandName) ? open_ : nullptr;
+  if (!popped && (!IsShown() || !IsUsable())) return;
   BandPtr band = Bands(bandName);
   bool reachable = band->BandType() != ddBTPopup ? band->Visible() : band->open_;
   ToolPtr tool = band->Tools().Find(toolName);

@@ -10,7 +10,8 @@
 //   with cancel False; a handler that leaves it True keeps the band closed. A closing band raises
 //   BandClose. Only one popup band is open at a time; clicking a tool of an open popup closes it.
 // - A person's click on a tool (UserClickTool) reaches ToolClick only for a visible, enabled tool
-//   of type 0 in the docked band or in an open band; anything else does nothing. MenuItemEnter is
+//   of type 0 in the docked band or in an open band; anything else does nothing. A hidden bar
+//   takes no clicks, except in the band it popped up as a context menu (PopupBand). MenuItemEnter is
 //   raised when the person points at a tool (UserEnterTool) that is visible; a click points at the
 //   tool first, so MenuItemEnter comes before what the click does.
 // - A tool with a SubBand (the main menu's entries) opens that band when the person clicks it, in
