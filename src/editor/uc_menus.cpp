@@ -112,7 +112,8 @@ void UC::MenuSwitcher(const std::string& ndkey, bool PopUp) {
 
   // Below the level that may edit names, fonts and languages in the grids, the commands that
   // change the same data are disabled too (shown, so a person sees they exist); the group commands
-  // that write or remove texts count among them.
+  // that write or remove texts count among them, and the languages go with the font classes that
+  // carry their columns.
   if (!MAuthorization::AllowedLevel3()) {
     static const std::pair<const char*, const char*> kWriting[] = {{"mnuIndexGroup", "mnuIndexGroupPaste"},
                                                                    {"mnuIndexGroup", "mnuIndexGroupDelete"},
@@ -137,16 +138,6 @@ void UC::MenuSwitcher(const std::string& ndkey, bool PopUp) {
     if (ui::ColumnPtr name = FindColumn(*tdbI, "Name")) name->SetLocked(true);
   LockFontClassColumns();
   LockFontColumns();
-  // What the level locks in the font grids it locks in their commands and in the languages (whose
-  // columns the font classes carry) too.
-  if (!MAuthorization::AllowedLevel3()) {
-    for (const char* name : {"mnuFontNew", "mnuFontEdit", "mnuFontDelete"})
-      SetToolVisible(tool("mnuFont", name), false);
-    for (const char* name : {"mnuFontClassNew", "mnuFontClassDelete"})
-      SetToolVisible(tool("mnuFontClass", name), false);
-    for (const char* name : {"mnuLanguageNew", "mnuLanguageEdit", "mnuLanguageDelete"})
-      tool("mnuLanguage", name).SetEnabled(false);
-  }
 
   for (const char* band : {"mnuFontClass", "mnuFont", "mnuIndexGroup"})
     MActiveBarHelper::SetShowEditorTools(*abr, abr->Bands(band)->Tools(), PopUp);
