@@ -1,7 +1,10 @@
 #include "translator/mexport_to_translator_db.h"
 
+#include <sqlite3.h>
+
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "frame/cinstance.h"
@@ -126,54 +129,75 @@ void StoreEntries(const std::string& file, const ExportPlan& plan) {
   config.Close();
 }
 
-// Every text of the file's language columns as Unicode text, in one change.
+// What the conversion function found that cannot be converted (the first such text).
+struct ConversionFailure {
+  std::string message;
+};
+
+// zv_stored_to_unicode(value, locale, ID, column): a stored text of the language as Unicode text;
+// Null, empty text and what is no text come back as they are. A text that is no stored form of
+// its language fails the statement and leaves its description in the function's failure.
+void StoredToUnicodeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || sqlite3_value_bytes(argv[0]) == 0) {
+    sqlite3_result_value(ctx, argv[0]);
+    return;
+  }
+  const std::string_view stored(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+  const auto lcid = static_cast<win::LCID>(sqlite3_value_int64(argv[1]));
+  std::string unreadable;
+  std::string text = win::StoredToUnicode(stored, lcid, win::NoCodePage::UseSystem, &unreadable);
+  if (!unreadable.empty()) {
+    const std::string id = std::to_string(sqlite3_value_int64(argv[2]));
+    const std::string column(reinterpret_cast<const char*>(sqlite3_value_text(argv[3])));
+    auto* failure = static_cast<ConversionFailure*>(sqlite3_user_data(ctx));
+    failure->message = "Der Text mit der ID " + id + " in der Spalte " + column +
+                       " kann nicht in Unicode gewandelt werden: er ist nicht in der gespeicherten Form seiner Sprache "
+                       "(nicht lesbar: \"" +
+                       unreadable + "\").\r\nORG: " + std::string(stored) + " CONV: " + text + " Field:" + column +
+                       " ID:" + id;
+    sqlite3_result_error(ctx, "unreadable", -1);
+    return;
+  }
+  sqlite3_result_text64(ctx, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// Every text of the file's language columns as Unicode text, in one change (one statement: each
+// row is read and written once).
 void ConvertTexts(db::Connection& file) {
   std::vector<std::string> columns;
   for (const auto& c : db::CatalogOf(file).Columns("TidxTexts"))
     if (!c.name.empty() && c.name[0] == 'L') columns.push_back(c.name);
   if (columns.empty()) return;
-  std::string select = "SELECT ID";
+  ConversionFailure failure;
+  constexpr const char* kFunction = "zv_stored_to_unicode";
+  if (sqlite3_create_function_v2(file.Handle(), kFunction, 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &failure,
+                                 &StoredToUnicodeFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+    vb::Raise(vb::err::InvalidProcedureCall, "Die Wandlung in Unicode steht nicht zur Verfügung.");
+  struct Unregister {
+    db::Connection& f;
+    ~Unregister() {
+      sqlite3_create_function_v2(f.Handle(), kFunction, 4, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+  } unregister{file};
   std::string update = "UPDATE TidxTexts SET ";
+  std::string where;
+  std::vector<vb::Variant> params;
   for (size_t i = 0; i < columns.size(); ++i) {
-    select += ", " + db::QuoteIdent(columns[i]);
-    update += (i ? ", " : "") + db::QuoteIdent(columns[i]) + " = ?" + std::to_string(i + 1);
+    const std::string col = db::QuoteIdent(columns[i]);
+    const std::string lcid = "?" + std::to_string(2 * i + 1), name = "?" + std::to_string(2 * i + 2);
+    update += (i ? ", " : "") + col + " = " + kFunction + "(" + col + ", " + lcid + ", ID, " + name + ")";
+    where += (i ? " OR " : "") + col + " <> ''";
+    params.emplace_back(static_cast<int32_t>(win::LanguageColumnLocale(columns[i])));
+    params.emplace_back(columns[i]);
   }
-  select += " FROM TidxTexts";
-  update += " WHERE ID = ?" + std::to_string(columns.size() + 1);
-  std::vector<win::LCID> locales;
-  for (const auto& c : columns) locales.push_back(win::LanguageColumnLocale(c));
-
-  // Read first, then written: the rows are not changed under a running query.
-  std::vector<std::vector<vb::Variant>> changed;
-  Run(file, select, {}, [&](const Row& row) {
-    std::vector<vb::Variant> values(columns.size() + 1);
-    bool any = false;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      const int col = static_cast<int>(i + 1);
-      values[i] = row.Value(col);
-      if (row.IsNull(col) || !values[i].IsString() || values[i].AsString().empty()) continue;
-      std::string unreadable;
-      std::string text =
-          win::StoredToUnicode(values[i].AsString(), locales[i], win::NoCodePage::UseSystem, &unreadable);
-      if (!unreadable.empty())
-        throw Refusal("Der Text mit der ID " + std::to_string(row.Int(0)) + " in der Spalte " + columns[i] +
-                      " kann nicht in Unicode gewandelt werden: er ist nicht in der gespeicherten Form seiner Sprache "
-                      "(nicht lesbar: \"" +
-                      unreadable + "\").\r\nORG: " + values[i].AsString() + " CONV: " + text + " Field:" + columns[i] +
-                      " ID:" + std::to_string(row.Int(0)));
-      if (text != values[i].AsString()) {
-        values[i] = vb::Variant(std::move(text));
-        any = true;
-      }
-    }
-    if (any) {
-      values.back() = row.Value(0);
-      changed.push_back(std::move(values));
-    }
-  });
   translator_project::Change tx(file);
-  translator_sql::Repeated write(file, update);
-  for (const auto& values : changed) write.Run(values);
+  try {
+    Run(file, update + " WHERE " + where, params);
+  } catch (const vb::Error&) {
+    if (!failure.message.empty()) throw Refusal(failure.message);
+    throw;
+  }
   tx.Commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 #include "platform/win/codepage.h"
 
@@ -43,8 +44,18 @@ LCID LanguageColumnLocale(std::string_view columnName) {
   return static_cast<LCID>(value);
 }
 
-// No locale (a column name without a number) means no code page, not the user default.
-int StoredCodePage(LCID lcid) { return lcid == 0 ? 0 : DefaultAnsiCodePage(lcid); }
+// No locale (a column name without a number) means no code page, not the user default. A locale's
+// code page is fixed by the locale data, so each is looked up once per thread: the conversions of
+// a whole table ask for it once per text.
+int StoredCodePage(LCID lcid) {
+  if (lcid == 0) return 0;
+  // The default locales follow the interface language, which may change.
+  if (lcid == LocaleUserDefault || lcid == LocaleSystemDefault) return DefaultAnsiCodePage(lcid);
+  thread_local std::unordered_map<LCID, int> known;
+  auto it = known.find(lcid);
+  if (it == known.end()) it = known.emplace(lcid, DefaultAnsiCodePage(lcid)).first;
+  return it->second;
+}
 
 std::string CharactersLacking(int codePage, std::string_view text) {
   std::string lacking;
