@@ -53,6 +53,27 @@ void Record(const std::string& what, int size, double start) {
   best = std::min(best, CpuNow() - start);
 }
 
+void BareCopy(db::Connection& cnn, int32_t from, int32_t to) {
+  cnn.BeginTrans();
+  cnn.Execute("INSERT INTO TidxGroups (ParentID, Name, Type) SELECT ?1, Name, Type FROM TidxGroups WHERE ID = ?2",
+              {vb::Variant(to), vb::Variant(from)});
+  const vb::Variant top = cnn.ExecuteScalar("SELECT last_insert_rowid()");
+  cnn.Execute("CREATE TEMP TABLE IF NOT EXISTS pairs (old INTEGER PRIMARY KEY, new INTEGER); DELETE FROM pairs;");
+  cnn.Execute("INSERT INTO pairs (old) SELECT ID FROM TidxGroups WHERE ParentID = ?1", {vb::Variant(from)});
+  cnn.Execute(
+      "INSERT INTO TidxGroups (ParentID, Name, Type) SELECT ?1, g.Name, g.Type FROM pairs p JOIN TidxGroups g ON "
+      "g.ID = p.old ORDER BY p.old",
+      {top});
+  cnn.Execute(
+      "UPDATE pairs SET new = (SELECT n.ID FROM TidxGroups n JOIN TidxGroups o ON o.Name = n.Name WHERE n.ParentID = "
+      "?1 AND o.ID = pairs.old)",
+      {top});
+  cnn.Execute(
+      "INSERT INTO TidxTexts (ParentID, Name, L1031, L1033, L1036, L1049) SELECT p.new, t.Name, t.L1031, t.L1033, "
+      "t.L1036, t.L1049 FROM pairs p JOIN TidxTexts t ON t.ParentID = p.old ORDER BY t.ID");
+  cnn.CommitTrans();
+}
+
 // A project whose group "Copied" holds `texts` texts in sub-groups of 1000, beside an empty group
 // "Target", with an editor started on it in a studio window.
 struct Studio {
@@ -135,6 +156,15 @@ void BM_CopyAndPasteGroup(benchmark::State& state) {
       s.DropCopy();
       s.explorer->ClickNode(Key(s.copied));
       state.ResumeTiming();
+      // A bare SQLite copy of the same rows on the same connection, for scale: the sub-groups and
+      // their texts below one new group, in one transaction.
+      start = CpuNow();
+      BareCopy(*s.inst->ADO->Connection(), s.copied, s.target);
+      Record("bare SQLite", size, start);
+      state.PauseTiming();
+      s.DropCopy();
+      s.explorer->ClickNode(Key(s.copied));
+      state.ResumeTiming();
       // The same through the commands, as a person runs them on the two groups.
       start = CpuNow();
       s.Command(2);
@@ -166,6 +196,9 @@ int main(int argc, char** argv) {
   for (int size : kSizes)
     std::printf("%d texts: commands %.3f s CPU, model %.3f s CPU, ratio %.2f (target at most 3)\n", size,
                 s["commands"][size], s["model"][size], s["commands"][size] / s["model"][size]);
+  for (int size : kSizes)
+    std::printf("%d texts: commands %.2f times a bare SQLite copy of the rows (%.3f s CPU)\n", size,
+                s["commands"][size] / s["bare SQLite"][size], s["bare SQLite"][size]);
   for (const char* what : {"commands", "model"})
     std::printf("%s: %d texts %.3f s, %d texts %.3f s, ratio %.2f (target at most 2.2)\n", what, kSizes[0],
                 s[what][kSizes[0]], kSizes[1], s[what][kSizes[1]], s[what][kSizes[1]] / s[what][kSizes[0]]);

@@ -11,6 +11,8 @@
 #include "editor_studio.h"
 #include "frame/cinstance.h"
 #include "model/fgroup.h"
+#include "model/mzv_index_text_hirarch_func.h"
+#include "platform/db/data_environment.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/vb/conversions.h"
@@ -187,6 +189,27 @@ TEST_F(Commands, APasteTheDatabaseRefusesChangesNothingAndSaysWhy) {
   EXPECT_EQ(BoxesWith("no room for Stop"), 1u) << win::ModalService::Current().LogText();
   EXPECT_TRUE(explorer_->ChildKeys(Key(target)).empty());
   EXPECT_EQ(win::MousePointer(), 0);
+}
+
+TEST_F(Commands, APasteFromAProjectClosedSinceChangesNothingAndSaysWhy) {
+  Group("Copy");
+  // Another editor of this thread copied last, from a project that has been closed since.
+  fixture::ProjectBuilder other;
+  other.Text(other.Group("Elsewhere"), "Far");
+  other.Close();
+  auto env = db::DataEnvironment::Create();
+  env->Open(other.ConnectionString());
+  const std::string otherKey =
+      "IDXU" + std::to_string(vb::CLng(other.Scalar("SELECT MAX(ID) FROM TidxGroups"))) + "/0/1/1";
+  MZVIndexTextHirarchFunc::CollectGroupTree(env, otherKey, "Elsewhere", nullptr, MImExport::g_ndsCopy());
+  env->Close();
+  ASSERT_EQ(explorer_->ClickNode(Key(target_)), 0);
+  const int64_t groups = project_.Count("TidxGroups"), texts = project_.Count("TidxTexts");
+  Group("Paste");
+  EXPECT_EQ(project_.Count("TidxGroups"), groups);
+  EXPECT_EQ(project_.Count("TidxTexts"), texts);
+  EXPECT_EQ(BoxesWith("(3704)"), 1u) << win::ModalService::Current().LogText();
+  EXPECT_TRUE(explorer_->ChildKeys(Key(target_)).empty());
 }
 
 TEST_F(Commands, DeleteAsksAndCancelLeavesEverythingButTheCopy) {
