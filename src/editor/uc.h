@@ -305,6 +305,8 @@ class UC : public ui::UserControl {
 
   // The index-text grid (uc_grid_*.cpp).
   void ShowTextFlags();
+  // The explorer's drop message: Array(node key, drag text); True when texts moved.
+  bool ExplorerDrop(const vb::Variant& params);
   // Writes the value the cell held before the edit back into that row of the text recordset.
   void PutBackEditedCell(const vb::Variant& bookmark, int16_t column);
   // The text-fit lookups, read again when the project changed.

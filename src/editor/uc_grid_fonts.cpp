@@ -25,9 +25,11 @@ void UC::tdbF_AfterColUpdate(int16_t ColIndex) {
       editor::ShowText(405);
       return;
     }
-    MSurfingGrid::FillFontValueItems(*instance_);
   }
-  editor::WriteRowAtOnce(*tdbF, ColIndex, [this](int16_t error, int16_t& response) { tdbF_Error(error, response); });
+  const bool written = editor::WriteRowAtOnce(
+      *tdbF, ColIndex, [this](int16_t error, int16_t& response) { tdbF_Error(error, response); });
+  // The font-class grid's lists are read from the table: only once the new name is in it.
+  if (written && column->DataField() == "Name") MSurfingGrid::FillFontValueItems(*instance_);
 }
 
 void UC::tdbF_DblClick() {

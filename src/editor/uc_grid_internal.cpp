@@ -27,14 +27,16 @@ std::string CellText(const vb::Variant& value) {
 
 void ShowText(int32_t number) { MWindow::MsgBoxEx(MResources::LoadResStringR(number), 0); }
 
-void WriteRowAtOnce(ui::Grid& grid, int16_t column, const std::function<void(int16_t, int16_t&)>& dataError) {
+bool WriteRowAtOnce(ui::Grid& grid, int16_t column, const std::function<void(int16_t, int16_t&)>& dataError) {
   try {
     grid.Update();
     grid.RefreshCol(column);
+    return true;
   } catch (const vb::Error& e) {
-    if (e.Number() != ui::kGridDataAccessError) return;  // other failures leave the row as the grid holds it
+    if (e.Number() != ui::kGridDataAccessError) return false;  // other failures leave the row as the grid holds it
     int16_t response = 0;
     dataError(ui::kGridDataAccessError, response);
+    return false;
   }
 }
 

@@ -6,7 +6,8 @@
 //   the edit); "" without a current row.
 // - WriteRowAtOnce writes the grid's current row (the grid's row update) and repaints the column;
 //   a refused write with the grid's data error (6160) goes to the grid's data-error handler with
-//   the response 0, any other failure is dropped (the row stays as the grid holds it).
+//   the response 0, any other failure is dropped (the row stays as the grid holds it). True when
+//   the row was written.
 // - ShowText shows a numbered text in the component's message box (OK only, default title).
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,6 @@ namespace editor {
 std::string StoredName(CInstance& inst, const char* recordset);
 std::string CellText(const vb::Variant& value);
 void ShowText(int32_t number);
-void WriteRowAtOnce(ui::Grid& grid, int16_t column, const std::function<void(int16_t, int16_t&)>& dataError);
+bool WriteRowAtOnce(ui::Grid& grid, int16_t column, const std::function<void(int16_t, int16_t&)>& dataError);
 
 }  // namespace editor

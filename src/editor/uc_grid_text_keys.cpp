@@ -140,6 +140,16 @@ void UC::tdbI_OLECompleteDrag(int32_t&) {
   if (instance_) editor::ExplorerOf(*instance_).SelectNode(sDragNodeKey);
 }
 
+bool UC::ExplorerDrop(const vb::Variant& params) {
+  if (!params.IsArray()) return false;
+  const vb::SafeArray& items = params.AsArray();
+  if (items.Bounds().size() != 1 || items.UBound() - items.LBound() != 1) return false;
+  const vb::Variant& key = items.At(items.LBound());
+  const vb::Variant& text = items.At(items.LBound() + 1);
+  if (!key.IsString() || !text.IsString()) return false;  // foreign drag data
+  return DropTextsOnNode(key.AsString(), text.AsString());
+}
+
 bool UC::DropTextsOnNode(const std::string& key, const std::string& dragData) {
   if (!instance_ || !instance_->ADO || !bEditorInitialized) return false;
   const std::string kind = MSurfingTree::GetNodeType(key);

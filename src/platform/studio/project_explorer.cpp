@@ -440,6 +440,13 @@ vb::Variant ProjectExplorer::PostMessageToAddIn(const std::string& Sender, const
   return addIn ? addIn->GetMessage(Sender, Message, Params) : vb::Variant();
 }
 
+bool ProjectExplorer::DropOnNode(const std::string& key, const std::string& text) {
+  if (!Find(key)) return false;
+  vb::Variant answer = PostMessageToAddIn("ProjectExplorer", "OLEDragDrop",
+                                          vb::Variant(vb::SafeArray::FromList({vb::Variant(key), vb::Variant(text)})));
+  return answer.IsBoolean() && answer.AsBoolean();
+}
+
 std::vector<std::string> ProjectExplorer::ChildKeys(const std::string& key) const {
   std::vector<std::string> keys;
   const Node* parent = nullptr;

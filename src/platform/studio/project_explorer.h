@@ -20,6 +20,9 @@
 // - User actions: ClickNode selects (and so clicks); ExpandNode expands a node that has children
 //   or the has-children mark and calls NodeExpand; the key calls pass KeyCode and Shift back;
 //   MouseUpOnNode is a whole press: NodeMouseDown, then NodeMouseUp.
+// - DropOnNode is a drop of text data (an OLE drag's default text format) on a node: the add-in
+//   gets it as the message "OLEDragDrop" from "ProjectExplorer" with Array(key, text) and answers
+//   True when it took the drop.
 //   Changing a node through SetNodeInfo raises no event.
 // - Render gives the tree as text, one node a line, two blanks of indent per level:
 //   a ">" for the selected node (else a blank), "[-]" expanded with children, "[+]" with children or
@@ -118,6 +121,8 @@ class ProjectExplorer : public ZV4AddIn {
   int32_t KeyUpOnNode(const std::string& key, int16_t& KeyCode, int16_t& Shift);
   int32_t MouseUpOnNode(const std::string& key, int16_t Button, int16_t Shift, float X, float y);
   vb::Variant PostMessageToAddIn(const std::string& Sender, const std::string& Message, const vb::Variant& Params);
+  // False also for a key that names no node.
+  bool DropOnNode(const std::string& key, const std::string& text);
 
   // Inspection.
   const Node* FindNode(const std::string& key) const;
