@@ -97,6 +97,8 @@ void UC::NewGroup() {
   int32_t id = 0;
   // The row is written with its final name at once: no placeholder name is ever left behind.
   editor::Changed(*inst.ADO->Connection(), [&] {
+    // The view's group may have gone meanwhile (a global command); the root node adds at the top.
+    if (parentID != 0) MZVIndexTextHirarchFunc::RequireGroup(*inst.ADO->Connection(), parentID);
     rs->AddNew(std::vector<std::string>{"ParentID", "Name"},
                std::vector<vb::Variant>{vb::Variant(parentID), vb::Variant(name)});
     id = vb::CLng(rs->Fields("ID")->Value());

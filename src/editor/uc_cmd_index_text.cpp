@@ -59,6 +59,8 @@ void UC::NewText() {
   // found again by the ID its insert gave.
   const std::string placeholder = names.GetIndexedTemplateName("@New@", true);
   editor::Changed(*inst.ADO->Connection(), [&] {
+    // The view's group may have gone meanwhile (a global command); the root node adds at the top.
+    if (parentID != 0) MZVIndexTextHirarchFunc::RequireGroup(*inst.ADO->Connection(), parentID);
     rs->AddNew(std::vector<std::string>{"ParentID", "Name"},
                std::vector<vb::Variant>{vb::Variant(parentID), vb::Variant(placeholder)});
     const int32_t id = vb::CLng(rs->Fields("ID")->Value());

@@ -8,6 +8,7 @@
 #include "editor/msurfing_tree.h"
 #include "model/mzv_index_text_hirarch_func_internal.h"
 #include "platform/db/data_environment.h"
+#include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/status_bar.h"
@@ -175,6 +176,12 @@ void CollectSelectedTexts(const db::DataEnvironmentPtr& ADO, ui::Grid& tdbI, ui:
     holder.Add(vb::CStr(clone->Value("Name")), id, CHNds::kText, false, 0);
     UpdateStatusCounters(sb, "Copy", 0, 0, 0, 1, kAdd);
   }
+}
+
+void RequireGroup(db::Connection& cnn, int32_t id) {
+  if (detail::Query(cnn, "SELECT 1 FROM \"TidxGroups\" WHERE \"ID\" = ?1", {vb::Variant(id)}).empty())
+    db::RaiseAdo(db::ado_err::NoCurrentRecord,
+                 "The group " + std::to_string(id) + " is no longer there; nothing was written into it.");
 }
 
 }  // namespace MZVIndexTextHirarchFunc

@@ -70,6 +70,9 @@ void CollectSelectedTexts(const std::shared_ptr<db::DataEnvironment>& ADO, ui::G
 
 void PasteTree(const std::shared_ptr<db::DataEnvironment>& ADO, ui::Grid* tdbI, ui::StatusBar* sb, CInstance& inst,
                const std::string& key, CHNds& holder);
+// Raises 3021 when the group is not in TidxGroups: no row may be written below a group that is
+// not there (rows under it would be lost from every view).
+void RequireGroup(db::Connection& cnn, int32_t id);
 
 // True when the deletion ran, False when the user cancelled.
 bool DeleteGroupTree(const std::shared_ptr<db::DataEnvironment>& ADO, ui::Grid* tdbI, ui::StatusBar* sb,

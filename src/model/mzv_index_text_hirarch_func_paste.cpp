@@ -191,13 +191,6 @@ void PasteAll(db::Connection& src, db::Connection& dst, bool sameProject, const 
   }
 }
 
-// Rows written below a group that is not there would be lost from every view.
-void RequireTargetGroup(db::Connection& cnn, int32_t id) {
-  if (Query(cnn, "SELECT 1 FROM \"TidxGroups\" WHERE \"ID\" = ?1", {vb::Variant(id)}).empty())
-    db::RaiseAdo(db::ado_err::NoCurrentRecord,
-                 "The group " + std::to_string(id) + " to paste into is not there; nothing was pasted.");
-}
-
 void AddExplorerNodes(CInstance& inst, const std::string& key, const CHNds& holder) {
   if (!inst.mConnect || !inst.mConnect->AddIn()) return;
   CZV4AddIn& addIn = *inst.mConnect->AddIn();
@@ -230,7 +223,7 @@ void PasteTree(const db::DataEnvironmentPtr& ADO, ui::Grid* tdbI, ui::StatusBar*
     detail::RoomForLargeChanges(dst);
     try {
       db::Transaction tx(dst);
-      RequireTargetGroup(dst, MSurfingTree::GetNodeID(key));
+      RequireGroup(dst, MSurfingTree::GetNodeID(key));
       PasteAll(src, dst, sameProject, holder, MSurfingTree::GetNodeID(key), sb, inst, saved);
       tx.Commit();
     } catch (...) {

@@ -265,6 +265,26 @@ TEST_F(Commands, NewTextAtTheRootHasParentZero) {
   EXPECT_EQ(vb::CLng(project_.Scalar("SELECT ParentID FROM TidxTexts WHERE ID = ?1", {vb::Variant(id)})), 0);
 }
 
+// A group that went away while it was the view (a global command deleted it) gets no new group
+// and no new text: nothing is written below it and the user is told; the editor goes on.
+TEST_F(Commands, NothingNewGoesIntoAGroupThatIsGone) {
+  project_.Exec("DELETE FROM TidxTexts WHERE ParentID = ?1", {vb::Variant(group_)});
+  project_.Exec("DELETE FROM TidxGroups WHERE ID = ?1", {vb::Variant(group_)});
+  const int64_t groups = Rows("TidxGroups"), texts = Rows("TidxTexts");
+  for (const char* band : {"mnuIndexGroup", "mnuIndextext"}) {
+    win::ModalService::Current().ClearLog();
+    Run(band, std::string(band) + "New");
+    EXPECT_EQ(Rows("TidxGroups"), groups) << band;
+    EXPECT_EQ(Rows("TidxTexts"), texts) << band;
+    EXPECT_EQ(BoxesWith("is no longer there"), 1u) << band;
+  }
+  EXPECT_EQ(ChildGroups(group_) + GroupTexts(group_), 0);
+  // Another group takes new texts as before.
+  ASSERT_EQ(explorer_->ClickNode(Key(target_)), 0);
+  Text("New");
+  EXPECT_EQ(GroupTexts(target_), 1);
+}
+
 TEST_F(Commands, CopiedTextsPasteIntoAnotherGroupAgainAndAgain) {
   const int32_t target = target_;
   // Nothing selected: the copy empties the paste offer.
