@@ -53,15 +53,12 @@ void CDBTable::InitTable(db::Recordset& rs, const std::vector<std::string>& fiel
     // One statement reads the table in the recordset's order (the table's own).
     rs.Close();
     std::string columns;
-    for (const auto& c : cols_)
-      columns += (columns.empty() ? "" : ", ") + MZVIndexTextHirarchFunc::detail::QuoteName(c);
+    for (const auto& c : cols_) columns += (columns.empty() ? "" : ", ") + db::QuoteIdent(c);
     data_.assign(cols_.size(), {});
     rows_ = 0;
     if (cols_.empty()) return;
     auto rows = MZVIndexTextHirarchFunc::detail::Query(
-        *rs.ActiveConnection(),
-        "SELECT " + columns + " FROM " + MZVIndexTextHirarchFunc::detail::QuoteName(rs.Source()) + " ORDER BY rowid",
-        {});
+        *rs.ActiveConnection(), "SELECT " + columns + " FROM " + db::QuoteIdent(rs.Source()) + " ORDER BY rowid", {});
     rows_ = static_cast<int32_t>(rows.size());
     for (auto& col : data_) col.reserve(rows.size());
     for (auto& row : rows)

@@ -96,7 +96,7 @@ void RequeryTextGrid(CInstance& inst) {
         column = db::CatalogOf(*rs->ActiveConnection()).FindColumn("TidxTexts", tag);
       if (column) {
         // Texts sort without regard to letter case; numbers are not affected by the collation.
-        order = " ORDER BY " + detail::QuoteName(*column) + " COLLATE NOCASE";
+        order = " ORDER BY " + db::QuoteIdent(*column) + " COLLATE NOCASE";
       } else {
         inst.tdbI->SetTag("");
         tag.clear();

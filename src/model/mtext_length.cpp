@@ -150,7 +150,7 @@ void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages) {
     std::vector<std::string> present;
     for (const auto& f : rs->Fields())
       for (const auto& c : perLanguage)
-        if (vb::TextEquals(f->Name(), c)) present.push_back(MZVIndexTextHirarchFunc::detail::QuoteName(f->Name()));
+        if (vb::TextEquals(f->Name(), c)) present.push_back(db::QuoteIdent(f->Name()));
     rs->Close();
     std::string columns;
     for (const auto& c : present) columns += (columns.empty() ? "" : ", ") + c;

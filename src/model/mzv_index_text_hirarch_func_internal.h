@@ -31,8 +31,6 @@ int64_t Exec(db::Connection& cnn, const std::string& sql, const std::vector<vb::
 std::vector<std::vector<vb::Variant>> Query(db::Connection& cnn, const std::string& sql,
                                             const std::vector<vb::Variant>& params,
                                             std::vector<std::string>* columnNames = nullptr);
-// An identifier in double quotes.
-std::string QuoteName(const std::string& name);
 
 }  // namespace MZVIndexTextHirarchFunc::detail
 

@@ -20,9 +20,9 @@
 namespace MZVIndexTextHirarchFunc {
 namespace {
 
+using db::QuoteIdent;
 using detail::Exec;
 using detail::Query;
-using detail::QuoteName;
 
 constexpr int32_t kRenameBit = 131072;
 constexpr int32_t kDeleteBit = 65536;
@@ -36,7 +36,7 @@ class RowCopier {
   // The source row of `id` (3021 when it no longer exists) and its name.
   std::vector<vb::Variant> SourceRow(int32_t id) {
     std::vector<std::string> names;
-    auto rows = Query(src_, "SELECT * FROM " + QuoteName(table_) + " WHERE \"ID\" = ?1", {vb::Variant(id)},
+    auto rows = Query(src_, "SELECT * FROM " + QuoteIdent(table_) + " WHERE \"ID\" = ?1", {vb::Variant(id)},
                       sourceColumns_.empty() ? &sourceColumns_ : nullptr);
     if (rows.empty())
       db::RaiseAdo(db::ado_err::NoCurrentRecord,
@@ -103,10 +103,10 @@ class RowCopier {
       }
       plan_.push_back(slot);
       if (!cols.empty()) cols += ", ", params += ", ";
-      cols += QuoteName(c);
+      cols += QuoteIdent(c);
       params += "?" + std::to_string(plan_.size());
     }
-    sql_ = "INSERT INTO " + QuoteName(table_) + " (" + cols + ") VALUES (" + params + ")";
+    sql_ = "INSERT INTO " + QuoteIdent(table_) + " (" + cols + ") VALUES (" + params + ")";
   }
 
   db::Connection& src_;
@@ -127,7 +127,7 @@ struct Saved {
 
 CDoubleNames ChildNames(db::Connection& cnn, const char* table, int32_t parentID) {
   CDoubleNames names;
-  for (const auto& r : Query(cnn, std::string("SELECT \"Name\" FROM ") + QuoteName(table) + " WHERE \"ParentID\" = ?1",
+  for (const auto& r : Query(cnn, std::string("SELECT \"Name\" FROM ") + QuoteIdent(table) + " WHERE \"ParentID\" = ?1",
                              {vb::Variant(parentID)}))
     if (r[0].IsString()) names.AddName(r[0].AsString());
   return names;

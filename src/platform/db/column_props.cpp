@@ -231,15 +231,6 @@ ColumnDef& ColumnDef::Default(const vb::Variant& value) {
   return *this;
 }
 
-std::string QuoteIdent(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string SqlLiteral(const vb::Variant& value) {
   switch (value.Type()) {
     case vb::VarType::Empty:

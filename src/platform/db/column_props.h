@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/db/statement.h"  // QuoteIdent
 #include "platform/vb/variant.h"
 
 struct sqlite3;
@@ -80,8 +81,6 @@ struct ColumnDef {
   }
 };
 
-// "name" with inner double quotes doubled.
-std::string QuoteIdent(std::string_view name);
 // 'text' with inner single quotes doubled; numbers as written; Boolean as kYesNoTrue/0; Null.
 std::string SqlLiteral(const vb::Variant& value);
 

@@ -581,7 +581,7 @@ void Recordset::DoOpen() {
   if (kind == "table") {
     impl->src = std::make_shared<TableSource>(connection_, name, index_);
   } else {
-    std::string sql = kind == "view" ? "SELECT * FROM " + QuoteName(name) : source_;
+    std::string sql = kind == "view" ? "SELECT * FROM " + QuoteIdent(name) : source_;
     auto snap = std::make_shared<SnapshotSource>(connection_, sql, parameters_);
     if (!snap->HasResult()) return;  // a statement without rows: executed, nothing to show
     impl->src = snap;

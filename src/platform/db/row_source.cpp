@@ -69,15 +69,6 @@ bool HasGroupingWords(std::string_view sql, bool joinCounts = true) {
 
 }  // namespace
 
-std::string QuoteName(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 TypeMapping MapDeclaredType(std::string_view declared, bool primaryKey) {
   std::string up = Upper(declared);
   std::string base = up.substr(0, up.find('('));
@@ -233,7 +224,7 @@ TableSource::TableSource(ConnectionPtr connection, const std::string& table, con
     if (!StepRow(db, st)) throw DbError(hr::NoTable, "The table '" + table + "' does not exist.");
     table_ = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   }
-  quoted_ = QuoteName(table_);
+  quoted_ = QuoteIdent(table_);
   baseTables.push_back(table_);
   {
     auto st = conn->Prepare("SELECT name FROM pragma_table_info(?1)");
@@ -284,7 +275,7 @@ TableSource::TableSource(ConnectionPtr connection, const std::string& table, con
   }
   std::string asc, desc;
   for (int c : indexColumns_) {
-    std::string col = QuoteName(columns[c].name) + (columns[c].textCompare ? " COLLATE NOCASE" : "");
+    std::string col = QuoteIdent(columns[c].name) + (columns[c].textCompare ? " COLLATE NOCASE" : "");
     asc += col + ", ";
     desc += col + " DESC, ";
   }
@@ -368,7 +359,7 @@ int64_t TableSource::Insert(const std::vector<int>& cols, const Row& values) {
         names += ", ";
         marks += ", ";
       }
-      names += QuoteName(columns[cols[i]].name);
+      names += QuoteIdent(columns[cols[i]].name);
       marks += "?" + std::to_string(i + 1);
     }
     sql = "INSERT INTO " + quoted_ + " (" + names + ") VALUES (" + marks + ")";
@@ -386,7 +377,7 @@ void TableSource::UpdateRow(int64_t key, const std::vector<int>& cols, const Row
   std::string sets;
   for (size_t i = 0; i < cols.size(); ++i) {
     if (i) sets += ", ";
-    sets += QuoteName(columns[cols[i]].name) + " = ?" + std::to_string(i + 1);
+    sets += QuoteIdent(columns[cols[i]].name) + " = ?" + std::to_string(i + 1);
   }
   auto st = conn->Prepare("UPDATE " + quoted_ + " SET " + sets + " WHERE rowid = ?" + std::to_string(cols.size() + 1));
   for (size_t i = 0; i < cols.size(); ++i) BindVariant(st, static_cast<int>(i + 1), values[i]);
@@ -504,7 +495,7 @@ std::optional<int64_t> TableSource::Seek(const std::vector<vb::Variant>& values,
     if (v.IsNull()) return std::nullopt;
     bool last = i + 1 == n;
     if (!where.empty()) where += " AND ";
-    where += QuoteName(c.name) + " " + (last ? op : eq.c_str()) + " ?" + (c.textCompare ? " COLLATE NOCASE" : "");
+    where += QuoteIdent(c.name) + " " + (last ? op : eq.c_str()) + " ?" + (c.textCompare ? " COLLATE NOCASE" : "");
     binds.push_back(v);
   }
   auto st = conn->Prepare("SELECT rowid, * FROM " + quoted_ + " WHERE " + where +
@@ -683,12 +674,12 @@ int64_t SnapshotSource::Insert(const std::vector<int>& cols, const Row& values) 
       names += ", ";
       marks += ", ";
     }
-    names += QuoteName(c.baseColumn);
+    names += QuoteIdent(c.baseColumn);
     binds.push_back(values[i]);
     marks += "?" + std::to_string(binds.size());
   }
-  std::string sql = binds.empty() ? "INSERT INTO " + QuoteName(baseTable_) + " DEFAULT VALUES"
-                                  : "INSERT INTO " + QuoteName(baseTable_) + " (" + names + ") VALUES (" + marks + ")";
+  std::string sql = binds.empty() ? "INSERT INTO " + QuoteIdent(baseTable_) + " DEFAULT VALUES"
+                                  : "INSERT INTO " + QuoteIdent(baseTable_) + " (" + names + ") VALUES (" + marks + ")";
   auto st = conn->Prepare(sql);
   for (size_t i = 0; i < binds.size(); ++i) BindVariant(st, static_cast<int>(i + 1), binds[i]);
   StepDone(conn->Handle(), st);
@@ -700,11 +691,11 @@ int64_t SnapshotSource::Insert(const std::vector<int>& cols, const Row& values) 
   for (size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].baseColumn.empty()) continue;
     if (!select.empty()) select += ", ";
-    select += QuoteName(columns[i].baseColumn);
+    select += QuoteIdent(columns[i].baseColumn);
     which.push_back(static_cast<int>(i));
   }
   if (!which.empty()) {
-    auto rd = conn->Prepare("SELECT " + select + " FROM " + QuoteName(baseTable_) + " WHERE rowid = ?1");
+    auto rd = conn->Prepare("SELECT " + select + " FROM " + QuoteIdent(baseTable_) + " WHERE rowid = ?1");
     sqlite3_bind_int64(rd, 1, rowid);
     if (StepRow(conn->Handle(), rd))
       for (size_t j = 0; j < which.size(); ++j)
@@ -784,16 +775,16 @@ void SnapshotSource::UpdateJoinedRow(int64_t key, const std::vector<int>& cols, 
       if (!TextEqual(columns[cols[j]].baseTable, table)) continue;
       if (!binds.empty()) sets += ", ";
       binds.push_back(values[j]);
-      sets += QuoteName(columns[cols[j]].baseColumn) + " = ?" + std::to_string(binds.size());
+      sets += QuoteIdent(columns[cols[j]].baseColumn) + " = ?" + std::to_string(binds.size());
     }
     for (size_t k = 0; k < id->columns.size(); ++k) {
       const auto& v = (*rows_[key])[id->columns[k]];
       if (v.IsNull()) throw DbError(hr::E_Fail, "This row has no row of table '" + table + "' to change.");
       if (k) where += " AND ";
       binds.push_back(v);
-      where += QuoteName(id->names[k]) + " = ?" + std::to_string(binds.size());
+      where += QuoteIdent(id->names[k]) + " = ?" + std::to_string(binds.size());
     }
-    auto st = conn->Prepare("UPDATE " + QuoteName(table) + " SET " + sets + " WHERE " + where);
+    auto st = conn->Prepare("UPDATE " + QuoteIdent(table) + " SET " + sets + " WHERE " + where);
     for (size_t b = 0; b < binds.size(); ++b) BindVariant(st, static_cast<int>(b + 1), binds[b]);
     StepDone(conn->Handle(), st);
     if (sqlite3_changes(conn->Handle()) == 0) RaiseAdo(hr::DeletedRow, "The row has been deleted.");
@@ -812,10 +803,10 @@ void SnapshotSource::UpdateRow(int64_t key, const std::vector<int>& cols, const 
     if (c.baseColumn.empty()) RaiseAdo(ado_err::NotSupported, "The field '" + c.name + "' cannot be changed.");
     if (!binds.empty()) sets += ", ";
     binds.push_back(values[i]);
-    sets += QuoteName(c.baseColumn) + " = ?" + std::to_string(binds.size());
+    sets += QuoteIdent(c.baseColumn) + " = ?" + std::to_string(binds.size());
   }
   if (!binds.empty()) {
-    auto st = conn->Prepare("UPDATE " + QuoteName(baseTable_) + " SET " + sets + " WHERE rowid = ?" +
+    auto st = conn->Prepare("UPDATE " + QuoteIdent(baseTable_) + " SET " + sets + " WHERE rowid = ?" +
                             std::to_string(binds.size() + 1));
     for (size_t i = 0; i < binds.size(); ++i) BindVariant(st, static_cast<int>(i + 1), binds[i]);
     sqlite3_bind_int64(st, static_cast<int>(binds.size() + 1), rowids_[key]);
@@ -828,7 +819,7 @@ void SnapshotSource::UpdateRow(int64_t key, const std::vector<int>& cols, const 
 void SnapshotSource::DeleteRow(int64_t key) {
   if (!insertable) RaiseAdo(ado_err::NotSupported, "Rows cannot be deleted from this query.");
   RequireRow(key);
-  auto st = conn->Prepare("DELETE FROM " + QuoteName(baseTable_) + " WHERE rowid = ?1");
+  auto st = conn->Prepare("DELETE FROM " + QuoteIdent(baseTable_) + " WHERE rowid = ?1");
   sqlite3_bind_int64(st, 1, rowids_[key]);
   StepDone(conn->Handle(), st);
   deleted_[key] = true;
@@ -857,7 +848,8 @@ vb::Variant SnapshotSource::Underlying(int64_t key, int column) {
   RequireRow(key);
   const auto& c = columns[column];
   if (!insertable || c.baseColumn.empty()) return (*rows_[key])[column];
-  auto st = conn->Prepare("SELECT " + QuoteName(c.baseColumn) + " FROM " + QuoteName(baseTable_) + " WHERE rowid = ?1");
+  auto st =
+      conn->Prepare("SELECT " + QuoteIdent(c.baseColumn) + " FROM " + QuoteIdent(baseTable_) + " WHERE rowid = ?1");
   sqlite3_bind_int64(st, 1, rowids_[key]);
   if (!StepRow(conn->Handle(), st)) RaiseAdo(hr::DeletedRow, "The row has been deleted.");
   return ReadColumn(st, 0, c);

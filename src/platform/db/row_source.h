@@ -165,6 +165,5 @@ class SnapshotSource : public RowSource {
 vb::Variant ReadColumn(sqlite3_stmt* stmt, int column, const ColumnInfo& info);
 // Column facts of a table column (declared type, key, autonumber).
 ColumnInfo TableColumnInfo(sqlite3* db, const std::string& table, const std::string& column);
-std::string QuoteName(std::string_view name);
 
 }  // namespace db

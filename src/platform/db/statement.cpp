@@ -240,4 +240,13 @@ void ExecSql(sqlite3* db, std::string_view sql) {
   }
 }
 
+std::string QuoteIdent(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
 }  // namespace db

@@ -100,4 +100,8 @@ vb::Variant ColumnVariant(sqlite3_stmt* stmt, int column);
 // Runs statements that take no values.
 void ExecSql(sqlite3* db, std::string_view sql);
 
+// An identifier for statement text: "name" with inner double quotes doubled. The one quoter of
+// table and column names; values are never pasted, they are bound.
+std::string QuoteIdent(std::string_view name);
+
 }  // namespace db
