@@ -210,7 +210,10 @@ void UC::WireEvents() {
   const std::pair<ui::PictureBox*, ui::Grid*> bars[] = {{pctIdxTabSplit.get(), tdbI.get()},
                                                         {pctFontTabSplit.get(), tdbF.get()},
                                                         {pctFontClassTabSplit.get(), tdbFC.get()}};
-  for (auto [bar, grid] : bars) {
+  for (const auto& pair : bars) {
+    // Named, not bound: clang 14 cannot capture structured bindings.
+    ui::PictureBox* bar = pair.first;
+    ui::Grid* grid = pair.second;
     bar->MouseDown.Connect(
         [this, bar](int16_t b, int16_t s, float x, float y) { Splitter_MouseDown(*bar, b, s, x, y); });
     bar->MouseMove.Connect(

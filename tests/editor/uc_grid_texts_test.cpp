@@ -21,7 +21,6 @@ namespace {
 using fixture::ColumnOf;
 using fixture::EnsureColumns;
 
-constexpr int16_t kEnter = 13;
 constexpr int16_t kEscape = 27;
 
 class TextGrid : public fixture::EditorStudio {
