@@ -13,6 +13,7 @@
 #include "model/fgroup.h"
 #include "model/mzv_index_text_hirarch_func.h"
 #include "platform/db/data_environment.h"
+#include "platform/ui/common_dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/vb/conversions.h"
@@ -283,6 +284,31 @@ TEST_F(Commands, NothingNewGoesIntoAGroupThatIsGone) {
   ASSERT_EQ(explorer_->ClickNode(Key(target_)), 0);
   Text("New");
   EXPECT_EQ(GroupTexts(target_), 1);
+}
+
+TEST_F(Commands, EditOpensTheTextEditorOnTheCurrentLanguageCellOnly) {
+  int opened = 0;
+  auto answer = [&] {
+    win::ModalService::Current().QueueAnswer(win::ModalKind::TextEditor, [&](win::ModalRequest& r) {
+      ++opened;
+      dynamic_cast<ui::TextEditRequest&>(*r.subject).Text = "Go";
+      return win::vbOK;
+    });
+  };
+  answer();
+  uc_->tdbI->SetRow(0);
+  uc_->tdbI->SetCol(fixture::ColumnOf(*uc_->tdbI, "L1033"));
+  Text("Edit");
+  ASSERT_EQ(opened, 1);
+  uc_->tdbI->Update();
+  EXPECT_EQ(StoredText(first_, 1033), "Go");
+  // The name is no text of a language: nothing opens.
+  uc_->tdbI->SetCol(fixture::ColumnOf(*uc_->tdbI, "Name"));
+  Text("Edit");
+  size_t editors = 0;
+  for (const auto& b : Boxes()) editors += b.kind == win::ModalKind::TextEditor;
+  EXPECT_EQ(editors, 1u);
+  EXPECT_EQ(StoredName(first_), "Start");
 }
 
 TEST_F(Commands, CopiedTextsPasteIntoAnotherGroupAgainAndAgain) {
