@@ -3,6 +3,8 @@
 #include "frame/cinstance.h"
 #include "frame/connect.h"
 #include "frame/czv4addin.h"
+#include "platform/db/data_environment.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
 
 namespace editor {
@@ -28,6 +30,13 @@ void ScrollToFirstColumn(ui::Grid& grid) {
     }
   }
   if (first >= 0) split->SetLeftCol(first);
+}
+
+std::shared_ptr<db::Recordset> TextColumns(db::DataEnvironment& env) {
+  db::RecordsetPtr rs = db::Recordset::Create();
+  rs->Open("SELECT * FROM TidxTexts WHERE 0 = 1", env.Connection(), db::adOpenStatic, db::adLockReadOnly,
+           db::adCmdText);
+  return rs;
 }
 
 }  // namespace editor

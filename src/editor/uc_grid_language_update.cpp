@@ -1,6 +1,7 @@
 // The editor after a language command: the index-text and font-class grids re-read and, when the
 // languages changed, rebuilt with fresh column settings for every language.
 #include "editor/cinit.h"
+#include "editor/editor_internal.h"
 #include "editor/msurfing_grid.h"
 #include "editor/uc.h"
 #include "frame/cinstance.h"
@@ -29,7 +30,7 @@ bool UC::LanguageUpdate(bool bAnswer) {
   // Every language starts again with the default column settings (the old ones go, also those of
   // a language that is gone).
   MSurfingGrid::DeleteLanguageColumnSettings(*inst.inits, *inst.dblangs);
-  inst.dblangs->Init(inst.ADO->rsIdxTexts(), inst.ADO->rsTLanguages(), "");
+  inst.dblangs->Init(editor::TextColumns(*inst.ADO), inst.ADO->rsTLanguages(), "");
   MSurfingGrid::WriteLanguageColumnSettings(*inst.inits, *inst.dblangs);
   MSurfingGrid::InitIdxTextGrid(inst);
   MSurfingGrid::InitFontClassGrid(inst);

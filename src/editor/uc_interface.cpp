@@ -59,7 +59,7 @@ void UC::InitEditorUI() {
   MZVIndexTextHirarchFunc::UpdateStatusCounters(sb.get(), "", 0, 0, 0, 0, MZVIndexTextHirarchFunc::kReset);
   for (int32_t p = 1; p <= 5 && p <= sb->PanelCount(); ++p) sb->Panels(p)->SetText(MResources::LoadResStringR(300 + p));
   inst.dblangs = std::make_shared<CDBLanguages>();
-  inst.dblangs->Init(inst.ADO->rsIdxTexts(), inst.ADO->rsTLanguages(), "");
+  inst.dblangs->Init(editor::TextColumns(*inst.ADO), inst.ADO->rsTLanguages(), "");
   LoadSettings(CInit::SettingsFileFor(inst.sProjectFile));
   const CKestrowToolBox& kestrow = *inst.CKestrowTB();
   if (kestrow.KestrowActivate == 1 && inst.Container == HostKind::kToolBox) {
