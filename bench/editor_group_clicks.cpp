@@ -69,8 +69,8 @@ struct Project {
       groups.push_back(builder.Group("G" + std::to_string(g), 0));
       for (int i = 0; i < kTextsPerGroup; ++i) {
         const std::string n = std::to_string(g * kTextsPerGroup + i);
-        const int32_t t = builder.Text(groups.back(), "T" + n,
-                                       {{1031, "Text " + n}, {1033, "Text " + n}, {1036, "Texte " + n}, {1049, "T " + n}});
+        const int32_t t = builder.Text(
+            groups.back(), "T" + n, {{1031, "Text " + n}, {1033, "Text " + n}, {1036, "Texte " + n}, {1049, "T " + n}});
         if (links < kLinks && i % 2 == 0) {
           builder.Link(t, controls[static_cast<size_t>(links % kControls)]);
           ++links;
