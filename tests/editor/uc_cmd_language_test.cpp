@@ -131,6 +131,20 @@ TEST_F(LanguageCommands, AddThroughTheDialogAndCancel) {
             1);
 }
 
+TEST_F(LanguageCommands, EditGivesTheSelectedLanguageAnotherLocaleAndItsColumnsFollow) {
+  SelectColumn("L1033");
+  AddInDialog(2057);  // the dialog opens on the selected language; another locale is chosen
+  Run(1);
+  EXPECT_EQ(LanguageRows(1033), 0);
+  EXPECT_EQ(LanguageRows(2057), 1);
+  EXPECT_FALSE(TextColumn(1033));
+  ASSERT_TRUE(TextColumn(2057));
+  EXPECT_EQ(StoredText(first_, 2057), "Start");
+  // The grid shows the language under its new column.
+  EXPECT_GE(ColumnOf(*uc_->tdbI, "L2057"), 0);
+  EXPECT_LT(ColumnOf(*uc_->tdbI, "L1033"), 0);
+}
+
 TEST_F(LanguageCommands, AnAddTheDatabaseRefusesLeavesTheProjectAsItWasAndSaysWhy) {
   // The language row can be written, the step after it cannot.
   project_.Exec(
