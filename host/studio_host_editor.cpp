@@ -1,11 +1,14 @@
 // The studio's commands on the editor's own window: its menus, its grids and the font dialog.
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/studio/project_explorer.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/widget.h"
+#include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
 #include "platform/win/system.h"
 #include "studio_host.h"
@@ -93,18 +96,87 @@ bool StudioHost::RunEditorCommand(const std::string& cmd, const std::string& lin
     fontAnswer_ = answer;
     return true;
   }
-  if (cmd != "rows" && cmd != "header") return false;
+  if (cmd != "rows" && cmd != "header" && cmd != "drag" && cmd != "choose" && cmd != "order") return false;
   if (!EditorControl()) {
     Error(cmd + ": the editor window is not open (double-click IDX0)");
     return true;
   }
   // The grid commands: an optional grid name first (the texts' grid when none).
   size_t at = 1;
-  std::string gridName = "tdbI";
+  // The lists of fonts are in the font-class grid.
+  std::string gridName = cmd == "choose" ? "tdbFC" : "tdbI";
   if (w.size() > 1 && IsGridName(w[1])) gridName = w[at++];
   auto grid = std::dynamic_pointer_cast<ui::Grid>(FindEditorControl(gridName));
   if (!grid) {
     Error(cmd + ": the editor has no grid '" + gridName + "'");
+    return true;
+  }
+  auto fieldColumn = [&](const std::string& field) {
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+      if (vb::TextEquals(grid->Column(vb::Variant(static_cast<int32_t>(i)))->DataField(), field)) return i;
+    return -1;
+  };
+  auto number = [](const std::string& word) -> std::optional<int32_t> {
+    if (word.empty() || word.size() > 6 || word.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    return std::stoi(word);
+  };
+  if (cmd == "drag") {
+    // The selected rows dragged by their current cell and dropped on a node of the explorer.
+    if (w.size() != at + 1) {
+      Error("drag: say drag [GRID] NODEKEY");
+      return true;
+    }
+    if (!explorer_->FindNode(w[at])) {
+      Error("drag: there is no node '" + w[at] + "'");
+      return true;
+    }
+    const int32_t row = grid->Row() >= 0 ? grid->Row() : 0;
+    const int col = grid->Col() >= 0 ? grid->Col() : 0;
+    if (grid->RowCount() == 0 || !grid->BeginCellDrag(row, col) || !grid->PendingDrag()) {
+      out_ << "nothing is dragged (select rows of a user text group)\n";
+      Settle();
+      return true;
+    }
+    const std::string data = grid->PendingDrag()->Text;
+    out_ << "dragging " << data << "\n";
+    const bool taken = explorer_->DropOnNode(w[at], data);
+    Settle();
+    grid->CompleteDrag(taken ? 2 : 0);
+    Settle();
+    out_ << (taken ? "dropped on " : "not taken by ") << w[at] << "\n";
+    return true;
+  }
+  if (cmd == "choose") {
+    // A list item chosen in a cell's drop-down list, by its number or its text.
+    const std::optional<int32_t> row = w.size() == at + 3 ? number(w[at]) : std::nullopt;
+    const int col = w.size() == at + 3 ? fieldColumn(w[at + 1]) : -1;
+    if (!row || col < 0 || *row >= grid->RowCount()) {
+      Error("choose: say choose [GRID] ROW FIELD ITEM (ITEM: its number from 0, or its text)");
+      return true;
+    }
+    const ui::ValueItems& items = grid->Column(vb::Variant(static_cast<int32_t>(col)))->ValueItemsRef();
+    std::optional<int32_t> item = number(w[at + 2]);
+    for (int32_t i = 0; !item && i < items.Count(); ++i)
+      if (vb::TextEquals(vb::CStr(items.Items[static_cast<size_t>(i)].DisplayValue), w[at + 2])) item = i;
+    if (!item || *item >= items.Count()) {
+      Error("choose: the list of " + w[at + 1] + " has no item '" + w[at + 2] + "'");
+      return true;
+    }
+    if (!grid->ChooseItem(*row, col, *item)) out_ << "the grid kept its cell\n";
+    Settle();
+    return true;
+  }
+  if (cmd == "order") {
+    // A column of the scrolling part moved to a place there, as a person drags its header.
+    const int col = w.size() == at + 2 ? fieldColumn(w[at]) : -1;
+    const std::optional<int32_t> place = w.size() == at + 2 ? number(w[at + 1]) : std::nullopt;
+    if (col < 0 || !place || grid->SplitCount() < 2 || *place >= grid->ColumnCount()) {
+      Error("order: say order [GRID] FIELD PLACE (PLACE from 0 in the scrolling part)");
+      return true;
+    }
+    grid->Splits(1)->Columns()->Item(col)->SetOrder(*place);
+    Settle();
     return true;
   }
   if (cmd == "rows") {

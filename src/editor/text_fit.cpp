@@ -50,6 +50,7 @@ void CTextFit::Clear() {
   links_.clear();
   controls_.clear();
   classes_.clear();
+  classIDs_.clear();
   fonts_.clear();
   forms_.clear();
 }
@@ -70,14 +71,17 @@ void CTextFit::Refresh(const std::shared_ptr<db::Connection>& connection) {
 void CTextFit::Read(const std::shared_ptr<db::Connection>& connection) {
   ForEachRow(connection, "SELECT TextID, ControlID FROM TidxConnections ORDER BY TextID",
              [&](db::Recordset& rs) { links_[Whole(rs.Value("TextID"))].push_back(Whole(rs.Value("ControlID"))); });
-  ForEachRow(connection, "SELECT ID, ParentID, Name, FontInformation, ClientWidth, ClientHeight FROM TidxControls",
-             [&](db::Recordset& rs) {
-               controls_[Whole(rs.Value("ID"))] = {Whole(rs.Value("ParentID")), Text(rs.Value("Name")),
-                                                   Text(rs.Value("FontInformation")), Whole(rs.Value("ClientWidth")),
-                                                   Whole(rs.Value("ClientHeight"))};
-             });
+  ForEachRow(connection, "SELECT * FROM TidxControls", [&](db::Recordset& rs) {
+    // A project from before font classes by ID has no FontClassID: its controls name them.
+    const bool byID = rs.Fields().IndexOf("FontClassID") >= 0;
+    controls_[Whole(rs.Value("ID"))] = {Whole(rs.Value("ParentID")),       Text(rs.Value("Name")),
+                                        Text(rs.Value("FontInformation")), Whole(rs.Value("ClientWidth")),
+                                        Whole(rs.Value("ClientHeight")),   byID ? Whole(rs.Value("FontClassID")) : 0};
+  });
   ForEachRow(connection, "SELECT * FROM TidxFontClasses", [&](db::Recordset& rs) {
-    FontClass& fc = classes_[vb::FoldCase(Text(rs.Value("Name")))];
+    const std::string key = vb::FoldCase(Text(rs.Value("Name")));
+    FontClass& fc = classes_[key];
+    if (rs.Fields().IndexOf("ID") >= 0) classIDs_[Whole(rs.Value("ID"))] = key;
     for (const db::FieldPtr& field : rs.Fields()) {
       const std::string name = field->Name();
       if (name == "ID" || name == "Name") continue;
@@ -112,17 +116,23 @@ std::vector<std::pair<const CTextFit::Control*, std::shared_ptr<text::FontSpec>>
     auto control = controls_.find(controlID);
     if (control == controls_.end()) continue;
     const std::string& info = control->second.fontInformation;
+    // A font class's font for the column's language; a missing class, value or font leaves the font.
+    auto classFont = [&](const std::string& key) {
+      auto fc = classes_.find(key);
+      if (fc == classes_.end()) return;
+      auto id = fc->second.fonts.find(column);
+      if (id == fc->second.fonts.end()) return;
+      auto f = fonts_.find(id->second);
+      if (f != fonts_.end()) font = f->second;
+    };
     if (!info.empty() && info.front() == '@') {
-      auto fc = classes_.find(vb::FoldCase(info.substr(1)));
-      if (fc != classes_.end()) {
-        auto id = fc->second.fonts.find(column);
-        if (id != fc->second.fonts.end()) {
-          auto f = fonts_.find(id->second);
-          if (f != fonts_.end()) font = f->second;
-        }
-      }
+      classFont(vb::FoldCase(info.substr(1)));
     } else if (!info.empty()) {
       font = std::make_shared<text::FontSpec>(MTextLength::FontSpecOf(MFont::ReadFontString(info)));
+    } else if (control->second.fontClass != 0) {
+      // As the text-length check does: a control without font information uses its font class.
+      auto key = classIDs_.find(control->second.fontClass);
+      if (key != classIDs_.end()) classFont(key->second);
     }
     out.emplace_back(&control->second, font);
   }

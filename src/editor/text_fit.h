@@ -12,7 +12,8 @@
 //   class's name (without regard to case) is that class's font for the column's language (typeface
 //   FontName, size, character set, italic, strike-through, underline, weight); a missing class,
 //   value or font leaves the font of the link before; any other non-empty text is a font string;
-//   an empty one leaves the font of the link before. A link before which no font was found is not
+//   an empty one takes the font class of the control's FontClassID (as the text-length check
+//   does), and without one leaves the font of the link before. A link before which no font was found is not
 //   measured.
 // - The text is measured with each parameter field replaced by its sample and each "\n" as a line
 //   break, read from its stored form as the text-length check reads it; it misfits when its width
@@ -50,6 +51,7 @@ class CTextFit {
     std::string fontInformation;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
+    int32_t fontClass = 0;  // FontClassID, 0 for none
   };
   struct FontClass {
     std::unordered_map<std::string, int32_t> fonts;  // language column -> TidxFonts.ID
@@ -64,6 +66,7 @@ class CTextFit {
   std::unordered_map<int32_t, std::vector<int32_t>> links_;  // TextID -> ControlIDs, index order
   std::unordered_map<int32_t, Control> controls_;
   std::unordered_map<std::string, FontClass> classes_;  // by case-folded name
+  std::unordered_map<int32_t, std::string> classIDs_;   // ID -> case-folded name
   std::unordered_map<int32_t, std::shared_ptr<text::FontSpec>> fonts_;
   std::unordered_map<int32_t, std::string> forms_;
 };

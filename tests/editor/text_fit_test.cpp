@@ -64,7 +64,7 @@ TEST_F(TextFit, MeasuresAgainstTheClientSize) {
 
 TEST_F(TextFit, FontsComeFromTheClassOfTheColumnsLanguageOrTheLinkBefore) {
   int32_t font = project_.Font("Standard", {.fontName = "Arial"});
-  project_.FontClass("Buttons", {{1031, font}});  // no font for 1033 (0)
+  const int32_t buttons = project_.FontClass("Buttons", {{1031, font}});  // no font for 1033 (0)
   int32_t t = project_.Text(group_, "Start", {{1031, "Hello"}, {1033, "Hello"}});
   project_.Link(t, project_.Control(form_, "Narrow", {.width = 100, .height = 200, .fontInformation = "@buttons"}));
   auto cnn = Open();
@@ -82,6 +82,14 @@ TEST_F(TextFit, FontsComeFromTheClassOfTheColumnsLanguageOrTheLinkBefore) {
   EXPECT_TRUE(fit_.Misfit(u, "L1031", "Hello"));
   EXPECT_FALSE(fit_.Misfit(v, "L1031", "Hello"));
   EXPECT_FALSE(fit_.Misfit(12345, "L1031", "Hello"));  // no links
+
+  // A control without font information whose font class is given by its ID, as the text-length
+  // check reads it.
+  int32_t w = project_.Text(group_, "Resume", {{1031, "Hello"}});
+  project_.Link(w, project_.Control(form_, "ByID", {.width = 100, .height = 200, .fontClassID = buttons}));
+  fit_.Refresh(cnn);
+  EXPECT_TRUE(fit_.Misfit(w, "L1031", "Hello"));
+  EXPECT_FALSE(fit_.Misfit(w, "L1031", "H"));
 }
 
 TEST_F(TextFit, TheTipNamesEveryFormAndControl) {

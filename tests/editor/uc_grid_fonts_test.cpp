@@ -96,6 +96,18 @@ TEST_F(FontGrids, AFontAttributeIsWrittenAtOnce) {
   EXPECT_FALSE(grid.DataChanged());
 }
 
+TEST_F(FontGrids, ARefusedAttributeIsToldWhyAndPutBack) {
+  Show("IXFT");
+  ui::Grid& grid = *uc_->tdbF;
+  grid.EnterText(0, Col(grid, "Size"), "abc");
+  EXPECT_EQ(Stored("TidxFonts", "Size", standard_), "10");
+  std::vector<std::string> told = Prompts();
+  ASSERT_FALSE(told.empty());
+  EXPECT_NE(told[0].find("not a number"), std::string::npos) << told[0];
+  EXPECT_EQ(grid.Column(vb::Variant(Col(grid, "Size")))->CellText(grid.RowBookmark(0)), "10");
+  EXPECT_FALSE(grid.DataChanged());
+}
+
 TEST_F(FontGrids, DoubleClickEditsTheFontOnlyOnTheRecordSelector) {
   Show("IXFT");
   ui::Grid& grid = *uc_->tdbF;

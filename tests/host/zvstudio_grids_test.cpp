@@ -1,0 +1,105 @@
+// The editor's grids driven through the studio host as a person does: texts in German and
+// Russian, a font and a font class edited, the language columns reordered, all seen again after
+// reopening; a text that does not fit marked; texts dragged onto another group.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "platform/win/stored_text.h"
+#include "zvstudio_fixture.h"
+
+namespace {
+
+using zvstudio_test::Outcome;
+using zvstudio_test::Zvstudio;
+
+std::string Text(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string v = "(none)";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+      v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return v;
+}
+
+const char* const kOpenPlant = "dblclick IDX0\nexpand IDX0\nexpand IDXU1/0/0/0\nclick IDXU2/0/1/1\n";
+
+TEST_F(Zvstudio, GridEditsAndColumnOrderAreSeenAgainAfterReopening) {
+  ASSERT_EQ(Studio("new Demo.zvs --languages 1031,1033,1049 --demo").status, 0);
+  const std::string longText = "Die Kläranlage Nord ist eine sehr große Anlage mit vielen Becken und Pumpen";
+  Script("edit.txt", std::string(kOpenPlant) +
+                         "cell 0 L1031\nenter \"Kläranlage Süd\"\n"
+                         "cell 0 L1049\nenter \"Очистные сооружения Юг\"\n"
+                         "order L1049 0\n"
+                         "click IXFT\ncell 1 Size\nenter 16\n"
+                         "click IXFC\nchoose 0 L1033 Title\n"
+                         "click IDXU2/0/1/1\ntool mnuOptionShowTextLengthErrors\n"
+                         "cell 0 Description\nenter \"" +
+                         longText + "\"\ncell 0 L1031\nenter \"" + longText + "\"\ncell 0 Name\nwindows\nterminate\n");
+  Outcome r = Studio("open Demo.zvs --script edit.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // A text too long for its label is marked where a person looks at the grid.
+  EXPECT_NE(r.out.find(longText + " #"), std::string::npos) << r.out;
+  const auto file = dir_ / "Demo.zvs";
+  EXPECT_EQ(Text(file, "SELECT L1049 FROM TidxTexts WHERE Name = 'PlantTitle'"),
+            win::UnicodeToStored("Очистные сооружения Юг", 1049, win::NoCodePage::KeepText));
+  EXPECT_EQ(Text(file, "SELECT Size FROM TidxFonts WHERE Name = 'Title'"), "16");
+  EXPECT_EQ(
+      Text(file, "SELECT f.Name FROM TidxFontClasses c JOIN TidxFonts f ON f.ID = c.L1033 WHERE c.Name = 'Buttons'"),
+      "Title");
+
+  Script("look.txt", std::string(kOpenPlant) + "grid\nclick IXFC\ngrid\n");
+  Outcome again = Studio("open Demo.zvs --script look.txt");
+  EXPECT_EQ(again.err, "");
+  // The Russian column first, the texts as typed, the font class with its new font.
+  EXPECT_NE(again.out.find("|| Russisch (Russland)(1049) | Deutsch (Deutschland)(1031)"), std::string::npos)
+      << again.out;
+  EXPECT_NE(again.out.find("Очистные сооружения Юг"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find(longText), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("| Buttons  || Standard                    | Title"), std::string::npos) << again.out;
+}
+
+TEST_F(Zvstudio, CarelessGridInputIsToldAndChangesNothing) {
+  ASSERT_EQ(Studio("new Demo.zvs --languages 1031,1033,1049 --demo").status, 0);
+  const auto file = dir_ / "Demo.zvs";
+  const std::string before = Text(file, "SELECT Name || '|' || L1049 || '|' || ParentID FROM TidxTexts WHERE ID = 1");
+  Script("careless.txt", std::string(kOpenPlant) +
+                             "cell 0 Name\nenter \"Plant.Title\"\ngridkey Escape\ngridkey Escape\n"
+                             "cell 0 Name\nenter \"\"\n"
+                             "cell 0 L1049\nenter \"ポンプ\"\n"
+                             "rows 0\ndrag IXFT\n"
+                             "rows 0\ndrag IDXM8/0/1/1\n"
+                             "drag NOPE\n"
+                             "choose 0 L1031 Nonsense\n"
+                             "order Nope 1\n");
+  Outcome r = Studio("open Demo.zvs --script careless.txt");
+  EXPECT_EQ(r.status, 1) << r.err;  // a command refused on stderr
+  EXPECT_NE(r.out.find("'.'"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Namensfeld"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"ポンプ\" cannot be stored"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("not taken by IXFT"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("nur in eine Benutzertextgruppe"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("drag: there is no node 'NOPE'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("choose: the list of L1031 has no item 'Nonsense'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("order: say order"), std::string::npos) << r.err;
+  EXPECT_EQ(Text(file, "SELECT Name || '|' || L1049 || '|' || ParentID FROM TidxTexts WHERE ID = 1"), before);
+}
+
+TEST_F(Zvstudio, TextsDraggedOntoAGroupMoveThere) {
+  ASSERT_EQ(Studio("new Demo.zvs --languages 1031,1033 --demo").status, 0);
+  Script("drag.txt", std::string(kOpenPlant) + "rows 0\ndrag IDXU1/0/0/0\ngrid\n");
+  Outcome r = Studio("open Demo.zvs --script drag.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("dropped on IDXU1/0/0/0"), std::string::npos) << r.out;
+  EXPECT_EQ(Text(dir_ / "Demo.zvs", "SELECT ParentID FROM TidxTexts WHERE Name = 'PlantTitle'"), "1");
+}
+
+}  // namespace
