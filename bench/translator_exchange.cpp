@@ -5,6 +5,7 @@
 // the texts at most 2.2 times as long (the ratios are printed at the end).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -86,14 +87,35 @@ double WallNow() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// CPU seconds of this process and of the programs it ran: less at the mercy of what else the
+// machine runs than the wall clock (which also counts the waits for the disk).
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec * 1e-6; };
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9 + seconds(children.ru_utime) +
+         seconds(children.ru_stime);
+}
+
+struct Times {
+  double wall = 1e30;
+  double cpu = 1e30;
+};
+struct Clock {
+  double wall = WallNow(), cpu = CpuNow();
+};
+
 // The best of the iterations (the machine may be busy with other work).
-std::map<std::string, std::map<int, double>>& Seconds() {
-  static std::map<std::string, std::map<int, double>> s;
+std::map<std::string, std::map<int, Times>>& Seconds() {
+  static std::map<std::string, std::map<int, Times>> s;
   return s;
 }
-void Record(const std::string& what, int size, double start) {
-  double& t = Seconds()[what].try_emplace(size, 1e30).first->second;
-  t = std::min(t, WallNow() - start);
+void Record(const std::string& what, int size, const Clock& start) {
+  Times& t = Seconds()[what][size];
+  t.wall = std::min(t.wall, WallNow() - start.wall);
+  t.cpu = std::min(t.cpu, CpuNow() - start.cpu);
 }
 
 void Exec(const std::string& path, const std::string& sql) {
@@ -153,10 +175,10 @@ void BM_Export(benchmark::State& state) {
       const std::string copy = pr.file + ".copy";
       Remove(copy);
       state.ResumeTiming();
-      double start = WallNow();
+      Clock start;
       if (!Export(pr, *editors[size])) Fail("the export");
       Record("export", size, start);
-      start = WallNow();
+      start = Clock();
       SqliteCopy(pr, copy);
       Record("sqlite3 copy", size, start);
       Remove(copy);
@@ -212,10 +234,10 @@ void BM_Reimport(benchmark::State& state) {
       const std::string copy = pr.p->Path() + ".copy";
       fs::copy_file(pr.p->Path(), copy, fs::copy_options::overwrite_existing);
       state.ResumeTiming();
-      double start = WallNow();
+      Clock start;
       if (!Reimport(pr, *editors[size])) Fail("the re-import");
       Record("re-import", size, start);
-      start = WallNow();
+      start = Clock();
       SqliteUpdate(pr, copy);
       Record("sqlite UPDATE FROM", size, start);
       Remove(copy);
@@ -225,8 +247,8 @@ void BM_Reimport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Reimport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Reimport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -236,10 +258,14 @@ int main(int argc, char** argv) {
   for (const auto& [what, bare] : {std::pair<std::string, std::string>{"export", "sqlite3 copy"},
                                    std::pair<std::string, std::string>{"re-import", "sqlite UPDATE FROM"}}) {
     if (!s.count(what) || !s.count(bare) || s[what].size() < 2) continue;
-    std::printf("%s: %d texts %.3f s, %s %.3f s, ratio %.2f (target at most 3)\n", what.c_str(), small, s[what][small],
-                bare.c_str(), s[bare][small], s[what][small] / s[bare][small]);
-    std::printf("%s: %d texts %.3f s, %d texts %.3f s, ratio %.2f (target at most 2.2)\n", what.c_str(), small,
-                s[what][small], large, s[what][large], s[what][large] / s[what][small]);
+    const Times &ours = s[what][small], &theirs = s[bare][small], &twice = s[what][large];
+    std::printf(
+        "%s: %d texts %.3f s wall (%.3f s CPU), %s %.3f s wall (%.3f s CPU), ratio %.2f wall, %.2f CPU "
+        "(target at most 3)\n",
+        what.c_str(), small, ours.wall, ours.cpu, bare.c_str(), theirs.wall, theirs.cpu, ours.wall / theirs.wall,
+        ours.cpu / theirs.cpu);
+    std::printf("%s: %d texts %.3f s wall, %d texts %.3f s wall, ratio %.2f wall, %.2f CPU (target at most 2.2)\n",
+                what.c_str(), small, ours.wall, large, twice.wall, twice.wall / ours.wall, twice.cpu / ours.cpu);
   }
   benchmark::Shutdown();
   return 0;

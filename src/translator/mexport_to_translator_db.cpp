@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -144,6 +145,11 @@ void StoredToUnicodeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
   const std::string_view stored(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
                                 static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+  // ASCII is the same in every ANSI code page.
+  if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    sqlite3_result_value(ctx, argv[0]);
+    return;
+  }
   const auto lcid = static_cast<win::LCID>(sqlite3_value_int64(argv[1]));
   std::string unreadable;
   std::string text = win::StoredToUnicode(stored, lcid, win::NoCodePage::UseSystem, &unreadable);
@@ -213,6 +219,10 @@ void FillTranslatorFile(const std::string& projectPath, const std::string& work,
   StoreEntries(work, plan);
   if (plan.unicode) {
     auto file = translator_sql::OpenFile(work);
+    // The work file is no one else's until it is moved into place, and it is made durable then:
+    // its rewrite needs neither a journal on disk nor a flush of its own.
+    file->Execute("PRAGMA journal_mode = MEMORY");
+    file->Execute("PRAGMA synchronous = OFF");
     ConvertTexts(*file);
     file->Close();
   }
@@ -231,16 +241,25 @@ void MarkProject(const std::string& projectPath, const ExportPlan& plan, CInstan
   {
     translator_project::Change tx(project);
     translator_project::EnsureFlagColumns(Editinst, connection.Ptr(), projectPath);
+    // One pass over the flag rows for all targets, then one insert of the rows texts lack.
+    std::string set, where, columns, values;
     for (const auto& key : targets) {
-      const std::string col = db::QuoteIdent(key);
-      Run(project,
-          "INSERT INTO TidxTextFlags (TextID) SELECT ID FROM TidxTexts WHERE NOT EXISTS "
-          "(SELECT 1 FROM TidxTextFlags WHERE TidxTextFlags.TextID = TidxTexts.ID)");
-      Run(project,
-          "UPDATE TidxTextFlags SET " + col + " = (coalesce(" + col + ", 0) | ?1) WHERE (coalesce(" + col +
-              ", 0) & ?2) = 0 AND TextID IN (SELECT ID FROM TidxTexts)",
-          {vb::Variant(CIdxTextFlags::E), vb::Variant(CIdxTextFlags::DC | CIdxTextFlags::ENE)});
+      const std::string col = db::QuoteIdent(key), value = "coalesce(" + col + ", 0)";
+      set += (set.empty() ? "" : ", ") + col + " = CASE WHEN (" + value + " & ?2) = 0 THEN " + value + " | ?1 ELSE " +
+             col + " END";
+      where += (where.empty() ? "" : " OR ") + std::string("(") + value + " & (?1 | ?2)) = 0";
+      columns += ", " + col;
+      values += ", ?1";
     }
+    const std::initializer_list<vb::Variant> bits = {vb::Variant(CIdxTextFlags::E),
+                                                     vb::Variant(CIdxTextFlags::DC | CIdxTextFlags::ENE)};
+    Run(project, "UPDATE TidxTextFlags SET " + set + " WHERE (" + where + ") AND TextID IN (SELECT ID FROM TidxTexts)",
+        bits);
+    Run(project,
+        "INSERT INTO TidxTextFlags (TextID" + columns + ") SELECT ID" + values +
+            " FROM TidxTexts WHERE NOT EXISTS (SELECT 1 FROM TidxTextFlags WHERE TidxTextFlags.TextID = "
+            "TidxTexts.ID)",
+        {vb::Variant(CIdxTextFlags::E)});
     staged.Commit();
     tx.Commit();
   }

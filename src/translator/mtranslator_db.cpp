@@ -1,5 +1,6 @@
 #include "translator/mtranslator_db.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -110,6 +111,13 @@ StagedTranslatorDB::~StagedTranslatorDB() {
 }
 
 void StagedTranslatorDB::Commit() {
+  // The whole content on disk before the file takes the target's place.
+  int content = ::open(work_.c_str(), O_RDONLY);
+  if (content < 0 || ::fsync(content) != 0) {
+    if (content >= 0) ::close(content);
+    vb::Raise(win::file_err::PathFileAccess, "Die Datei " + target_ + " kann nicht geschrieben werden.");
+  }
+  ::close(content);
   std::error_code ec;
   if (fs::exists(native_, ec)) {
     std::string backup = native_ + ".old-XXXXXX";
