@@ -1,11 +1,15 @@
 // The copy commands: a group tree, texts, fonts and font classes as definition text.
+#include <sqlite3.h>
+
 #include "commands/cim_export.h"
 #include "commands/cim_export_internal.h"
+#include "commands/field_values.h"
 #include "commands/value_text.h"
 #include "editor/msurfing_tree.h"
 #include "frame/cinstance.h"
 #include "model/schema.h"
 #include "platform/db/column_props.h"
+#include "platform/db/statement.h"
 #include "platform/ui/grid.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
@@ -113,7 +117,9 @@ std::string CImExport::CopyGroup(int32_t groupID, bool NonHirarchical) {
   Set("@DBFieldsTexts", vb::Variant(textFields));
   Set("@GroupID", groupID);
   const bool subGroups = !NonHirarchical;
-  Run({
+  // The texts are many: the script reads only their fields' descriptors, and the rows are written
+  // as the query reads them (no table of values in between).
+  const bool fine = Run({
       "SetErrorText | 0 | Index text group @GroupID not found",
       "SQL | 1 | SELECT * FROM TidxGroups WHERE ID = @GroupID ",
       "Read | 1 | ParentID | @SelGroupParentID ",
@@ -128,18 +134,49 @@ std::string CImExport::CopyGroup(int32_t groupID, bool NonHirarchical) {
       "SQL | 3 | " + GroupCopyQuery(subGroups),
       "GetExtFieldInfo | 3 | @DBFieldsGroups",
       "GetRows | 3 |  | @DataGroups",
-      "SQL | 4 | " + TextCopyQuery(subGroups),
+      "SQL | 4 | " + TextCopyQuery(subGroups) + " LIMIT 0",
       "GetExtFieldInfo | 4 | @DBFieldsTexts",
-      "GetRows | 4 |  | @DataTexts",
   });
   RaiseStatus("Get selected Index text groups", 1, 1);
-  std::vector<vb::Variant> parts = {
-      vb::Variant(kTagGroups),
-      vb::Variant(Body(*cGl, Get("@DataGroups"), *groupFields, Excluded({"TidxGroups.ID", "TidxGroups.ParentID"}))),
-      vb::Variant(kTagTexts),
-      vb::Variant(Body(*cGl, Get("@DataTexts"), *textFields, Excluded({"TidxTexts.ID", "TidxTexts.ParentID"}))),
-  };
-  return cGl->PasteTogetherArrayOfStrings(vb::SafeArray::FromList(std::move(parts)));
+  std::string out = std::string(kTagGroups) + "\r\n";
+  out += Body(*cGl, Get("@DataGroups"), *groupFields, Excluded({"TidxGroups.ID", "TidxGroups.ParentID"}));
+  out += "\r\n";
+  out += kTagTexts;
+  out += "\r\n";
+  if (fine) {
+    db::Statement texts(DBProc->cnn->Handle(), TextCopyQuery(subGroups));
+    auto bind = [&](const char* name, const vb::Variant& value) {
+      const int index = sqlite3_bind_parameter_index(texts.Handle(), name);
+      if (index > 0) texts.Bind(index, value);
+    };
+    bind("@GroupID", vb::Variant(groupID));
+    bind("@SelGroupParentID", vb::ValueOf(Get("@SelGroupParentID")));
+    bind("@FirstName", vb::ValueOf(Get("@FirstName")));
+    // The language columns of the texts table are read as the interpreter's rows give them (from
+    // their stored form).
+    const int columns = texts.ColumnCount();
+    std::vector<std::string> language(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      const char* table = sqlite3_column_table_name(texts.Handle(), c);
+      const char* origin = sqlite3_column_origin_name(texts.Handle(), c);
+      if (table && origin && std::string_view(table) == "TidxTexts" && origin[0] == 'L')
+        language[static_cast<size_t>(c)] = origin;
+    }
+    cGl->AppendRows(out, *textFields, Excluded({"TidxTexts.ID", "TidxTexts.ParentID"}),
+                    [&](std::vector<vb::Variant>& row) {
+                      if (!texts.Step()) return false;
+                      for (int c = 0; c < columns && c < static_cast<int>(row.size()); ++c) {
+                        const std::string& column = language[static_cast<size_t>(c)];
+                        if (!column.empty() && !texts.IsNull(c))
+                          row[c] = vb::Variant(FieldValues::ConvertAnsi2Unicode(texts.Text(c), column));
+                        else
+                          row[c] = texts.Value(c);
+                      }
+                      return true;
+                    });
+  }
+  out += "\r\n";
+  return out;
 }
 
 std::string CImExport::CopyAllFonts() {

@@ -269,65 +269,86 @@ std::string CGlobalImExport::ArrayToString(const vb::Variant& arr, const vb::Var
   return ArrayToString(arr, *fields, ExcludedFieldNames, ExclamateHeader);
 }
 
+namespace {
+
+// The header and the record lines of one section, for the descriptors and the names left out.
+class LineWriter {
+ public:
+  LineWriter(const CDBFields& DBFields, const vb::Variant& ExcludedFieldNames, int32_t fieldCount) {
+    std::unordered_set<std::string> excluded;
+    if (ExcludedFieldNames.IsArray() && !ExcludedFieldNames.IsByteArray()) {
+      for (const vb::Variant& e : ExcludedFieldNames.AsArray().Data()) excluded.insert(ValueText::Lower(FieldName(e)));
+    } else if (ExcludedFieldNames.IsString()) {
+      excluded.insert(ValueText::Lower(ExcludedFieldNames.AsString()));
+    }
+    if (fieldCount > DBFields.Count()) vb::Raise(vb::err::SubscriptOutOfRange);
+    skip_.resize(static_cast<size_t>(fieldCount));
+    types_.resize(static_cast<size_t>(fieldCount));
+    bool firstName = true;
+    for (int32_t i = 0; i < DBFields.Count(); ++i) {
+      const CDBField& f = *DBFields.Item(i + 1);
+      bool out = excluded.contains(ValueText::Lower(f.Name));
+      if (!out) {
+        if (!firstName) header_ += '\t';
+        firstName = false;
+        header_ += f.Name;
+      }
+      if (i < fieldCount) {
+        skip_[static_cast<size_t>(i)] = out;
+        types_[static_cast<size_t>(i)] = f.DataType;
+      }
+    }
+  }
+  const std::string& Header() const { return header_; }
+  // One record line; value(i) is field i.
+  template <class Value>
+  void Append(std::string& out, Value&& value) const {
+    const size_t lineStart = out.size();
+    bool allEmpty = true;
+    bool first = true;
+    for (size_t i = 0; i < skip_.size(); ++i) {
+      if (skip_[i]) continue;
+      const vb::Variant& v = value(static_cast<int32_t>(i));
+      if (!first) out += '\t';
+      first = false;
+      const size_t before = out.size();
+      if (v.IsString() && types_[i] == AdoType::VarWChar && !NeedsQuotes(v.AsString()))
+        out += v.AsString();
+      else
+        out += CGlobalImExport::FormatValue(v, types_[i]);
+      if (out.size() != before) allEmpty = false;
+    }
+    if (allEmpty) out.insert(lineStart, "\"\"");
+    out += kCrLf;
+  }
+
+ private:
+  std::vector<bool> skip_;
+  std::vector<int32_t> types_;
+  std::string header_;
+};
+
+}  // namespace
+
 std::string CGlobalImExport::ArrayToString(const vb::Variant& arr, const CDBFields& DBFields,
                                            const vb::Variant& ExcludedFieldNames, bool ExclamateHeader) {
-  std::unordered_set<std::string> excluded;
-  if (ExcludedFieldNames.IsArray() && !ExcludedFieldNames.IsByteArray()) {
-    for (const vb::Variant& e : ExcludedFieldNames.AsArray().Data()) excluded.insert(ValueText::Lower(FieldName(e)));
-  } else if (ExcludedFieldNames.IsString()) {
-    excluded.insert(ValueText::Lower(ExcludedFieldNames.AsString()));
-  }
   if (!arr.IsArray() || arr.IsByteArray()) return "";
   const vb::SafeArray& a = arr.AsArray();
   if (a.Dimensions() != 1 && a.Dimensions() != 2) return "";
   const int32_t fieldCount = a.Bounds()[0].count;
   const int32_t recordCount = a.Dimensions() == 2 ? a.Bounds()[1].count : 1;
-  if (fieldCount > DBFields.Count()) vb::Raise(vb::err::SubscriptOutOfRange);
-
-  std::vector<bool> skip(static_cast<size_t>(fieldCount));
-  std::vector<int32_t> types(static_cast<size_t>(fieldCount));
-  std::string header;
-  bool firstName = true;
-  for (int32_t i = 0; i < DBFields.Count(); ++i) {
-    const CDBField& f = *DBFields.Item(i + 1);
-    bool out = excluded.contains(ValueText::Lower(f.Name));
-    if (!out) {
-      if (!firstName) header += '\t';
-      firstName = false;
-      header += f.Name;
-    }
-    if (i < fieldCount) {
-      skip[static_cast<size_t>(i)] = out;
-      types[static_cast<size_t>(i)] = f.DataType;
-    }
-  }
+  const LineWriter writer(DBFields, ExcludedFieldNames, fieldCount);
 
   std::string out;
-  out.reserve(header.size() + static_cast<size_t>(recordCount) * (static_cast<size_t>(fieldCount) * 12 + 2));
+  out.reserve(writer.Header().size() + static_cast<size_t>(recordCount) * (static_cast<size_t>(fieldCount) * 12 + 2));
   if (!ExclamateHeader) {
-    out += header;
+    out += writer.Header();
     out += kCrLf;
   }
   const std::string statusText = MResources::LoadResStringG(203);
   const std::vector<vb::Variant>& data = a.Data();
   for (int32_t j = 0; j < recordCount; ++j) {
-    const size_t lineStart = out.size();
-    bool allEmpty = true;
-    bool first = true;
-    for (int32_t i = 0; i < fieldCount; ++i) {
-      if (skip[static_cast<size_t>(i)]) continue;
-      const vb::Variant& value = data[static_cast<size_t>(j) * fieldCount + i];
-      if (!first) out += '\t';
-      first = false;
-      const size_t before = out.size();
-      if (value.IsString() && types[static_cast<size_t>(i)] == AdoType::VarWChar && !NeedsQuotes(value.AsString()))
-        out += value.AsString();
-      else
-        out += FormatValue(value, types[static_cast<size_t>(i)]);
-      if (out.size() != before) allEmpty = false;
-    }
-    if (allEmpty) out.insert(lineStart, "\"\"");
-    out += kCrLf;
+    writer.Append(out, [&](int32_t i) -> const vb::Variant& { return data[static_cast<size_t>(j) * fieldCount + i]; });
     RaiseStatus(statusText, j, recordCount);
   }
   // The joining of the lines reports as PasteTogetherArrayOfStrings does.
@@ -337,6 +358,31 @@ std::string CGlobalImExport::ArrayToString(const vb::Variant& arr, const CDBFiel
   }
   RemoveNul(out);
   return out;
+}
+
+int64_t CGlobalImExport::AppendRows(std::string& out, const CDBFields& DBFields, const vb::Variant& ExcludedFieldNames,
+                                    const std::function<bool(std::vector<vb::Variant>&)>& next) {
+  const LineWriter writer(DBFields, ExcludedFieldNames, DBFields.Count());
+  const size_t start = out.size();
+  std::vector<vb::Variant> row(static_cast<size_t>(DBFields.Count()));
+  const std::string statusText = MResources::LoadResStringG(203);
+  int64_t records = 0;
+  while (next(row)) {
+    if (records == 0) {  // as a table of rows: no header without a record
+      out += writer.Header();
+      out += kCrLf;
+    }
+    writer.Append(out, [&](int32_t i) -> const vb::Variant& { return row[static_cast<size_t>(i)]; });
+    if (++records % 1000 == 0) RaiseStatus(statusText, 0, 1);
+  }
+  RaiseStatus(statusText, 1, 1);
+  if (out.find('\0', start) != std::string::npos) {
+    std::string tail = out.substr(start);
+    RemoveNul(tail);
+    out.resize(start);
+    out += tail;
+  }
+  return records;
 }
 
 std::string CGlobalImExport::PasteTogetherArrayOfStrings(const vb::Variant& StringArray, int32_t StartLine,

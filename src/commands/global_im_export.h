@@ -45,6 +45,12 @@ class CGlobalImExport {
   // DBFields given as a Variant holding the collection object (13 for anything else).
   std::string ArrayToString(const vb::Variant& arr, const vb::Variant& DBFields, const vb::Variant& ExcludedFieldNames,
                             bool ExclamateHeader = false);
+  // The writer's lines for rows read one at a time (a query as it runs), appended to out: the
+  // header of the descriptors' names (none without a record), then one line per call of `next`,
+  // which fills the row's values in descriptor order and answers false at the end. The number of
+  // records.
+  int64_t AppendRows(std::string& out, const CDBFields& DBFields, const vb::Variant& ExcludedFieldNames,
+                     const std::function<bool(std::vector<vb::Variant>&)>& next);
   std::string PasteTogetherArrayOfStrings(const vb::Variant& StringArray, int32_t StartLine = 0,
                                           bool SuppressDoubleCrLF = false);
   // Both arguments by reference: sCSV loses its NUL characters.
