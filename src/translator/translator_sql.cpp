@@ -9,21 +9,6 @@ namespace {
 
 sqlite3_stmt* Stmt(void* p) { return static_cast<sqlite3_stmt*>(p); }
 
-int64_t Step(db::Connection& cnn, sqlite3_stmt* st, const std::function<void(const Row&)>& row) {
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-    if (row) row(Row(st));
-  if (rc != SQLITE_DONE) db::RaiseSqlite(cnn.Handle(), rc);
-  return sqlite3_changes64(cnn.Handle());
-}
-
-void BindAll(sqlite3_stmt* st, std::span<const vb::Variant> params) {
-  if (sqlite3_bind_parameter_count(st) != static_cast<int>(params.size()))
-    vb::Raise(db::ado_err::InvalidArgument, "The statement takes " + std::to_string(sqlite3_bind_parameter_count(st)) +
-                                                " values, not " + std::to_string(params.size()) + ".");
-  for (size_t i = 0; i < params.size(); ++i) db::BindVariant(st, static_cast<int>(i + 1), params[i]);
-}
-
 }  // namespace
 
 std::string ConnectionStringForFile(const std::string& path, bool readOnly) {
@@ -66,8 +51,10 @@ int64_t Row::Int(int column) const { return sqlite3_column_int64(Stmt(stmt_), co
 int64_t Run(db::Connection& cnn, const std::string& sql, std::span<const vb::Variant> params,
             const std::function<void(const Row&)>& row) {
   db::StatementLease st = cnn.Prepare(sql);
-  BindAll(st, params);
-  return Step(cnn, st, row);
+  st->BindAll(params);
+  while (st->Step())
+    if (row) row(Row(st.get()));
+  return sqlite3_changes64(cnn.Handle());
 }
 
 int64_t Run(db::Connection& cnn, const std::string& sql, std::initializer_list<vb::Variant> params,

@@ -534,13 +534,8 @@ SnapshotSource::SnapshotSource(ConnectionPtr connection, const std::string& sql,
     }
   }
   if (!stmt) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-      std::string msg = sqlite3_errmsg(db);
-      int code = sqlite3_extended_errcode(db);
-      sqlite3_finalize(stmt);
-      if (msg.rfind("no such table", 0) == 0) throw DbError(hr::NoTable, msg, {}, code);
-      throw DbError(hr::ErrorsInCommand, msg, {}, code);
-    }
+    if (int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr); rc != SQLITE_OK)
+      RaiseSqlite(db, rc, {}, SqlPhase::Prepare);
     if (!stmt) RaiseAdo(ado_err::InvalidArgument, "The command text is empty.");
   }
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/db/statement.h"
 #include "platform/studio/config_table.h"
 #include "platform/win/registry.h"
 #include "platform/win/system.h"
@@ -17,10 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSource = "ZVStudio.ConfigAccess";
 
-[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  vb::Raise(kConfigAccessError, what + ": " + (db ? sqlite3_errmsg(db) : "no database"), kSource);
-}
-
 bool IsDatabaseFile(const std::string& file) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return false;
@@ -30,95 +27,26 @@ bool IsDatabaseFile(const std::string& file) {
   return in.gcount() == 16 && std::string(header, 16) == std::string("SQLite format 3\0", 16);
 }
 
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail(db, "prepare");
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  sqlite3_stmt* get() const { return stmt_; }
-  void Text(int i, const std::string& s) {
-    sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-  }
-  bool Step() {
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) Fail(db_, "step");
-    return false;
-  }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-// Binds a value and gives its type code; values that cannot be kept raise 13.
-int32_t BindValue(Statement& st, int i, const vb::Variant& v) {
-  sqlite3_stmt* s = st.get();
+// Binds a value and gives its type code; values that cannot be kept raise 13. The store keeps
+// each value with its type code so that it reads back as the type it was written with: a Currency
+// as its exact scaled integer and a Boolean as 1 (the type code restores True), unlike the project
+// tables' encoding (db::BindVariant), which follows the Jet columns; files written so are read
+// back unchanged. Every other type is bound the one way.
+int32_t BindValue(db::Statement& st, int i, const vb::Variant& v) {
   switch (v.Type()) {
-    case vb::VarType::Empty:
-    case vb::VarType::Null:
-      sqlite3_bind_null(s, i);
-      break;
-    case vb::VarType::Integer:
-      sqlite3_bind_int(s, i, v.AsInteger());
-      break;
-    case vb::VarType::Long:
-      sqlite3_bind_int(s, i, v.AsLong());
-      break;
-    case vb::VarType::Byte:
-      sqlite3_bind_int(s, i, v.AsByte());
-      break;
     case vb::VarType::Boolean:
-      sqlite3_bind_int(s, i, v.AsBoolean() ? 1 : 0);
-      break;
-    case vb::VarType::Single:
-      sqlite3_bind_double(s, i, v.AsSingle());
-      break;
-    case vb::VarType::Double:
-      sqlite3_bind_double(s, i, v.AsDouble());
+      st.BindInt(i, v.AsBoolean() ? 1 : 0);
       break;
     case vb::VarType::Currency:
-      sqlite3_bind_int64(s, i, v.AsCurrency().scaled);
+      st.BindInt(i, v.AsCurrency().scaled);
       break;
-    case vb::VarType::Date:
-      sqlite3_bind_double(s, i, v.AsDate().serial);
-      break;
-    case vb::VarType::String:
-      st.Text(i, v.AsString());
-      break;
-    default:
-      if (v.IsByteArray()) {
-        const vb::ByteArray& b = v.AsBytes();
-        sqlite3_bind_blob(s, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-        break;
-      }
+    case vb::VarType::Object:
       vb::Raise(vb::err::TypeMismatch, {}, kSource);
+    default:
+      if (v.IsArray() && !v.IsByteArray()) vb::Raise(vb::err::TypeMismatch, {}, kSource);
+      st.Bind(i, v);
   }
   return v.VarTypeCode();
-}
-
-vb::Variant ColumnAsStored(sqlite3_stmt* s, int i) {
-  switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER: {
-      sqlite3_int64 n = sqlite3_column_int64(s, i);
-      if (n >= INT32_MIN && n <= INT32_MAX) return vb::Variant(static_cast<int32_t>(n));
-      return vb::Variant(static_cast<double>(n));
-    }
-    case SQLITE_FLOAT:
-      return vb::Variant(sqlite3_column_double(s, i));
-    case SQLITE_TEXT:
-      return vb::Variant(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                     static_cast<size_t>(sqlite3_column_bytes(s, i))));
-    case SQLITE_BLOB: {
-      auto p = static_cast<const uint8_t*>(sqlite3_column_blob(s, i));
-      return vb::Variant(vb::ByteArray(p, p + sqlite3_column_bytes(s, i)));
-    }
-    default:
-      return vb::Variant(vb::Null);
-  }
 }
 
 // The value of column i with the type code of column typeColumn.
@@ -160,7 +88,7 @@ vb::Variant ReadValue(sqlite3_stmt* s, int i, int typeColumn) {
     default:
       break;
   }
-  return ColumnAsStored(s, i);
+  return db::ColumnVariant(s, i);
 }
 
 int32_t HandleArg(const vb::Variant& v) {
@@ -277,8 +205,8 @@ std::string ConfigAccess::FileOf(int32_t handle) const {
 }
 
 bool ConfigAccess::HasTable(Handle& h) {
-  Statement st(h.db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-  st.Text(1, kConfigTableName);
+  db::Statement st(h.db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  st.BindText(1, kConfigTableName);
   return st.Step();
 }
 
@@ -286,50 +214,49 @@ vb::Variant ConfigAccess::ReadEntry(int32_t handle, const std::string& section, 
                                     const vb::Variant& defaultValue) {
   Handle* h = Find(handle);
   if (h == nullptr || !HasTable(*h)) return defaultValue;
-  Statement st(h->db, "SELECT \"Value\", \"ValueType\" FROM \"ZVConfigEntries\" WHERE \"Section\" = ? AND \"Key\" = ?");
-  st.Text(1, section);
-  st.Text(2, key);
+  db::Statement st(h->db,
+                   "SELECT \"Value\", \"ValueType\" FROM \"ZVConfigEntries\" WHERE \"Section\" = ? AND \"Key\" = ?");
+  st.BindText(1, section);
+  st.BindText(2, key);
   if (!st.Step()) return defaultValue;
-  return ReadValue(st.get(), 0, 1);
+  return ReadValue(st.Handle(), 0, 1);
 }
 
 void ConfigAccess::StoreEntry(int32_t handle, const std::string& section, const std::string& key,
                               const vb::Variant& value) {
   Handle& h = Require(handle);
-  if (!HasTable(h) && sqlite3_exec(h.db, kConfigTableDdl, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    Fail(h.db, "StoreEntry");
-  }
-  Statement st(h.db,
-               "INSERT INTO \"ZVConfigEntries\" (\"Section\", \"Key\", \"Value\", \"ValueType\") VALUES (?, ?, ?, ?) "
-               "ON CONFLICT (\"Section\", \"Key\") DO UPDATE SET \"Value\" = excluded.\"Value\", "
-               "\"ValueType\" = excluded.\"ValueType\"");
-  st.Text(1, section);
-  st.Text(2, key);
-  int32_t type = BindValue(st, 3, value);
-  sqlite3_bind_int(st.get(), 4, type);
-  st.Step();
+  if (!HasTable(h)) db::ExecSql(h.db, kConfigTableDdl);
+  db::Statement st(
+      h.db,
+      "INSERT INTO \"ZVConfigEntries\" (\"Section\", \"Key\", \"Value\", \"ValueType\") VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (\"Section\", \"Key\") DO UPDATE SET \"Value\" = excluded.\"Value\", "
+      "\"ValueType\" = excluded.\"ValueType\"");
+  st.BindText(1, section);
+  st.BindText(2, key);
+  st.BindInt(4, BindValue(st, 3, value));
+  st.Run();
 }
 
 void ConfigAccess::DeleteEntry(int32_t handle, const std::string& section, const std::string& key) {
   Handle& h = Require(handle);
   if (!HasTable(h)) return;
-  Statement st(h.db, "DELETE FROM \"ZVConfigEntries\" WHERE \"Section\" = ? AND \"Key\" = ?");
-  st.Text(1, section);
-  st.Text(2, key);
-  st.Step();
+  db::Statement st(h.db, "DELETE FROM \"ZVConfigEntries\" WHERE \"Section\" = ? AND \"Key\" = ?");
+  st.BindText(1, section);
+  st.BindText(2, key);
+  st.Run();
 }
 
 vb::Variant ConfigAccess::EnumEntries(int32_t handle, const std::string& section) {
   Handle* h = Find(handle);
   if (h == nullptr || !HasTable(*h)) return {};
-  Statement st(
+  db::Statement st(
       h->db,
       "SELECT \"Key\", \"Value\", \"ValueType\" FROM \"ZVConfigEntries\" WHERE \"Section\" = ? ORDER BY \"Seq\"");
-  st.Text(1, section);
+  st.BindText(1, section);
   std::vector<vb::Variant> keys, values;
   while (st.Step()) {
-    keys.push_back(ColumnAsStored(st.get(), 0));
-    values.push_back(ReadValue(st.get(), 1, 2));
+    keys.push_back(st.Value(0));
+    values.push_back(ReadValue(st.Handle(), 1, 2));
   }
   if (keys.empty()) return {};
   return vb::Variant(vb::SafeArray::FromList({vb::Variant(vb::SafeArray::FromList(std::move(keys))),
