@@ -34,6 +34,13 @@ void Reopen(const db::RecordsetPtr& rs) {
   rs->Open();
 }
 
+// After a change was undone: the recordset and its grid show what the database holds.
+void RereadGrid(const db::RecordsetPtr& rs, ui::Grid& grid) {
+  if (rs->State() != db::adStateClosed && rs->EditMode() != db::adEditNone) rs->CancelUpdate();
+  Reopen(rs);
+  grid.ReBind();
+}
+
 void FocusGrid(ui::Grid& grid) {
   if (grid.IsShown() && grid.IsUsable()) grid.SetFocus();
 }
@@ -168,13 +175,16 @@ void UC::NewFont() {
   std::vector<vb::Variant> values = {vb::Variant(names.GetIndexedTemplateName("@New@", true))};
   for (vb::Variant& v : FontValues(f)) values.push_back(std::move(v));
   std::string name;
-  editor::Changed(*inst.ADO->Connection(), [&] {
-    rs->AddNew(fields, values);
-    const int32_t id = vb::CLng(rs->Fields("ID")->Value());
-    name = FreeName(names, "Font", id);
-    rs->Fields("Name")->SetValue(vb::Variant(name));
-    rs->Update();
-  });
+  editor::Changed(
+      *inst.ADO->Connection(),
+      [&] {
+        rs->AddNew(fields, values);
+        const int32_t id = vb::CLng(rs->Fields("ID")->Value());
+        name = FreeName(names, "Font", id);
+        rs->Fields("Name")->SetValue(vb::Variant(name));
+        rs->Update();
+      },
+      [&] { RereadGrid(rs, *tdbF); });
   names.AddName(name);
   tdbF->ReBind();
   MSurfingGrid::FillFontValueItems(inst);
@@ -220,13 +230,16 @@ void UC::NewFontClass() {
         values.emplace_back(int32_t{0});
       }
   std::string name;
-  editor::Changed(*inst.ADO->Connection(), [&] {
-    rs->AddNew(fields, values);
-    const int32_t id = vb::CLng(rs->Fields("ID")->Value());
-    name = FreeName(names, "Fontklasse", id);
-    rs->Fields("Name")->SetValue(vb::Variant(name));
-    rs->Update();
-  });
+  editor::Changed(
+      *inst.ADO->Connection(),
+      [&] {
+        rs->AddNew(fields, values);
+        const int32_t id = vb::CLng(rs->Fields("ID")->Value());
+        name = FreeName(names, "Fontklasse", id);
+        rs->Fields("Name")->SetValue(vb::Variant(name));
+        rs->Update();
+      },
+      [&] { RereadGrid(rs, *tdbFC); });
   names.AddName(name);
   tdbFC->ReBind();
   FocusGrid(*tdbFC);
@@ -248,18 +261,21 @@ void UC::DeleteSelectedFontRows(ui::Grid& grid, const std::shared_ptr<db::Record
   const bool fonts = &grid == tdbF.get();
   if (rs->State() == db::adStateClosed) rs->Open();
   std::vector<std::string> deleted;
-  editor::Changed(*inst.ADO->Connection(), [&] {
-    for (int32_t id : ids) {
-      if (rs->RecordCount() == 0) break;
-      rs->MoveFirst();
-      rs->Find("ID=" + std::to_string(id));
-      if (rs->Eof()) continue;  // gone meanwhile
-      deleted.push_back(vb::CStr(rs->Fields("Name")->Value()));
-      rs->Delete();
-      rs->Update();
-      if (fonts) ClearFontReferences(inst.ADO->Connection(), inst.dblangs.get(), id);
-    }
-  });
+  editor::Changed(
+      *inst.ADO->Connection(),
+      [&] {
+        for (int32_t id : ids) {
+          if (rs->RecordCount() == 0) break;
+          rs->MoveFirst();
+          rs->Find("ID=" + std::to_string(id));
+          if (rs->Eof()) continue;  // gone meanwhile
+          deleted.push_back(vb::CStr(rs->Fields("Name")->Value()));
+          rs->Delete();
+          rs->Update();
+          if (fonts) ClearFontReferences(inst.ADO->Connection(), inst.dblangs.get(), id);
+        }
+      },
+      [&] { RereadGrid(rs, grid); });
   for (const std::string& name : deleted)
     if (!names.TestName(name)) names.DeleteName(name);
   Reopen(rs);

@@ -58,18 +58,26 @@ void UC::NewText() {
   // Names are unique within a group: the row starts under a name that is free there and is then
   // found again by the ID its insert gave.
   const std::string placeholder = names.GetIndexedTemplateName("@New@", true);
-  editor::Changed(*inst.ADO->Connection(), [&] {
-    // The view's group may have gone meanwhile (a global command); the root node adds at the top.
-    if (parentID != 0) MZVIndexTextHirarchFunc::RequireGroup(*inst.ADO->Connection(), parentID);
-    rs->AddNew(std::vector<std::string>{"ParentID", "Name"},
-               std::vector<vb::Variant>{vb::Variant(parentID), vb::Variant(placeholder)});
-    const int32_t id = vb::CLng(rs->Fields("ID")->Value());
-    std::string name = "Idx" + std::to_string(id);
-    // A text of the group that holds that name already keeps it; the new one gets a free one.
-    if (!names.TestName(name)) name = names.GetIndexedTemplateName(name, true);
-    rs->Fields("Name")->SetValue(vb::Variant(name));
-    rs->Update();
-  });
+  editor::Changed(
+      *inst.ADO->Connection(),
+      [&] {
+        // The view's group may have gone meanwhile (a global command); the root node adds at the top.
+        if (parentID != 0) MZVIndexTextHirarchFunc::RequireGroup(*inst.ADO->Connection(), parentID);
+        rs->AddNew(std::vector<std::string>{"ParentID", "Name"},
+                   std::vector<vb::Variant>{vb::Variant(parentID), vb::Variant(placeholder)});
+        const int32_t id = vb::CLng(rs->Fields("ID")->Value());
+        std::string name = "Idx" + std::to_string(id);
+        // A text of the group that holds that name already keeps it; the new one gets a free one.
+        if (!names.TestName(name)) name = names.GetIndexedTemplateName(name, true);
+        rs->Fields("Name")->SetValue(vb::Variant(name));
+        rs->Update();
+      },
+      [&] {
+        if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
+        rs->Close();
+        MZVIndexTextHirarchFunc::RequeryTextGrid(inst);
+        tdbI->ReBind();
+      });
   rs->Close();
   MZVIndexTextHirarchFunc::RequeryTextGrid(inst);
   tdbI->ReBind();

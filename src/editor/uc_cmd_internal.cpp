@@ -35,10 +35,30 @@ bool RequestOnDelete(const CInit* inits) {
   }
 }
 
-void Changed(db::Connection& cnn, const std::function<void()>& change) {
-  db::Transaction tx(cnn);
-  change();
-  tx.Commit();
+namespace {
+
+void Reread(const std::function<void()>& reread) {
+  if (!reread) return;
+  try {
+    reread();
+  } catch (const std::exception&) {
+    // The failure of the change is the one the user is told; a view that cannot be read again
+    // now is read by the next command that shows it.
+  }
+}
+
+}  // namespace
+
+void Changed(db::Connection& cnn, const std::function<void()>& change, const std::function<void()>& reread) {
+  try {
+    db::Transaction tx(cnn);
+    change();
+    tx.Commit();
+  } catch (...) {
+    // The transaction has been rolled back by now.
+    Reread(reread);
+    throw;
+  }
 }
 
 }  // namespace editor

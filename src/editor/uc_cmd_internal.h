@@ -7,7 +7,9 @@
 //   failing database or studio call ends the command without ending the host. Steps done before
 //   the failure stay done unless the step itself was one transaction.
 // - RequestOnDelete reads the option of that name; a value that is no Boolean asks (the default).
-// - Changed runs a change on the connection as one transaction: everything or nothing.
+// - Changed runs a change on the connection as one transaction: everything or nothing. After a
+//   rollback `reread` runs (what it raises is dropped), so that recordsets and grids that saw the
+//   undone change show the database again; then the failure goes on to the caller.
 #include <functional>
 #include <string_view>
 
@@ -21,6 +23,6 @@ namespace editor {
 // False when a step failed (and was reported).
 bool RunCommand(std::string_view title, const std::function<void()>& steps);
 bool RequestOnDelete(const CInit* inits);
-void Changed(db::Connection& cnn, const std::function<void()>& change);
+void Changed(db::Connection& cnn, const std::function<void()>& change, const std::function<void()>& reread = {});
 
 }  // namespace editor

@@ -15,6 +15,8 @@
 #include "frame/mauthorization.h"
 #include "model/cdouble_names.h"
 #include "model/ftext_test.h"
+#include "platform/db/data_environment.h"
+#include "platform/db/recordset.h"
 #include "platform/studio/factory.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/grid.h"
@@ -152,6 +154,28 @@ TEST_F(FontCommands, DeletingAFontAsksAndClearsTheFontClassesPointingToIt) {
   EXPECT_EQ(uc_->tdbFC->Column(vb::Variant(col))->ValueItemsRef().Count(), 1);
   ASSERT_EQ(MessageBoxes(), 2u);
   EXPECT_EQ(Boxes().back().prompt, "Möchten Sie wirklich die selektierten Fontdefinitionen löschen?");
+}
+
+TEST_F(FontCommands, ADeletionTheDatabaseRefusesHalfWayChangesNothingAndSaysWhy) {
+  const int32_t gone = project_.Font("Gone");
+  project_.Font("Kept");
+  const int32_t both = project_.FontClass("Both", {{1031, gone}, {1033, gone}});
+  // The font row can go, the font classes pointing to it cannot be changed.
+  project_.Exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON TidxFontClasses BEGIN SELECT RAISE(ABORT, 'classes are read-only'); "
+      "END");
+  Restart("IXFT");
+  uc_->tdbF->SelectRows({0});
+  win::ModalService::Current().QueueAnswer(win::vbYes);
+  Run("mnuFont", "mnuFontDelete");
+  EXPECT_EQ(project_.Count("TidxFonts"), 2);
+  EXPECT_EQ(vb::CLng(Field("TidxFontClasses", "L1031", both)), gone);
+  ASSERT_EQ(MessageBoxes(), 2u);
+  EXPECT_NE(Boxes().back().prompt.find("classes are read-only"), std::string::npos) << Boxes().back().prompt;
+  // The grid and its recordset show both fonts again, and the name of the one kept is still taken.
+  EXPECT_EQ(inst_->ADO->rsFonts()->RecordCount(), 2);
+  EXPECT_EQ(uc_->tdbF->RowCount(), 2);
+  EXPECT_FALSE(inst_->FontNames()->TestName("Gone"));
 }
 
 TEST_F(FontCommands, DeleteWithoutASelectionStillAsksAndDeletesNothing) {
