@@ -2,6 +2,7 @@
 // initialisation, commits of pending grid edits, the rebuild of the view and the end.
 #include "editor/uc.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,7 +59,12 @@ bool UC::OptionalStartStep(const std::function<void()>& step) {
     return true;
   } catch (const std::exception& ex) {
     vb::Error e = vb::ToError(ex);
-    MWindow::MsgBoxEx(e.Description() + " (" + std::to_string(e.Number()) + ")", win::vbOKOnly);
+    std::string message = e.Description() + " (" + std::to_string(e.Number()) + ")";
+    // Several parts may miss the same table: the person is told once per start.
+    if (std::find(startMessages_.begin(), startMessages_.end(), message) == startMessages_.end()) {
+      startMessages_.push_back(message);
+      MWindow::MsgBoxEx(message, win::vbOKOnly);
+    }
     return false;
   }
 }
@@ -107,6 +113,7 @@ int32_t UC::ProjectExplorerInitialize(const std::string& ZV4ProjectName, const s
 
 void UC::EnsureEditorInitialized() {
   if (bEditorInitialized || !instance_) return;
+  startMessages_.clear();
   CInstance& inst = *instance_;
   int stage = kStageDatabase;
   try {

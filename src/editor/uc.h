@@ -35,7 +35,8 @@
 //   own message names it). Without TidxTexts, TidxGroups or TcfgLanguages the start fails at the
 //   stage that needs them; without the tables only some parts need (the text-fit lookups
 //   TidxConnections, TidxControls, TidxForms; TidxFonts, TidxFontClasses for their grids;
-//   TidxTextFlags) the editor says so once and starts without those parts.
+//   TidxTextFlags) the editor says so once (one message per missing table, however many parts
+//   miss it) and starts without those parts.
 // - Commits: VerifyAdds writes the pending edit of the current view's grid. A write the database
 //   refuses is reported (one message with the reason) and the edit stays pending in the grid (the
 //   grid keeps the typed values, the recordset's half-written row is cancelled); VerifyAdds then
@@ -67,6 +68,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/event.h"
 #include "platform/ui/form.h"
@@ -320,6 +322,8 @@ class UC : public ui::UserControl {
   bool CopyHolderFilled = false;
   // The index-text grid marks texts that do not fit their controls (the extras option).
   bool TextLengthErrorsShown = false;
+  // The messages of the parts the current start did without, each shown once.
+  std::vector<std::string> startMessages_;
   // A splitter bar is being dragged (shared by the three bars).
   bool splitterDragging_ = false;
   // The last pointer position over the font grid (twips), for its double-click; 0 until a move.

@@ -155,8 +155,9 @@ TEST_F(EditorControl, TablesOnlySomePartsNeedAreNamedAndTheEditorStarts) {
     Connect(p.Path());
     ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
     EXPECT_TRUE(uc_->EditorInitialized()) << table;
-    ASSERT_FALSE(Boxes().empty()) << table;
-    for (const auto& box : Boxes()) EXPECT_NE(box.prompt.find(table), std::string::npos) << box.prompt;
+    // Said once, however many parts miss the table.
+    ASSERT_EQ(Boxes().size(), 1u) << table << "\n" << win::ModalService::Current().LogText();
+    EXPECT_NE(Boxes()[0].prompt.find(table), std::string::npos) << Boxes()[0].prompt;
     // The texts are there to edit.
     ASSERT_EQ(explorer_->ExpandNode("IDX0"), 0);
     ASSERT_EQ(explorer_->ClickNode("IDXU" + std::to_string(g) + "/0/1/1"), 0);
