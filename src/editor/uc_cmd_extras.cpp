@@ -13,6 +13,7 @@
 #include "frame/czv4addin.h"
 #include "frame/midx_db.h"
 #include "frame/mresources.h"
+#include "frame/mwindow.h"
 #include "model/cdb_languages.h"
 #include "model/mtext_length.h"
 #include "model/mzv_index_text_hirarch_func.h"
@@ -75,7 +76,7 @@ void ShowReport(CInstance& inst) {
     report = studio::CreateObject(studio::kProjectReportProgId);
   } catch (const vb::Error&) {
     win::MsgBox(MResources::LoadResStringR(kReportMissing), win::vbInformation | win::vbOKOnly,
-                win::ModalService::Current().ApplicationTitle());
+                MWindow::ComponentTitle());
     return;
   }
   try {

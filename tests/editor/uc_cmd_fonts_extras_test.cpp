@@ -13,6 +13,7 @@
 #include "editor_studio.h"
 #include "frame/cinstance.h"
 #include "frame/mauthorization.h"
+#include "frame/mwindow.h"
 #include "model/cdouble_names.h"
 #include "model/ftext_test.h"
 #include "platform/db/data_environment.h"
@@ -276,6 +277,7 @@ TEST_F(Extras, SiblingAddInsByProgIdAndTheirAbsence) {
   EXPECT_NE(Boxes()[0].prompt.find("(429)"), std::string::npos) << Boxes()[0].prompt;
   EXPECT_EQ(Boxes()[1].prompt, "Die Reportfunktion steht nicht zur Verfügung.");
   EXPECT_EQ(Boxes()[1].buttons, win::vbInformation);
+  EXPECT_EQ(Boxes()[1].title, MWindow::ComponentTitle());  // a plain box with the component's title
   EXPECT_EQ(inst_->idxCtrl, nullptr);
 
   auto calls = std::make_shared<std::vector<std::string>>();
