@@ -1,6 +1,7 @@
 #include "translator/mreimport_from_translator_db.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -102,9 +103,13 @@ TextRows ReadTexts(db::Connection& cnn, const std::vector<Choice>& choices, bool
   sql += " FROM TidxTexts LEFT JOIN TidxTextFlags ON TidxTextFlags.TextID = TidxTexts.ID";
   const int n = static_cast<int>(choices.size());
   TextRows rows;
+  rows.reserve(static_cast<size_t>(vb::CLng(cnn.ExecuteScalar("SELECT count(*) FROM TidxTexts"))));
   Run(cnn, sql, {}, [&](const Row& row) {
     TextRow r;
     r.name = row.Text(1);
+    r.sources.reserve(static_cast<size_t>(n));
+    r.texts.reserve(static_cast<size_t>(n));
+    r.flags.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       r.sources.push_back(TextValue(row, 2 + i));
       r.texts.push_back(TextValue(row, 2 + n + i));
@@ -180,26 +185,46 @@ std::vector<TextChange> Compare(const TextRows& project, const TextRows& file, c
   return changes;
 }
 
+// The two statements that write a text's changed languages (one pair per set of languages).
+struct Writers {
+  std::string texts, flags;
+};
+
 // Writes the changes on the project connection (inside the caller's change).
 void Apply(db::Connection& cnn, const std::vector<TextChange>& changes, const std::vector<Choice>& choices,
            const TextRows& project) {
+  std::map<std::vector<bool>, Writers> writers;
+  std::vector<vb::Variant> textValues, flagValues;
   for (const auto& change : changes) {
-    std::string texts, flags;
-    std::vector<vb::Variant> textValues, flagValues;
+    std::vector<bool> which(choices.size());
+    for (size_t i = 0; i < choices.size(); ++i) which[i] = change.texts[i].has_value();
+    auto [it, made] = writers.try_emplace(which);
+    Writers& w = it->second;
+    if (made) {
+      std::string texts, flags;
+      int n = 0;
+      for (size_t i = 0; i < choices.size(); ++i) {
+        if (!which[i]) continue;
+        const std::string col = db::QuoteIdent(choices[i].key), param = " = ?" + std::to_string(++n);
+        texts += (texts.empty() ? "" : ", ") + col + param;
+        flags += (flags.empty() ? "" : ", ") + col + param;
+      }
+      const std::string id = "?" + std::to_string(n + 1);
+      w.texts = "UPDATE TidxTexts SET " + texts + " WHERE ID = " + id;
+      w.flags = "UPDATE TidxTextFlags SET " + flags + " WHERE TextID = " + id;
+    }
+    textValues.clear();
+    flagValues.clear();
     for (size_t i = 0; i < choices.size(); ++i) {
-      if (!change.texts[i]) continue;
-      const std::string col = db::QuoteIdent(choices[i].key);
-      texts += (texts.empty() ? "" : ", ") + col + " = ?" + std::to_string(textValues.size() + 1);
+      if (!which[i]) continue;
       textValues.emplace_back(*change.texts[i]);
-      flags += (flags.empty() ? "" : ", ") + col + " = ?" + std::to_string(flagValues.size() + 1);
       flagValues.emplace_back(*change.flags[i]);
     }
     textValues.emplace_back(static_cast<int32_t>(change.id));
     flagValues.emplace_back(static_cast<int32_t>(change.id));
     try {
-      Run(cnn, "UPDATE TidxTexts SET " + texts + " WHERE ID = ?" + std::to_string(textValues.size()), textValues);
-      Run(cnn, "UPDATE TidxTextFlags SET " + flags + " WHERE TextID = ?" + std::to_string(flagValues.size()),
-          flagValues);
+      Run(cnn, w.texts, textValues);
+      Run(cnn, w.flags, flagValues);
     } catch (const vb::Error& e) {
       throw Refusal("Der Text mit der ID " + std::to_string(change.id) + " \"" + project.at(change.id).name +
                     "\" kann nicht übernommen werden:\r\n" + e.Description());
