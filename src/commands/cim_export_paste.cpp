@@ -1,4 +1,5 @@
 // The paste commands: groups, texts, fonts and font classes from a definition text.
+#include <unordered_map>
 #include <unordered_set>
 
 #include "commands/cim_export.h"
@@ -7,6 +8,7 @@
 #include "editor/msurfing_tree.h"
 #include "frame/cinstance.h"
 #include "model/schema.h"
+#include "platform/db/sql_functions.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
 
@@ -211,14 +213,20 @@ void CImExport::PasteGroupsAndTexts(const std::string& text, int32_t target) {
       Set("@Data", record);
       if (Run(groupScript)) ++inserted_;
     }
-  const std::vector<std::string> textScript = {
+  // A text's group is found once per group: the walk runs for the first text of each path (its
+  // failure is that text's error line), the texts after it reuse the group's ID.
+  const std::vector<std::string> walkScript = {
       "SetErrorText | 0 | Error inserting Index text: @FullName",
       "SqlIndex | 1 | TidxGroups | PIDName",
       "Command | 0 | @SeekParams",
+  };
+  const std::vector<std::string> textScript = {
+      "SetErrorText | 0 | Error inserting Index text: @FullName",
       "SQLIndex | 2 | TidxTexts | PIDName",
       "AddNewIfNotExist | 2 | ParentID, Name | @PID, @TextName | ParentID, Name | @PID, @TextName ",
       "UpdateWithDataArray | 2 | @Data ",
   };
+  std::unordered_map<std::string, int32_t> groupOfPath;
   if (texts.IsArray())
     for (const vb::Variant& record : texts.AsArray().Data()) {
       RaiseStatus("Insert Index texts", steps, ++counter);
@@ -226,8 +234,17 @@ void CImExport::PasteGroupsAndTexts(const std::string& text, int32_t target) {
       if (!cGl->GetParameterValue(record, "TidxTexts.Name", name)) continue;
       if (!cGl->GetParameterValue(record, "FullName", fullName)) fullName = name;
       Set("@FullName", fullName);
-      Set("@PID", target);
-      Set("@SeekParams", walk(fullName));
+      const size_t dot = fullName.rfind('.');
+      const std::string path = dot == std::string::npos ? std::string() : db::FoldText(fullName.substr(0, dot));
+      auto known = groupOfPath.find(path);
+      if (known != groupOfPath.end()) {
+        Set("@PID", known->second);
+      } else {
+        Set("@PID", target);
+        Set("@SeekParams", walk(fullName));
+        if (!Run(walkScript)) continue;
+        groupOfPath.emplace(path, vb::CLng(vb::ValueOf(Get("@PID"))));
+      }
       Set("@TextName", name);
       Set("@Data", record);
       if (Run(textScript)) ++inserted_;
