@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -388,12 +389,19 @@ TEST_F(Zvstudio, BrokenProjectFilesAreReportedInOneLineAndLeftAsTheyAre) {
 // run left is removed by the next one.
 TEST_F(Zvstudio, MakingAProjectStoppedHalfWayLeavesNoPartMadeProject) {
   auto texts = [&](const fs::path& file) { return Scalar(file, "SELECT count(*) FROM TidxTexts"); };
+  // The kills are spread over the time an uninterrupted run takes, and a little beyond it.
+  auto started = std::chrono::steady_clock::now();
+  pid_t whole = Spawn(binary_, dir_, {"new", "Whole.zvs", "--demo"});
+  ASSERT_GT(whole, 0);
+  waitpid(whole, nullptr, 0);
+  auto run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_GT(texts(dir_ / "Whole.zvs"), 0);
   int complete = 0, none = 0;
   for (int delay = 0; delay < 40; ++delay) {
     fs::path file = dir_ / ("K" + std::to_string(delay) + ".zvs");
     pid_t pid = Spawn(binary_, dir_, {"new", file.filename().string(), "--demo"});
     ASSERT_GT(pid, 0);
-    usleep(static_cast<useconds_t>(delay * 2500));
+    usleep(static_cast<useconds_t>(run.count() * delay / 30));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     if (fs::exists(file)) {
