@@ -61,9 +61,21 @@ double TrailingNumber(std::string_view text) {
   return ValueText::LeadingNumber(tail);
 }
 
+namespace {
+
+bool BeginsWithL(std::string_view columnName) {
+  return !columnName.empty() && (columnName[0] == 'L' || columnName[0] == 'l');
+}
+
+}  // namespace
+
 bool IsLanguageColumnOf(std::string_view baseTable, std::string_view columnName) {
-  if (baseTable != "TidxTexts" && baseTable != "TidxFontClasses" && baseTable != "TalaMessageOutput" &&
-      baseTable != "TidxTextFlags")
-    return false;
-  return !columnName.empty() && columnName[0] == 'L' && TrailingNumber(columnName) != 0;
+  bool known = false;
+  for (const char* table : {"TidxTexts", "TidxFontClasses", "TalaMessageOutput", "TidxTextFlags"})
+    if (ValueText::EqualsNoCase(baseTable, table)) known = true;
+  return known && BeginsWithL(columnName) && TrailingNumber(columnName) != 0;
+}
+
+bool IsStoredTextColumn(std::string_view baseTable, std::string_view columnName) {
+  return ValueText::EqualsNoCase(baseTable, "TidxTexts") && BeginsWithL(columnName);
 }

@@ -6,8 +6,8 @@
 // - CDBField::Name is "<base table>.<base column>" when the field's own name equals its base
 //   column name (exact case), otherwise the field's own name (computed or aliased columns).
 // - IsLanguageColumn holds for the base tables "TidxTexts", "TidxFontClasses", "TalaMessageOutput"
-//   and "TidxTextFlags" (exact case) when the base column begins with "L" and its trailing number
-//   is not 0.
+//   and "TidxTextFlags" when the base column begins with "L" and its trailing number is not 0;
+//   table and column names in any letter case, as the database matches them.
 // - CDBFields is a keyed collection in insertion order, positions from 1, keys compared without
 //   regard to case; adding a key that is already there is refused (Add returns false).
 #include <cstdint>
@@ -82,3 +82,6 @@ double TrailingNumber(std::string_view text);
 
 // The language-column rule of CDBField::IsLanguageColumn.
 bool IsLanguageColumnOf(std::string_view baseTable, std::string_view columnName);
+// A column of TidxTexts whose name begins with "L": its texts are held in the stored form (names in
+// any letter case).
+bool IsStoredTextColumn(std::string_view baseTable, std::string_view columnName);

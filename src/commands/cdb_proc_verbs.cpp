@@ -384,7 +384,7 @@ bool CDBProc::cmdGetRows(int32_t slot, const Fields& f) {
       int32_t i = 0;
       for (const db::FieldPtr& field : rs->Fields()) {
         std::string column = BaseProperty(*field, "BASECOLUMNNAME");
-        if (BaseProperty(*field, "BASETABLENAME") == "TidxTexts" && !column.empty() && column[0] == 'L') {
+        if (IsStoredTextColumn(BaseProperty(*field, "BASETABLENAME"), column)) {
           for (int32_t j = 0; j < rows; ++j) {
             vb::Variant& v = table.At(i, j);
             if (!v.IsNull()) v = vb::Variant(FieldValues::ConvertAnsi2Unicode(TextOf(v), column));

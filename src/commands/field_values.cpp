@@ -65,8 +65,7 @@ vb::Variant ConvertRowValue(std::string_view text, int32_t dataType, std::string
     case AdoType::VarWChar: {
       std::string s(text);
       std::erase(s, '\0');
-      if (baseTable == "TidxTexts" && !baseColumn.empty() && baseColumn[0] == 'L')
-        return ConvertUnicode2Ansi(s, baseColumn, lost);
+      if (IsStoredTextColumn(baseTable, baseColumn)) return ConvertUnicode2Ansi(s, baseColumn, lost);
       return s;
     }
     case AdoType::LongVarBinary: {

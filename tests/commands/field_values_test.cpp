@@ -129,7 +129,7 @@ TEST(FieldDescriptors, TrailingNumberAndLanguageColumns) {
   EXPECT_TRUE(IsLanguageColumnOf("TalaMessageOutput", "L1033"));
   EXPECT_FALSE(IsLanguageColumnOf("TidxTexts", "L"));
   EXPECT_FALSE(IsLanguageColumnOf("TidxTexts", "Name"));
-  EXPECT_FALSE(IsLanguageColumnOf("tidxtexts", "L1031"));  // exact case
+  EXPECT_TRUE(IsLanguageColumnOf("tidxtexts", "l1031"));  // names in any letter case
   EXPECT_FALSE(IsLanguageColumnOf("TidxFonts", "L1031"));
 }
 

@@ -71,6 +71,22 @@ TEST_F(CopyCommand, GroupCopyWritesEveryColumnButTheIDsAndUnicodeTexts) {
   EXPECT_NE(copy.find("\t\"Zwei \"\"zwei\"\"\"\t"), std::string::npos) << copy;
 }
 
+// The text table and a language column spelt in other letter cases are the same table and column,
+// as the database takes them: copied texts come out in Unicode and pasted ones go in in the stored
+// form, never in the form of another code page.
+TEST_F(CopyCommand, TextsOfATableOrColumnSpeltOtherwiseAreConverted) {
+  p.Exec("ALTER TABLE TidxTexts RENAME TO Spare");
+  p.Exec("ALTER TABLE Spare RENAME TO TIDXTEXTS");
+  p.Exec("ALTER TABLE TIDXTEXTS RENAME COLUMN L1049 TO l1049");
+  const std::string copy = Copy(List({"<IndexGroups>", "UserTexts.B"}));
+  EXPECT_NE(copy.find("\tEins\tОдин\r\n"), std::string::npos) << copy;
+  Command("paste", List({Variant("<IndexTexts>\r\nTidxTexts.Name\tTidxTexts.L1049\r\nt9\tДва\r\n"), "<IndexTexts>",
+                         "UserTexts.B"}));
+  EXPECT_EQ(FirstError(), "(no error)");
+  EXPECT_EQ(p.Scalar("SELECT l1049 FROM TIDXTEXTS WHERE Name = 't9'").AsString(),
+            FieldValues::ConvertUnicode2Ansi("Два", "L1049"));
+}
+
 // Full names and trees have no depth limit.
 TEST_F(CopyCommand, GroupTreesOfAnyDepth) {
   int32_t parent = c;
