@@ -159,8 +159,7 @@ std::string CImExport::CopyGroup(int32_t groupID, bool NonHirarchical) {
     for (int c = 0; c < columns; ++c) {
       const char* table = sqlite3_column_table_name(texts.Handle(), c);
       const char* origin = sqlite3_column_origin_name(texts.Handle(), c);
-      if (table && origin && std::string_view(table) == "TidxTexts" && origin[0] == 'L')
-        language[static_cast<size_t>(c)] = origin;
+      if (table && origin && IsStoredTextColumn(table, origin)) language[static_cast<size_t>(c)] = origin;
     }
     cGl->AppendRows(out, *textFields, Excluded({"TidxTexts.ID", "TidxTexts.ParentID"}),
                     [&](std::vector<vb::Variant>& row) {
