@@ -210,6 +210,22 @@ TEST_F(EditorControl, HostFormFollowsTheControlsEvents) {
   EXPECT_FALSE(form->IsLoaded());
 }
 
+TEST_F(EditorControl, TheCloseBoxHidesTheWindowAndADoubleClickShowsItAsItWas) {
+  OpenGroup();
+  auto form = connect_->HostForm();
+  ASSERT_EQ(explorer_->DblClickNode(groupKey_), 0);
+  ASSERT_TRUE(form->Visible());
+  ASSERT_TRUE(uc_->tdbI->ClickCell(1, ColumnOf(*uc_->tdbI, "L1033")));
+  EXPECT_FALSE(form->Close());  // the close box only hides the window
+  EXPECT_FALSE(form->Visible());
+  EXPECT_TRUE(form->IsLoaded());
+  ASSERT_EQ(explorer_->DblClickNode("IDX0"), 0);
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(inst_->PID, groupKey_);
+  EXPECT_EQ(uc_->tdbI->Row(), 1);
+  EXPECT_EQ(uc_->tdbI->Col(), ColumnOf(*uc_->tdbI, "L1033"));
+}
+
 // ---- Commits of pending edits.
 
 TEST_F(EditorControl, VerifyAddsStoresTheEditOfTheViewsGrid) {

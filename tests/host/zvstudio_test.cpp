@@ -509,7 +509,8 @@ TEST_F(Zvstudio, EditorWindowShowsTheGroupsTextsTheFontGridsAndToolStatesByLevel
   // The one refusal: the disabled command is not clicked.
   EXPECT_EQ(r.err, "zvstudio: tool: 'mnuIndextextNew' is not offered here (disabled)\n");
   // The window as a person sees it: caption, menu bar, the group's text in every language, status bar.
-  std::string window = Section(r.out, "shown ", "Grid tdbF");
+  // Fitted to the studio's client area (1280x900 less the 64 pixels above it).
+  std::string window = Section(r.out, "shown 0,0 1280x836\n", "Grid tdbF");
   EXPECT_NE(window.find("Indextextgruppe: UserTexts.Plant"), std::string::npos) << window;
   EXPECT_NE(window.find("Band mnuMain docked"), std::string::npos) << window;
   for (const char* text : {"PlantTitle", "Kläranlage Nord", "Sewage plant north", "Status bar | Funk:"})
