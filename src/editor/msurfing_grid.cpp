@@ -52,7 +52,7 @@ const CDBLanguages& LanguagesOf(CInstance& inst) {
 // The language whose column is exactly this field, or nullptr.
 CDBLanguagePtr LanguageOfField(const CDBLanguages& langs, const std::string& field) {
   for (const CDBLanguagePtr& lang : langs)
-    if (lang->DBColName == field) return lang;
+    if (vb::TextEquals(lang->DBColName, field)) return lang;  // names as the database matches them
   return nullptr;
 }
 

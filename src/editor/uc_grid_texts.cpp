@@ -165,7 +165,7 @@ void UC::tdbI_ButtonClick(int16_t ColIndex) {
   if (rs->State() != db::adStateOpen || rs->Eof() || rs->Bof()) return;
   CDBLanguagePtr lang;
   for (const CDBLanguagePtr& l : *inst.dblangs)
-    if (!lang && l->DBColName == column->DataField()) lang = l;
+    if (!lang && vb::TextEquals(l->DBColName, column->DataField())) lang = l;
   if (!lang) return;
 
   // The component edits the text its stored form stands for, in the language's font.

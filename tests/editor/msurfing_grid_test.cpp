@@ -111,6 +111,19 @@ TEST_F(IdxTextGridSetUp, SurvivesColumnsThatAreNoLanguageAndAMissingDeveloperLan
   EXPECT_EQ(e_.inst->tdbFC->ColumnCount(), e_.inst->ADO->rsFontClasses()->Fields().Count());
 }
 
+// A language column spelt in another letter case is that language's column, as the database
+// takes it: its caption, button and font are the language's.
+TEST_F(IdxTextGridSetUp, ALanguageColumnSpeltInAnotherCase) {
+  project_.Exec("ALTER TABLE TidxTexts RENAME COLUMN L1033 TO l1033");
+  e_.Open();
+  e_.Build(group_);
+  const CDBLanguage& english = *e_.inst->dblangs->Item(vb::Variant("L1033"));
+  ui::ColumnPtr column = e_.Col(e_.inst->tdbI, "l1033");
+  EXPECT_EQ(column->Caption(), english.HeaderString + "(1033)");
+  EXPECT_TRUE(column->ShowsButton());
+  EXPECT_EQ(column->Style()->Font()->Value(), english.Font->Value());
+}
+
 TEST_F(IdxTextGridSetUp, WidthsFromTheSettingsAreBounded) {
   std::ofstream(project_.Folder() / "ZVEditors.ini")
       << "[frmtabGridIdx]\n"
