@@ -147,8 +147,11 @@ bool BoolElement(const vb::Variant& params, int32_t index, const std::string& wh
 int32_t WholeNumber(const vb::Variant& value, const std::string& what) {
   vb::Variant v = vb::ValueOf(value);
   auto refuse = [&]() -> int32_t {
-    vb::Raise(vb::err::TypeMismatch,
-              what + " is no whole number: " + (v.IsString() ? "'" + v.AsString() + "'" : v.TypeName()));
+    const bool number = v.Type() == vb::VarType::Single || v.Type() == vb::VarType::Double;
+    vb::Raise(vb::err::TypeMismatch, what + " is no whole number: " +
+                                         (v.IsString() ? "'" + v.AsString() + "'"
+                                          : number     ? ValueText::TextOf(v)
+                                                       : v.TypeName()));
   };
   switch (v.Type()) {
     case vb::VarType::Byte:

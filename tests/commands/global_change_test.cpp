@@ -221,7 +221,7 @@ TEST_F(UpdateCommand, BadInputChangesNothing) {
       {"UserTexts.B", text, Variant("one"),
        "Error 13 in command updategroup: parameter 2 (flags) is no whole number: 'one'"},
       {"UserTexts.B", text, Variant(1.5),
-       "Error 13 in command updategroup: parameter 2 (flags) is no whole number: Double"},
+       "Error 13 in command updategroup: parameter 2 (flags) is no whole number: 1.5"},
       {"UserTexts.B", "<IndexTexts>\r\nTidxTexts.Name\tTidxTexts.ParentID\r\nt1\t 0\r\n", Variant(3),
        "Error 5 in command updategroup: the header of <IndexTexts> names 'TidxTexts.ParentID', which is no column of "
        "TidxTexts"},
