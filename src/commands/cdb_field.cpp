@@ -1,6 +1,9 @@
 #include "commands/cdb_field.h"
 
+#include <algorithm>
+
 #include "commands/value_text.h"
+#include "model/schema.h"
 
 vb::Variant CDBField::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
   using ValueText::EqualsNoCase;
@@ -70,9 +73,8 @@ bool BeginsWithL(std::string_view columnName) {
 }  // namespace
 
 bool IsLanguageColumnOf(std::string_view baseTable, std::string_view columnName) {
-  bool known = false;
-  for (const char* table : {"TidxTexts", "TidxFontClasses", "TalaMessageOutput", "TidxTextFlags"})
-    if (ValueText::EqualsNoCase(baseTable, table)) known = true;
+  const auto named = [&](std::string_view table) { return ValueText::EqualsNoCase(baseTable, table); };
+  const bool known = std::ranges::any_of(schema::kLanguageTables, named) || named(schema::kTidxTextFlags);
   return known && BeginsWithL(columnName) && TrailingNumber(columnName) != 0;
 }
 

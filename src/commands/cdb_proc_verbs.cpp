@@ -484,7 +484,7 @@ bool CDBProc::cmdAddLanguage(int32_t, const Fields& f) {
     db::Transaction change(*cnn);
     db::ConnectionPtr c = cnn;
     db::Catalog catalog(cnn->Handle(), [c](std::string_view table) { return c->IsTableInUse(table); });
-    for (const char* table : {"TidxTexts", "TidxFontClasses", "TalaMessageoutput"}) {
+    for (const char* table : schema::kLanguageTables) {
       auto real = catalog.FindTable(table);
       if (real) catalog.AddColumnLike(*real, newColumn, sourceColumn);
     }

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr const char* kTexts = "TidxTexts";
-constexpr const char* kFontClasses = "TidxFontClasses";
-constexpr const char* kAlarms = "TalaMessageOutput";
+constexpr const char* kTexts = schema::kTidxTexts;
+constexpr const char* kFontClasses = schema::kTidxFontClasses;
+constexpr const char* kAlarms = schema::kTalaMessageOutput;
 
 // One entry of the project's studio configuration; the default when it cannot be read.
 vb::Variant ReadProjectEntry(const std::string& path, const std::string& section, const std::string& key,
@@ -436,7 +436,7 @@ bool CDBLanguages::DeleteLanguage(const db::DataEnvironmentPtr& ADO, const std::
     rs->Close();
     // What the deletion wants is that the column is gone: a table or column already missing is
     // passed over, so a project out of step can still lose the language.
-    for (const char* table : {kTexts, kFontClasses, kAlarms})
+    for (const char* table : schema::kLanguageTables)
       if (HasColumn(tx.Connection(), table, col)) ADOXDeleteColumn(dbFullPath, table, col);
     LanguageDeleted.Raise(col);
     tx.Commit();

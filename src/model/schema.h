@@ -19,6 +19,7 @@
 //   deletable), one TcfgLanguages row and one language column per language (the first one is the
 //   developer language, also written as the configuration entry "GLOBAL"/"LCID"), and the studio's
 //   configuration entry table.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ inline constexpr const char* kTidxControls = "TidxControls";
 inline constexpr const char* kTidxForms = "TidxForms";
 inline constexpr const char* kTcfgLanguages = "TcfgLanguages";
 inline constexpr const char* kTalaMessageOutput = "TalaMessageOutput";
+// The tables that hold one column per project language, in the order a language change adds,
+// renames and drops their columns (TalaMessageOutput only when the project has it). The flag
+// table TidxTextFlags has them too; its own object (CIdxTextFlags) keeps them in step.
+inline constexpr std::array<const char*, 3> kLanguageTables = {kTidxTexts, kTidxFontClasses, kTalaMessageOutput};
 
 inline constexpr int kNameSize = 255;
 inline constexpr int kTextSize = 255;
