@@ -1,11 +1,14 @@
 #include "commands/cdb_proc.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <optional>
 
 #include "commands/field_values.h"
 #include "commands/value_text.h"
 #include "platform/db/catalog.h"
+#include "platform/db/db_error.h"
 #include "platform/db/transaction.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/scope.h"
@@ -130,12 +133,28 @@ std::vector<int32_t> CDBProc::SlotsInUse() const {
 bool CDBProc::Fail(const vb::Error& e) {
   ErrorNumber = e.Number();
   ErrorText = e.Description();
+  const auto* d = dynamic_cast<const db::DbError*>(&e);
+  switch (d ? d->SqliteCode() & 0xff : SQLITE_OK) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOMEM:
+      ErrorFromOutside = true;
+      break;
+    default:
+      ErrorFromOutside = false;
+  }
   return false;
 }
 
 bool CDBProc::FailZero() {
   ErrorNumber = 0;
   ErrorText.clear();
+  ErrorFromOutside = false;
   return false;
 }
 

@@ -85,6 +85,9 @@ class CDBProc {
   std::string ErrorScriptText;
   // The failing line's own description, kept after the run (ErrorText is cleared).
   std::string ErrorCause;
+  // True when the run failed from outside the script: a full disk, an I/O error, a lock held past
+  // the wait, a file that cannot be written; the script's own error text alone would hide that.
+  bool ErrorFromOutside = false;
   std::string ErrorSourceFunction;
   int32_t StatusCounter = 0;
   int32_t StatusCounterMax = 0;
@@ -188,6 +191,8 @@ inline bool CDBProc::Guarded(F&& body) {
     return body();
   } catch (const std::bad_alloc&) {
     return Fail(vb::Error(vb::err::OutOfMemory));
+  } catch (const vb::Error& e) {
+    return Fail(e);  // as it is, so a database error keeps its cause
   } catch (const std::exception& e) {
     return Fail(vb::ToError(e));
   }

@@ -148,7 +148,10 @@ void CImExport::cGl_Status(const std::string& Message, int32_t Value, int32_t Ma
 void CImExport::DBProc_CommandError() {
   ++errorLines_;
   // A script that set no error text of its own is told by the failing line's description.
-  const std::string& text = DBProc->ErrorScriptText.empty() ? DBProc->ErrorCause : DBProc->ErrorScriptText;
+  std::string text = DBProc->ErrorScriptText.empty() ? DBProc->ErrorCause : DBProc->ErrorScriptText;
+  // A disk, a lock or a file that failed is told as well: the script's own text is about its data.
+  if (DBProc->ErrorFromOutside && !DBProc->ErrorScriptText.empty() && !DBProc->ErrorCause.empty())
+    text += " (" + DBProc->ErrorCause + ")";
   RaiseStatus("Error " + std::to_string(DBProc->ErrorNumber) + " in script line " +
                   std::to_string(DBProc->ErrorScriptLine) + ": " + text,
               -1, 0);
