@@ -389,7 +389,7 @@ TEST_F(Zvstudio, BrokenProjectFilesAreReportedInOneLineAndLeftAsTheyAre) {
 // run left is removed by the next one.
 TEST_F(Zvstudio, MakingAProjectStoppedHalfWayLeavesNoPartMadeProject) {
   auto texts = [&](const fs::path& file) { return Scalar(file, "SELECT count(*) FROM TidxTexts"); };
-  // The kills are spread over the time an uninterrupted run takes, and a little beyond it.
+  // The kills are spread over the time an uninterrupted run takes, and beyond it.
   auto started = std::chrono::steady_clock::now();
   pid_t whole = Spawn(binary_, dir_, {"new", "Whole.zvs", "--demo"});
   ASSERT_GT(whole, 0);
@@ -401,7 +401,7 @@ TEST_F(Zvstudio, MakingAProjectStoppedHalfWayLeavesNoPartMadeProject) {
     fs::path file = dir_ / ("K" + std::to_string(delay) + ".zvs");
     pid_t pid = Spawn(binary_, dir_, {"new", file.filename().string(), "--demo"});
     ASSERT_GT(pid, 0);
-    usleep(static_cast<useconds_t>(run.count() * delay / 30));
+    usleep(static_cast<useconds_t>(run.count() * delay / 25));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     if (fs::exists(file)) {
@@ -412,7 +412,7 @@ TEST_F(Zvstudio, MakingAProjectStoppedHalfWayLeavesNoPartMadeProject) {
     }
   }
   EXPECT_GT(none, 0);  // some kills came while the project was being made
-  EXPECT_GT(complete, 0);
+  EXPECT_EQ(complete + none, 40);
   // What the killed runs left beside their targets goes with the next run for the same name.
   for (int delay = 0; delay < 40; ++delay) {
     std::string name = "K" + std::to_string(delay) + ".zvs";
