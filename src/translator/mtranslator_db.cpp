@@ -173,10 +173,15 @@ std::unique_ptr<StagedTranslatorDB> CreateTranslatorDB(const std::string& Target
   }
   ::close(fd);
   auto staged = std::make_unique<StagedTranslatorDB>(TargetPath, work);
+  const std::string templatePath = TemplatePath();
   try {
-    win::FileCopy(TemplatePath(), work);
-  } catch (const vb::Error&) {
-    Message("Die Übersetzerdatenbank konnte nicht erstellt werden");
+    win::FileCopy(templatePath, work);
+  } catch (const vb::Error& e) {
+    // The reason on a line of its own: a missing template is a matter of the installation.
+    std::error_code ec;
+    const bool missing = !fs::is_regular_file(win::ToNativePath(templatePath), ec);
+    Message(std::string("Die Übersetzerdatenbank konnte nicht erstellt werden") + "\r\n" +
+            (missing ? "Die Vorlage " + templatePath + " fehlt." : e.Description()));
     return nullptr;
   }
   return staged;

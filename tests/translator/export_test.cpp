@@ -158,6 +158,7 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
   auto otherOpen = db::Connection::Create();
   otherOpen->Open(other.ConnectionString());
   sqlite3* holder = nullptr;
+  fixture::TempFolder registry("registry");
   struct Case {
     const char* what;
     std::function<void()> arrange;
@@ -203,6 +204,14 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
        },
        {.targets = {1033, 1049}, .unicode = false},
        "flags refused"},
+      {"a missing template",
+       [&] {
+         win::SetRegistryFilePath((registry.Path() / "registry.ini").string());
+         win::RegWriteValue(win::HKEY_LOCAL_MACHINE, MTranslatorDB::kVersionKey, "Path",
+                            vb::Variant((registry.Path() / "gone").string()));
+       },
+       {.targets = {1033}},
+       "Die Übersetzerdatenbank konnte nicht erstellt werden\r\nDie Vorlage"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,6 +226,7 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
     EXPECT_EQ(FilesIn(p.Folder()).size(), 4u) << ::testing::PrintToString(FilesIn(p.Folder()));
     win::ModalService::Current().Reset();
   }
+  win::ResetRegistry();
 }
 
 }  // namespace
