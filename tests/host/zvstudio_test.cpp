@@ -396,7 +396,7 @@ TEST_F(Zvstudio, MakingAProjectStoppedHalfWayLeavesNoPartMadeProject) {
   waitpid(whole, nullptr, 0);
   auto run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_GT(texts(dir_ / "Whole.zvs"), 0);
-  int complete = 0, none = 0;
+  int none = 0;
   for (int delay = 0; delay < 40; ++delay) {
     fs::path file = dir_ / ("K" + std::to_string(delay) + ".zvs");
     pid_t pid = Spawn(binary_, dir_, {"new", file.filename().string(), "--demo"});
@@ -406,13 +406,11 @@ TEST_F(Zvstudio, MakingAProjectStoppedHalfWayLeavesNoPartMadeProject) {
     waitpid(pid, nullptr, 0);
     if (fs::exists(file)) {
       EXPECT_GT(texts(file), 0) << file;
-      ++complete;
     } else {
       ++none;
     }
   }
   EXPECT_GT(none, 0);  // some kills came while the project was being made
-  EXPECT_EQ(complete + none, 40);
   // What the killed runs left beside their targets goes with the next run for the same name.
   for (int delay = 0; delay < 40; ++delay) {
     std::string name = "K" + std::to_string(delay) + ".zvs";
