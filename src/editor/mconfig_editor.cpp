@@ -50,6 +50,18 @@ bool ReadBool(const CInit& inits, const char* key) {
 
 void ShowFailure(const char* text) { MWindow::MsgBoxEx(text, win::vbOKOnly); }
 
+// The split's view starts at its first displayed column: the column it started at before may be
+// a hidden one that the new order puts after every displayed column, which scrolls them all out.
+void ScrollToFirstDisplayed(ui::Split& split) {
+  auto columns = split.Columns();
+  for (int32_t position = 0; position < columns->Count(); ++position) {
+    ui::ColumnPtr col = split.ColumnAtPosition(position);
+    if (!col->Visible()) continue;
+    split.SetLeftCol(col->ColIndex());
+    return;
+  }
+}
+
 }  // namespace
 
 FConfigEditor::FConfigEditor() : ui::Form("FConfigEditor") {
@@ -311,6 +323,8 @@ bool WriteBackConfigEditor(const std::shared_ptr<CInstance>& Editinst, FConfigEd
     ApplyColumnList(*inst.tdbF->Splits(1)->Columns(), *frm.lstFontColChoosed());
     ApplyColumnList(*inst.tdbI->Splits(1)->Columns(), *frm.lstIdxTextColChoosed());
     ApplyColumnList(*inst.tdbFC->Splits(1)->Columns(), *frm.lstFontClassColChoosed());
+    for (ui::Grid* grid : {inst.tdbF.get(), inst.tdbI.get(), inst.tdbFC.get()})
+      ScrollToFirstDisplayed(*grid->Splits(1));
     CInit& inits = *inst.inits;
     inits.GetInitFromControl("Item(\"tdbI\")");
     MSurfingGrid::SaveColumnOrder("TDBIColOrders", *inst.tdbI->Splits(1)->Columns(), inits);

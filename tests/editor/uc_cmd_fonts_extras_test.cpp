@@ -369,6 +369,18 @@ class Options : public FontCommands {
     return uc_->tdbI->Splits(1)->Column(vb::Variant(ColumnOf(*uc_->tdbI, field)))->Caption();
   }
   bool Stored(const char* key) { return vb::CBool(inst_->inits->ReadAValueFromCInits(key, vb::Variant())); }
+  // The captions a person sees in the scrolling split: the shown columns from the first one in view.
+  static std::vector<std::string> InView(ui::Grid& grid) {
+    auto split = grid.Splits(1);
+    std::vector<std::string> out;
+    bool started = false;
+    for (int p = 0; p < split->Columns()->Count(); ++p) {
+      ui::ColumnPtr col = split->ColumnAtPosition(p);
+      started = started || col->ColIndex() == split->LeftCol();
+      if (started && col->Visible()) out.push_back(col->Caption());
+    }
+    return out;
+  }
 };
 
 TEST_F(Options, OkAppliesTheChoicesToTheGridsAndTheSettings) {
@@ -408,6 +420,17 @@ TEST_F(Options, OkAppliesTheChoicesToTheGridsAndTheSettings) {
   Run("mnuIndextext", "mnuIndextextDelete");
   EXPECT_EQ(MessageBoxes(), 0u) << win::ModalService::Current().LogText();
   EXPECT_EQ(project_.Count("TidxTexts"), 1);
+}
+
+TEST_F(Options, OkWithoutAChangeKeepsEveryDisplayedColumnInView) {
+  ui::Grid* grids[] = {uc_->tdbI.get(), uc_->tdbF.get(), uc_->tdbFC.get()};
+  std::vector<std::vector<std::string>> before;
+  for (ui::Grid* grid : grids) {
+    before.push_back(InView(*grid));
+    ASSERT_FALSE(before.back().empty()) << grid->Name();
+  }
+  Dialog([](FConfigEditor&) {}, true);
+  for (size_t g = 0; g < before.size(); ++g) EXPECT_EQ(InView(*grids[g]), before[g]) << grids[g]->Name();
 }
 
 TEST_F(Options, CancelChangesNothing) {
