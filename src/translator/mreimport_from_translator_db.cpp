@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 #include "frame/cinstance.h"
 #include "frame/midx_db.h"
@@ -41,7 +40,8 @@ struct TextRow {
   std::vector<std::optional<std::string>> texts;    // per choice: the text in the target language
   std::vector<int32_t> flags;                       // per choice: the flags for the target language
 };
-using TextRows = std::unordered_map<int64_t, TextRow>;
+// The texts by ID, in ID order.
+using TextRows = std::vector<std::pair<int64_t, TextRow>>;
 
 std::vector<Choice> ReadChoices(FReimportFromTranslatorDB& dialog) {
   std::vector<Choice> choices;
@@ -100,11 +100,13 @@ TextRows ReadTexts(db::Connection& cnn, const std::vector<Choice>& choices, bool
   for (const auto& c : choices) sql += ", TidxTexts." + db::QuoteIdent(c.source);
   for (const auto& c : choices) sql += ", TidxTexts." + db::QuoteIdent(c.key);
   for (const auto& c : choices) sql += withFlags ? ", TidxTextFlags." + db::QuoteIdent(c.key) : std::string(", NULL");
-  sql += " FROM TidxTexts LEFT JOIN TidxTextFlags ON TidxTextFlags.TextID = TidxTexts.ID";
+  sql += " FROM TidxTexts LEFT JOIN TidxTextFlags ON TidxTextFlags.TextID = TidxTexts.ID ORDER BY TidxTexts.ID";
   const int n = static_cast<int>(choices.size());
   TextRows rows;
   rows.reserve(static_cast<size_t>(vb::CLng(cnn.ExecuteScalar("SELECT count(*) FROM TidxTexts"))));
   Run(cnn, sql, {}, [&](const Row& row) {
+    const int64_t id = row.Int(0);
+    if (!rows.empty() && rows.back().first == id) return;  // a second flag row of the text
     TextRow r;
     r.name = row.Text(1);
     r.sources.reserve(static_cast<size_t>(n));
@@ -115,7 +117,7 @@ TextRows ReadTexts(db::Connection& cnn, const std::vector<Choice>& choices, bool
       r.texts.push_back(TextValue(row, 2 + n + i));
       r.flags.push_back(FlagValue(row, 2 + 2 * n + i));
     }
-    rows.emplace(row.Int(0), std::move(r));
+    rows.emplace_back(id, std::move(r));
   });
   return rows;
 }
@@ -123,6 +125,7 @@ TextRows ReadTexts(db::Connection& cnn, const std::vector<Choice>& choices, bool
 // A change of one text: its new text and flags per choice (none where it stays).
 struct TextChange {
   int64_t id = 0;
+  std::string name;
   std::vector<std::optional<std::string>> texts;
   std::vector<std::optional<int32_t>> flags;
 };
@@ -143,9 +146,10 @@ int32_t NewFlags(int32_t F, int32_t G, bool sourceChanged) {
 std::vector<TextChange> Compare(const TextRows& project, const TextRows& file, const std::vector<Choice>& choices,
                                 bool unicode, Notes& notes) {
   std::vector<TextChange> changes;
+  auto it = file.begin();
   for (const auto& [id, p] : project) {
-    auto it = file.find(id);
-    if (it == file.end()) continue;
+    while (it != file.end() && it->first < id) ++it;
+    if (it == file.end() || it->first != id) continue;
     const TextRow& t = it->second;
     if (t.name != p.name) {
       notes.skipped.push_back("ID " + std::to_string(id) + ": \"" + p.name + "\" im Projekt, \"" + t.name +
@@ -155,6 +159,7 @@ std::vector<TextChange> Compare(const TextRows& project, const TextRows& file, c
     ++notes.matched;
     TextChange change;
     change.id = id;
+    change.name = p.name;
     bool any = false;
     for (size_t i = 0; i < choices.size(); ++i) {
       change.texts.emplace_back();
@@ -191,8 +196,7 @@ struct Writers {
 };
 
 // Writes the changes on the project connection (inside the caller's change).
-void Apply(db::Connection& cnn, const std::vector<TextChange>& changes, const std::vector<Choice>& choices,
-           const TextRows& project) {
+void Apply(db::Connection& cnn, const std::vector<TextChange>& changes, const std::vector<Choice>& choices) {
   std::map<std::vector<bool>, Writers> writers;
   std::vector<vb::Variant> textValues, flagValues;
   for (const auto& change : changes) {
@@ -226,7 +230,7 @@ void Apply(db::Connection& cnn, const std::vector<TextChange>& changes, const st
       Run(cnn, w.texts, textValues);
       Run(cnn, w.flags, flagValues);
     } catch (const vb::Error& e) {
-      throw Refusal("Der Text mit der ID " + std::to_string(change.id) + " \"" + project.at(change.id).name +
+      throw Refusal("Der Text mit der ID " + std::to_string(change.id) + " \"" + change.name +
                     "\" kann nicht übernommen werden:\r\n" + e.Description());
     }
   }
@@ -304,7 +308,7 @@ bool ReimportTranslations(const std::string& projectPath, FReimportFromTranslato
       throw Refusal("Die Übersetzerdatenbank " + translatorPath +
                     " gehört nicht zu diesem Projekt: keiner ihrer Texte stimmt in ID und Name mit einem Text des "
                     "Projekts überein.");
-    Apply(project.Get(), changes, choices, projectRows);
+    Apply(project.Get(), changes, choices);
     change.Commit();
     // The languages are no longer pending once their texts are in; a deletion that fails is
     // reported and leaves them offered again, which a second re-import cannot harm (no text has
