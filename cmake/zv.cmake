@@ -2,6 +2,10 @@
 function(zv_sources out)
   set(srcs)
   foreach(dir IN LISTS ARGN)
+    # A folder named wrong would build nothing and pass unnoticed.
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+      message(FATAL_ERROR "No such source folder: ${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+    endif()
     file(GLOB dir_srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND srcs ${dir_srcs})
   endforeach()

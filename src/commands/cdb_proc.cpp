@@ -114,13 +114,12 @@ void CDBProc::CloseAllSlots() {
   auto slots = std::move(slots_);
   slots_.clear();
   for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
-    try {
+    vb::IgnoreFailure("a slot that cannot close is dropped all the same; the run's outcome is told already", [&] {
       if (it->second && it->second->State() == db::adStateOpen) {
         if (it->second->EditMode() != db::adEditNone) it->second->CancelUpdate();
         it->second->Close();
       }
-    } catch (const std::exception&) {
-    }
+    });
   }
 }
 
@@ -229,10 +228,8 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
 
   if (!failed) {
     if (!TrimBlanks(SuccessText).empty()) {
-      try {
-        SuccessText = SubstituteParameters(SuccessText);
-      } catch (const vb::Error&) {
-      }
+      vb::IgnoreFailure("a success text that cannot be filled in is passed on as written",
+                        [&] { SuccessText = SubstituteParameters(SuccessText); });
       std::string name = "SUCCESS";
       int32_t number = StatusCounter;
       vb::Variant none(vb::Nothing);
@@ -255,10 +252,8 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
   ErrorCause = ErrorText;
   ErrorText.clear();
   if (!errorScriptTextDone_) {
-    try {
-      ErrorScriptText = SubstituteParameters(ErrorScriptText);
-    } catch (const vb::Error&) {
-    }
+    vb::IgnoreFailure("an error text that cannot be filled in is told as written",
+                      [&] { ErrorScriptText = SubstituteParameters(ErrorScriptText); });
     errorScriptTextDone_ = true;
   }
   change.reset();  // undone before the error handler runs

@@ -8,6 +8,7 @@
 #include "platform/db/catalog.h"
 #include "platform/db/transaction.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 
 namespace {
 
@@ -74,13 +75,12 @@ bool CDBProc::cmdDestroyRS(int32_t slot, const Fields&) {
     if (it->first != slot) continue;
     db::RecordsetPtr rs = it->second;
     slots_.erase(it);
-    try {
+    vb::IgnoreFailure("a recordset that cannot close leaves its slot all the same", [&] {
       if (rs && rs->State() == db::adStateOpen) {
         if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
         rs->Close();
       }
-    } catch (const std::exception&) {
-    }
+    });
     break;
   }
   return true;

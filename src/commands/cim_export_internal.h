@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/vb/error.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/variant.h"
 
 namespace cim_export {
@@ -22,16 +23,7 @@ inline constexpr const char* kTagFontClasses = "<FontClasses>";
 // "Provider=...;Data Source=<file>;Mode=Read|Write|Share Deny None;"
 std::string ProjectConnectionString(const std::string& file);
 
-// Runs a step whose failure changes nothing for the caller; `why` says why it may be ignored.
-template <class F>
-void IgnoreFailure(const char* why, F&& step) {
-  (void)why;
-  try {
-    step();
-  } catch (const std::exception&) {
-    // ignored on purpose: see `why`
-  }
-}
+using vb::IgnoreFailure;
 
 // The ID of the group whose full name is @FullName (groups reachable from the top only).
 std::string GroupIDQuery();

@@ -8,6 +8,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/grid.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 
 namespace {
@@ -189,18 +190,19 @@ void CIdxTextFlags::ClearID(const vb::Variant&) {}
 bool CIdxTextFlags::GetBit(int32_t Value, int32_t Flag) { return (Value & Flag) > 0; }
 
 int32_t CIdxTextFlags::GetFlags(int32_t ID, const std::string& ColName) {
-  try {
+  int32_t flags = 0;
+  vb::IgnoreFailure("flags that cannot be read count as none", [&] {
     OpenFlags();
     rs_->Seek(vb::Variant(ID), db::adSeekFirstEQ);
-    if (rs_->Eof()) return 0;
+    if (rs_->Eof()) return;
     for (const auto& f : rs_->Fields())
       if (SameName(f->Name(), ColName)) {
         vb::Variant v = f->Value();
-        return v.IsNull() || v.IsEmpty() ? 0 : vb::CLng(v);
+        flags = v.IsNull() || v.IsEmpty() ? 0 : vb::CLng(v);
+        return;
       }
-  } catch (const vb::Error&) {
-  }
-  return 0;
+  });
+  return flags;
 }
 
 void CIdxTextFlags::m_CDBLanguages_LanguageAdded(const std::string& LCIDColName) {

@@ -3,6 +3,7 @@
 #include "editor/msurfing_tree.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 
 namespace MADO {
@@ -26,12 +27,8 @@ bool CloseRecordset(const db::RecordsetPtr& rs, bool save) {
       return false;
     }
   };
-  auto attempt = [](auto&& step) {
-    try {
-      step();
-    } catch (const vb::Error&) {
-    }
-  };
+  // Each step is tried on its own; whether the recordset ended up closed is the answer.
+  auto attempt = [](auto&& step) { vb::IgnoreFailure("the outcome is read from the recordset's state", step); };
   if (!isOpen()) return true;
   attempt([&] { rs->Close(); });
   if (!isOpen()) return true;

@@ -15,6 +15,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/status_bar.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 
 namespace MZVIndexTextHirarchFunc {
 namespace {
@@ -80,14 +81,13 @@ void RequeryTextGrid(CInstance& inst) {
     return;
   }
   std::optional<int32_t> remembered;
-  try {
+  vb::IgnoreFailure("without a readable current row the first row becomes current", [&] {
     if (rs->State() == db::adStateOpen && !rs->Bof() && !rs->Eof()) remembered = vb::CLng(rs->Value("ID"));
-  } catch (const vb::Error&) {
-  }
+  });
   detail::CloseQuietly(*rs);
 
   std::string order;
-  try {
+  vb::IgnoreFailure("a sort order that cannot be made leaves the texts in stored order", [&] {
     std::string tag = inst.tdbI ? inst.tdbI->Tag() : std::string();
     if (!tag.empty()) {
       // The sort column comes from the grid; only a column TidxTexts still has is used, quoted.
@@ -103,18 +103,14 @@ void RequeryTextGrid(CInstance& inst) {
       }
     }
     if (tag.empty() && inst.CKestrowTB()->KestrowToolbox(inst)) order = " ORDER BY Val(Name)";
-  } catch (const vb::Error&) {
-  }
+  });
 
-  try {
+  vb::IgnoreFailure("a view that cannot be read shows no texts; the grid tells nothing more", [&] {
     rs->Open("SELECT * FROM TidxTexts WHERE ParentID = " + std::to_string(MSurfingTree::GetNodeID(inst.PID)) + order);
-  } catch (const vb::Error&) {
-  }
-  try {
-    inst.IdxNames()->Names(*rs);
-  } catch (const vb::Error&) {
-  }
-  try {
+  });
+  vb::IgnoreFailure("names that cannot be read are checked again by the database's unique index",
+                    [&] { inst.IdxNames()->Names(*rs); });
+  vb::IgnoreFailure("the current row stays where the recordset put it", [&] {
     if (rs->State() == db::adStateOpen && rs->RecordCount() != 0) {
       rs->MoveFirst();
       if (remembered) {
@@ -122,8 +118,7 @@ void RequeryTextGrid(CInstance& inst) {
         if (rs->Eof()) rs->MoveFirst();
       }
     }
-  } catch (const vb::Error&) {
-  }
+  });
 }
 
 }  // namespace MZVIndexTextHirarchFunc

@@ -13,6 +13,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/status_bar.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 
 namespace MZVIndexTextHirarchFunc {
 
@@ -20,15 +21,11 @@ namespace detail {
 
 void CloseQuietly(db::Recordset& rs) {
   if (rs.State() != db::adStateOpen) return;
-  try {
+  if (vb::IgnoreFailure("a pending change that cannot be saved is dropped next", [&] { rs.Close(); })) return;
+  vb::IgnoreFailure("closing quietly: a recordset that still cannot close is left to its connection", [&] {
+    rs.CancelUpdate();
     rs.Close();
-  } catch (const vb::Error&) {
-    try {
-      rs.CancelUpdate();
-      rs.Close();
-    } catch (const vb::Error&) {
-    }
-  }
+  });
 }
 
 void CloseQuietly(const db::RecordsetPtr& rs) {

@@ -12,6 +12,7 @@
 #include "frame/mconfig_access.h"
 #include "platform/db/connection.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 #include "platform/win/file_system.h"
 #include "platform/win/msgbox.h"
@@ -24,16 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A failure dropped on purpose; `reason` says why that is right.
-template <class F>
-void IgnoreFailure(std::string_view reason, F&& step) noexcept {
-  (void)reason;
-  try {
-    step();
-  } catch (...) {
-    return;
-  }
-}
+using vb::IgnoreFailure;
 
 // One name per file: the canonical path when it exists, else the normalised absolute path.
 std::string Canonical(const std::string& path) {
