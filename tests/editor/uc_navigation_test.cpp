@@ -120,4 +120,23 @@ TEST_F(Navigation, AClickOnAGroupThatIsGoneRemovesItsNodeAndKeepsTheView) {
   EXPECT_EQ(uc_->tdbI->RowCount(), 2);
 }
 
+TEST_F(Navigation, KeysTheEditorDoesNotKnowChangeNothing) {
+  const int64_t groups = vb::CLng(project_.Scalar("SELECT COUNT(*) FROM TidxGroups"));
+  for (const char* key : {"", "IDX", "IDXU", "IDXUabc/0/1/1", "IDXU99999999999/0/1/1", "\xC3\x84\xC3\x96X1/0/1/1",
+                          "IDXY7/0/1/1", "IDXU-5/0/1/1"}) {
+    win::ModalService::Current().ClearLog();
+    int16_t code = 119, shift = 0, ascii = 13;
+    EXPECT_EQ(uc_->ProjectExplorerNodeClick("", key, ""), 0) << key;
+    EXPECT_EQ(uc_->ProjectExplorerNodeExpand("", key, ""), 0) << key;
+    EXPECT_EQ(uc_->ProjectExplorerNodeKeyDown("", key, "", code, shift), 0) << key;
+    EXPECT_EQ(uc_->ProjectExplorerNodeKeyPress("", key, "", ascii), 0) << key;
+    EXPECT_EQ(uc_->ProjectExplorerNodeMouseUp("", key, "", 2, 0, 0, 0), 0) << key;
+    EXPECT_EQ(uc_->ProjectExplorerNodeDblClick("", key, ""), 0) << key;
+    EXPECT_TRUE(Boxes().empty()) << key << "\n" << win::ModalService::Current().LogText();
+    EXPECT_EQ(inst_->PID, groupKey_) << key;
+    EXPECT_EQ(uc_->tdbI->RowCount(), 2) << key;
+  }
+  EXPECT_EQ(vb::CLng(project_.Scalar("SELECT COUNT(*) FROM TidxGroups")), groups);
+}
+
 }  // namespace
