@@ -205,8 +205,14 @@ void UC::EditFont() {
     }
     if (!cancelled && chosen) {
       const std::vector<vb::Variant> values = FontValues(chosen->Value());
-      for (size_t i = 0; i < kFontFields.size(); ++i) rs->Fields(kFontFields[i])->SetValue(values[i]);
-      rs->Update();
+      // A refused write leaves no pending change behind, which would refuse every later command.
+      editor::Changed(
+          *inst.ADO->Connection(),
+          [&] {
+            for (size_t i = 0; i < kFontFields.size(); ++i) rs->Fields(kFontFields[i])->SetValue(values[i]);
+            rs->Update();
+          },
+          [&] { RereadGrid(rs, *tdbF); });
     }
   }
   tdbF->ReBind();

@@ -120,6 +120,27 @@ TEST_F(FontCommands, EditChangesTheFontButNotItsName) {
   EXPECT_TRUE(vb::CBool(Field("TidxFonts", "Italic", id)));
 }
 
+TEST_F(FontCommands, AnEditTheDatabaseRefusesIsToldAndLeavesTheFontsUsable) {
+  const int32_t id = project_.Font("Standard", {.fontName = "Arial", .size = 10});
+  project_.Exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON TidxFonts BEGIN SELECT RAISE(ABORT, 'fonts are read-only'); END");
+  Restart("IXFT");
+  ChooseFont("Times New Roman", 14, false, false);
+  Run("mnuFont", "mnuFontEdit");
+  ASSERT_EQ(MessageBoxes(), 1u) << win::ModalService::Current().LogText();
+  EXPECT_NE(Boxes().back().prompt.find("fonts are read-only"), std::string::npos) << Boxes().back().prompt;
+  EXPECT_EQ(vb::CStr(Field("TidxFonts", "FontName", id)), "Arial");
+  // The grid shows what the database holds, and the next command works.
+  const int col = ColumnOf(*uc_->tdbF, "FontName");
+  ASSERT_GE(col, 0);
+  EXPECT_EQ(uc_->tdbF->Column(vb::Variant(col))->Text(), "Arial");
+  project_.Exec("DROP TRIGGER refuse");
+  ChooseFont("Courier New", 12, false, false);
+  Run("mnuFont", "mnuFontNew");
+  EXPECT_EQ(MessageBoxes(), 1u) << win::ModalService::Current().LogText();
+  EXPECT_EQ(project_.Count("TidxFonts"), 2);
+}
+
 TEST_F(FontCommands, EditWithoutAFontOnlyRebinds) {
   ASSERT_EQ(explorer_->ClickNode("IXFT"), 0);
   int16_t edit = 1;
