@@ -373,7 +373,9 @@ bool EditorWindow::Run(const std::string& cmd, const std::string& line) {
   const std::vector<std::string> toolWords = Split(rest);
   const bool contextMenu =
       cmd == "tool" && bar && bar->OpenBand() && !toolWords.empty() && bar->OpenBand()->Tools().Find(toolWords.back());
-  if (!looks && !contextMenu && !editor->IsShown())
+  // A command without its arguments is told its usage first.
+  const bool usage = (cmd == "tool" || cmd == "menu") && (toolWords.empty() || toolWords.size() > 2);
+  if (!looks && !contextMenu && !usage && !editor->IsShown())
     return Fail(cmd + ": the editor window is not shown (double-click an editor node)"), true;
   if (cmd == "toolbar" || cmd == "menu" || cmd == "tool") {
     if (!bar) return Fail(cmd + ": the editor has no tool bar"), true;

@@ -553,6 +553,8 @@ TEST_F(Zvstudio, EditorWindowCommandsRefuseBadInputWithOneLineEach) {
       {"cell 99 0", "cell: the grid has no row '99'", ""},
       {"cell 0 Nope", "cell: the grid has no column 'Nope'", ""},
       {"cell 0", "cell: give a row and a column", ""},
+      {"tool", "tool: a name is missing", ""},
+      {"tool a b c", "tool: say tool TOOL or tool BAND TOOL", ""},
       {"tool mnuNope", "tool: the editor has no tool 'mnuNope'", ""},
       {"tool mnuFont mnuIndexGroupNew", "tool: the editor has no tool 'mnuIndexGroupNew' in 'mnuFont'", ""},
       {"tool mnuFontNew", "tool: 'mnuFontNew' is not offered here (its menu entry mnuFonts is disabled)", ""},
