@@ -125,6 +125,15 @@ bool CImExport::Run(const std::vector<std::string>& lines) {
 }
 
 void CImExport::RaiseStatus(const std::string& text, int32_t steps, int32_t done) {
+  if (steps == -1) {
+    if (text.rfind("Error ", 0) == 0) failedSinceStep_ = true;
+  } else {
+    // The closing report of a step whose script failed would log the step a second time, below
+    // its error line: the error line has ended that step already.
+    if (failedSinceStep_ && text == lastStepText_) return;
+    lastStepText_ = text;
+    failedSinceStep_ = false;
+  }
   if (steps > 0 && done > 0 && done < steps) {
     const int32_t bucket = static_cast<int32_t>(static_cast<int64_t>(done) * 100 / steps);
     if (text == lastStatusText_ && bucket == lastStatusBucket_) return;

@@ -149,4 +149,6 @@ class CImExport {
   int32_t inserted_ = 0;                   // rows a paste inserted (groups, texts, fonts, font classes)
   std::string lastStatusText_;             // the text of the last relayed progress report
   int32_t lastStatusBucket_ = -1;          // its hundredth of the work
+  std::string lastStepText_;               // the text of the last step report (not an error line or notice)
+  bool failedSinceStep_ = false;           // an error line came after that step report
 };

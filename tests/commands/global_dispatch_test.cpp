@@ -87,6 +87,33 @@ TEST_F(Dispatch, ProgressAndErrorLinesReachTheProgressWindow) {
   EXPECT_NE(Log().find("Get Fonts"), std::string::npos) << Log();
 }
 
+// A refused change logs its step once, then its error line: the closing report of the step does
+// not log the step again after the error line.
+TEST_F(Dispatch, ARefusedChangeLogsItsStepOnce) {
+  struct Case {
+    const char* word;
+    Variant params;
+    std::string step;
+    std::string error;
+  } cases[] = {
+      {"rename", List({"UserTexts", "Root"}), "Renaming Group UserTexts to Root",
+       "Error 513 in script line 2: The Index text group UserTexts may not be renamed"},
+      {"delete", List({"<IndexGroups>", "UserTexts"}), "Deleting Index text groupUserTexts",
+       "Error 513 in script line 5: Error deleting Index text group: UserTexts (it, or a group below it, may not be "
+       "deleted)"},
+  };
+  for (const Case& k : cases) {
+    ResetFOPStatusWindow();
+    Send("GLOBAL", k.word, k.params);
+    const std::string log = Log();
+    const size_t step = log.find(k.step + "\r\n");
+    EXPECT_NE(step, std::string::npos) << log;
+    EXPECT_EQ(log.find(k.step, step + 1), std::string::npos) << log;
+    EXPECT_NE(log.find(k.error + "\r\n"), std::string::npos) << log;
+  }
+  EXPECT_EQ(p.Scalar("SELECT Name FROM TidxGroups WHERE Type = 0 AND ParentID = 0").AsString(), "UserTexts");
+}
+
 // After a paste that inserted something the user is told and the editor view is rebuilt (the
 // editor's resources are built anew); the next command works on the rebuilt editor.
 TEST_F(Dispatch, PasteIntoTheEditorsDatabaseTellsTheUserAndRebuilds) {
