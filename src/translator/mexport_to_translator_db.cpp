@@ -78,6 +78,10 @@ void CheckPlan(const ExportPlan& plan, const std::string& projectPath, db::Conne
   if (std::string problem = MTranslatorDB::TranslatorPathProblem(plan.target, projectPath); !problem.empty())
     throw Refusal("Die Übersetzerdatenbank " + plan.target + " kann nicht geschrieben werden:\r\n" + problem);
   if (plan.source == 0) throw Refusal("Sie müssen eine Ausgangssprache auswählen");
+  // A file without a language to translate would be handed out for nothing.
+  if (std::none_of(plan.languages.begin(), plan.languages.end(),
+                   [](const Language& l) { return l.role == Role::Target; }))
+    throw Refusal("Sie müssen mindestens eine Sprache als Übersetzungssprache auswählen");
   db::Catalog catalog = db::CatalogOf(project);
   for (const char* table : MTranslatorDB::kExportedTables)
     if (!catalog.FindTable(table)) throw Refusal("Dem Projekt fehlt die Tabelle " + std::string(table) + ".");

@@ -229,5 +229,20 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
   win::ResetRegistry();
 }
 
+// The export called without the dialog's OK (as code may call it): without a target language
+// nothing is written.
+TEST_F(ExportTest, AnExportWithoutTargetLanguagesWritesNothing) {
+  Editor e(p);
+  FExportToTranslatorDB dialog;
+  ASSERT_TRUE(MExportToTranslatorDB::InitExportDialog(p.Path(), dialog));
+  dialog.lvwHelpLanguages()->FindItem("L1033")->SetChecked(true);
+  const std::string before = Dump(p.Path());
+  EXPECT_FALSE(MExportToTranslatorDB::ExportTranslations(p.Path(), dialog, target, *e.inst));
+  EXPECT_THAT(Log(), HasSubstr("mindestens eine Sprache als Übersetzungssprache"));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(Dump(p.Path()), before);
+  dialog.Unload();
+}
+
 }  // namespace
 }  // namespace translator_test
