@@ -127,7 +127,8 @@ void BuildGroupTree(CInstance& Editinst) {
     }
   } closer{rs};
   CHNds groups;
-  MZVIndexTextHirarchFunc::LoadSubGroups(env, 0, groups, *rs, nullptr);
+  // The nodes are added without children marks, so nobody reads whether a group has sub-groups.
+  MZVIndexTextHirarchFunc::LoadSubGroups(env, 0, groups, *rs, nullptr, false);
   CZV4AddIn& explorer = editor::ExplorerOf(Editinst);
   for (const CHNdPtr& nd : groups) {
     std::string key = MakeGroupNodeKey(nd->NodeDBIdent, nd->ID);

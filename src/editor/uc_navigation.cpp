@@ -138,7 +138,7 @@ void UC::FillChildGroups(int32_t ID, CHNds& nds) {
   db::RecordsetPtr rs;
   try {
     rs = instance_->ADO->IdxGroups();
-    MZVIndexTextHirarchFunc::LoadSubGroups(*instance_->ADO, ID, nds, *rs, nullptr);
+    MZVIndexTextHirarchFunc::LoadSubGroups(*instance_->ADO, ID, nds, *rs, nullptr, false);
   } catch (const vb::Error&) {
     nds.Clear();
   }

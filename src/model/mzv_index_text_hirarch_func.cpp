@@ -68,7 +68,8 @@ bool HasSubGroups(db::DataEnvironment& ADO, int32_t groupID, db::Recordset* rsTe
   return result;
 }
 
-void LoadSubGroups(db::DataEnvironment& ADO, int32_t ID, CHNds& nds, db::Recordset& rs, ui::StatusBar* sb) {
+void LoadSubGroups(db::DataEnvironment& ADO, int32_t ID, CHNds& nds, db::Recordset& rs, ui::StatusBar* sb,
+                   bool withIsIn) {
   rs.SetFilter(vb::Variant("ParentID = " + std::to_string(ID)));
   if (rs.Eof()) return;
   rs.MoveFirst();
@@ -80,7 +81,7 @@ void LoadSubGroups(db::DataEnvironment& ADO, int32_t ID, CHNds& nds, db::Records
     std::string name = vb::CStr(rs.Value("Name"));
     int32_t id = vb::CLng(rs.Value("ID"));
     int32_t composite = CompositeGroupType(type, rename, del);
-    bool isIn = HasSubGroups(ADO, id);
+    bool isIn = withIsIn && HasSubGroups(ADO, id);
     nds.Add(name, id, CHNds::kGroup, isIn, composite);
     rs.MoveNext();
     if (sb) UpdateStatusCounters(sb, "Copy", 0, 0, 1, 0, kAdd);

@@ -59,7 +59,10 @@ int32_t CompositeGroupType(int32_t type, bool rename, bool del);
 
 bool HasSubGroups(db::DataEnvironment& ADO, int32_t groupID, db::Recordset* rsTexts = nullptr,
                   bool* hasTexts = nullptr);
-void LoadSubGroups(db::DataEnvironment& ADO, int32_t ID, CHNds& nds, db::Recordset& rs, ui::StatusBar* sb);
+// Loads the child groups of ID; each one's IsIn (has sub-groups) is asked of the database only
+// when `withIsIn` (the explorer's tree builds add their nodes without it).
+void LoadSubGroups(db::DataEnvironment& ADO, int32_t ID, CHNds& nds, db::Recordset& rs, ui::StatusBar* sb,
+                   bool withIsIn = true);
 void LoadGroupTexts(int32_t ID, CHNds& nds, db::Recordset& rs, ui::StatusBar* sb);
 void LoadGroupTree(db::DataEnvironment& ADO, int32_t ID, CHNds& nds, db::Recordset& rsGroups, db::Recordset& rsTexts,
                    ui::StatusBar* sb);
