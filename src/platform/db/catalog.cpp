@@ -380,18 +380,24 @@ void CopyTable(const std::string& sourcePath, const std::string& targetPath, std
       CopyColumnProps(db, *srcName, into);
     });
   }
+  if (make) {
+    // The indexes before the rows: a new table made by the source's own statements takes the rows
+    // as they are stored, its indexes' entries with them, instead of building every index anew.
+    CopyStep(*srcName, "indexes", [&] {
+      for (const auto& sql : SourceSchemaSql(db, "index", *srcName)) ExecSql(db, sql);
+    });
+  }
   CopyStep(*srcName, make ? "copy the rows" : "append the rows", [&] {
+    if (make) {
+      ExecSql(db, "INSERT INTO main." + QuoteIdent(into) + " SELECT * FROM zvsrc." + QuoteIdent(*srcName));
+      return;
+    }
     std::vector<std::string> names;
     for (auto& c : src.Columns(*srcName)) names.push_back(c.name);
     ExecSql(db, "INSERT INTO main." + QuoteIdent(into) + " (" + ColumnList(names) + ") SELECT " + ColumnList(names) +
                     " FROM zvsrc." + QuoteIdent(*srcName));
   });
-  if (make) {
-    CopyStep(*srcName, "keys", [&] { CopySequence(db, *srcName, into); });
-    CopyStep(*srcName, "indexes", [&] {
-      for (const auto& sql : SourceSchemaSql(db, "index", *srcName)) ExecSql(db, sql);
-    });
-  }
+  if (make) CopyStep(*srcName, "keys", [&] { CopySequence(db, *srcName, into); });
   if (!keepRows) CopyStep(*srcName, "empty", [&] { ExecSql(db, "DELETE FROM main." + QuoteIdent(into)); });
   copy.Commit();
 }
