@@ -299,6 +299,9 @@ class UC : public ui::UserControl {
                               int32_t question);
   void ChangeLanguages(int16_t Index);
   void ShowTextLengthErrors();
+  // The language columns of the texts ask for cell styles, and the cells show tips, exactly while
+  // texts that do not fit are marked.
+  void MarkTextLengthColumns();
 
   // Column locks by authorisation (uc_menus.cpp).
   void LockIdxNameColumn();

@@ -132,6 +132,14 @@ void UC::ShowTextLengthErrors() {
   MIdxDB::MouseBusy();
   TextLengthErrorsShown = !TextLengthErrorsShown;
   abr->Bands("mnuExtra")->Tools().Item("mnuOptionShowTextLengthErrors")->SetChecked(TextLengthErrorsShown);
+  MarkTextLengthColumns();
+  editor::ExplorerOf(inst).SelectNode(inst.PID);
+  tdbI->ReBind();
+  MIdxDB::MouseNormal();
+}
+
+void UC::MarkTextLengthColumns() {
+  CInstance& inst = *instance_;
   if (inst.dblangs)
     for (const auto& lang : *inst.dblangs)
       for (int i = 0; i < tdbI->ColumnCount(); ++i) {
@@ -139,7 +147,4 @@ void UC::ShowTextLengthErrors() {
         if (vb::TextEquals(col->DataField(), lang->DBColName)) col->SetFetchStyle(TextLengthErrorsShown);
       }
   tdbI->SetCellTips(TextLengthErrorsShown ? kFloatingCellTips : kNoCellTips);
-  editor::ExplorerOf(inst).SelectNode(inst.PID);
-  tdbI->ReBind();
-  MIdxDB::MouseNormal();
 }

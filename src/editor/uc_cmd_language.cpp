@@ -102,4 +102,6 @@ void UC::ChangeLanguages(int16_t Index) {
     throw;
   }
   LanguageUpdate(result);
+  // Rebuilt language columns are marked as the columns before them were.
+  MarkTextLengthColumns();
 }

@@ -145,6 +145,30 @@ TEST_F(LanguageCommands, EditGivesTheSelectedLanguageAnotherLocaleAndItsColumnsF
   EXPECT_LT(ColumnOf(*uc_->tdbI, "L1033"), 0);
 }
 
+TEST_F(LanguageCommands, TheMarkingOfTextsThatDoNotFitCoversTheRebuiltColumns) {
+  int16_t mark = 8;
+  uc_->mnuExtraFunc(mark);
+  ASSERT_TRUE(uc_->ShowsTextLengthErrors());
+  auto marked = [&](const char* field) {
+    const int col = ColumnOf(*uc_->tdbI, field);
+    return col >= 0 && uc_->tdbI->Column(vb::Variant(col))->FetchStyle();
+  };
+  AddInDialog(1049);
+  Run(0);
+  ASSERT_EQ(LanguageRows(1049), 1);
+  for (const char* field : {"L1031", "L1033", "L1049"}) EXPECT_TRUE(marked(field)) << field;
+  EXPECT_FALSE(marked("Description"));
+  EXPECT_NE(uc_->tdbI->CellTips(), 0);
+  // Switched off again, the rebuilt columns follow too.
+  uc_->mnuExtraFunc(mark);
+  SelectColumn("L1049");
+  win::ModalService::Current().QueueAnswer(win::vbYes);
+  Run(2);
+  ASSERT_EQ(LanguageRows(1049), 0);
+  for (const char* field : {"L1031", "L1033"}) EXPECT_FALSE(marked(field)) << field;
+  EXPECT_EQ(uc_->tdbI->CellTips(), 0);
+}
+
 TEST_F(LanguageCommands, AnAddTheDatabaseRefusesLeavesTheProjectAsItWasAndSaysWhy) {
   // The language row can be written, the step after it cannot.
   project_.Exec(
