@@ -220,41 +220,44 @@ vb::Variant CoerceForColumn(const vb::Variant& in, int32_t adoType, int32_t defi
 
 // ---------------------------------------------------------------------------------------------
 
+// The open state. The view is the row keys the cursor walks: the source's keys, or the filter's
+// when a filter is set. Cached values name what makes them stale; they are checked on use.
 struct Recordset::Impl {
   enum class At { Bof, Eof, OnRow };
 
-  std::shared_ptr<RowSource> src;
-  bool filtered = false;
-  std::vector<int64_t> filterKeys;
-  uint64_t filterVersion = 1;
+  std::shared_ptr<RowSource> src;   // the rows (a table read directly or a query's snapshot); shared with clones
+  bool filtered = false;            // a filter is set: the view is filterKeys
+  std::vector<int64_t> filterKeys;  // the filter's row keys in view order; rows added or deleted here change it
+  uint64_t filterVersion = 1;       // bumped whenever filterKeys changes (like src->version for the keys)
 
-  At at = At::Eof;
-  size_t pos = npos;
-  uint64_t posVersion = 0;
-  int64_t key = 0;
-  bool deleted = false;
+  At at = At::Eof;          // before the first row, after the last, or on a row
+  size_t pos = npos;        // cache: the current row's index in the view, valid while posVersion is the view's
+  uint64_t posVersion = 0;  // the view version pos was taken at (0: recompute from key)
+  int64_t key = 0;          // the current row's key: the truth pos is recomputed from
+  bool deleted = false;     // the current row was deleted (here or through a clone); pos is where it stood
 
-  std::vector<std::pair<int64_t, uint32_t>> posMap;
-  uint64_t posMapVersion = 0;
-  bool posMapFiltered = false;
+  std::vector<std::pair<int64_t, uint32_t>> posMap;  // cache: key -> view index, sorted, for large views
+  uint64_t posMapVersion = 0;                        // the view version posMap was built at
+  bool posMapFiltered = false;                       // whether posMap was built from the filter's view
 
-  RowPtr row;
-  bool rowValid = false;
-  int64_t rowKey = 0;
-  uint64_t rowStamp = 0;
+  RowPtr row;             // cache: the current row's values as last fetched
+  bool rowValid = false;  // row may be used; cleared by every move, Update, Resync and Delete
+  int64_t rowKey = 0;     // the key row was fetched for
+  uint64_t rowStamp = 0;  // the connection's change stamp at the fetch (a table's row is fetched anew after
+                          // any change made on the connection)
 
-  int32_t mode = adEditNone;
-  Row edit;
-  std::vector<bool> changed;
+  int32_t mode = adEditNone;  // the edit in progress: none, a changed row, or a new row
+  Row edit;                   // the values written by the pending edit, by column
+  std::vector<bool> changed;  // which columns of edit were written
   struct Saved {
     At at;
     size_t pos;
     uint64_t posVersion;
     int64_t key;
     bool deleted;
-  } saved{At::Eof, npos, 0, 0, false};
+  } saved{At::Eof, npos, 0, 0, false};  // where the cursor stood before AddNew, for CancelUpdate
 
-  std::unordered_map<std::string, int32_t> names;
+  std::unordered_map<std::string, int32_t> names;  // folded column name -> column index, built at open
 
   TableSource* Table() const { return src->isTable ? static_cast<TableSource*>(src.get()) : nullptr; }
 

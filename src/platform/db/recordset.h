@@ -381,9 +381,9 @@ class Recordset : public vb::Object {
   vb::Variant filter_;
 
   // open state
-  std::unique_ptr<Impl> impl_;
-  std::shared_ptr<db::Fields> fields_;
-  uint64_t generation_ = 0;
+  std::unique_ptr<Impl> impl_;          // null while closed
+  std::shared_ptr<db::Fields> fields_;  // the Fields of this opening (built at open from the source's columns)
+  uint64_t generation_ = 0;             // bumped at every open and close: a Field of an earlier opening raises 3704
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;
