@@ -119,10 +119,6 @@ void EditorWindow::PrintHelp(std::ostream& out) {
          "  editor TEXT|cancel       answer the next outside text editor\n";
 }
 
-namespace {
-bool WantsHelp(const std::string& rest) { return rest == "--help" || rest == "-h"; }
-}  // namespace
-
 ui::Widget* EditorWindow::Editor() {
   ui::Widget* found = nullptr;
   for (win::HWND h : win::GetChildren(mdiClient_)) {
@@ -333,14 +329,6 @@ bool EditorWindow::Run(const std::string& cmd, const std::string& line) {
   if (std::any_of(std::begin(kModalCommands), std::end(kModalCommands), [&](const char* c) { return cmd == c; }))
     return Fail(cmd + ": no modal window is open"), true;
   if (std::none_of(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return cmd == c; })) return false;
-  if (WantsHelp(rest)) {
-    std::ostringstream help;
-    PrintHelp(help);
-    std::istringstream lines(help.str());
-    for (std::string l; std::getline(lines, l);)
-      if (l.rfind("  " + cmd + " ", 0) == 0) out_ << l << "\n";
-    return true;
-  }
   if (cmd == "editor") {
     QueueEditorAnswer(rest);
     return true;

@@ -67,8 +67,11 @@ void PrintOpenHelp(std::ostream& out) {
          "Commands:\n"
          "  tree, click KEY, dblclick KEY, expand KEY, key KEY CODE [SHIFT],\n"
          "  global COMMAND [PARAMS], translator 0|1, answer ok|cancel|yes|no, file PATH|cancel,\n"
-         "  messages, windows, terminate, quit, help; in a window of the editor: show,\n"
-         "  set CONTROL TEXT, check LIST KEY, uncheck LIST KEY, press CONTROL, close\n";
+         "  messages, windows, terminate, quit, help; in the editor window: rclick KEY, level N,\n"
+         "  toolbar, menu, tool, grid, rows, header, cell, type, enter, gridkey, button, hover,\n"
+         "  resize, font, editor (each with --help, e.g. \"grid --help\");\n"
+         "  in a window of the editor: show, set CONTROL TEXT, check LIST KEY, uncheck LIST KEY,\n"
+         "  press CONTROL, close\n";
 }
 
 void PrintDemoHelp(std::ostream& out) {

@@ -338,6 +338,24 @@ bool StudioHost::RunCommand(const std::string& rawLine) {
   std::vector<std::string> w = Words(rawLine, 3);
   if (w.empty() || w[0][0] == '#') return true;
   const std::string& cmd = w[0];
+  if (w.size() == 2 && (w[1] == "--help" || w[1] == "-h")) {
+    // The command's lines of the help: its own, and the continuation lines below it.
+    std::ostringstream help;
+    PrintHelp(help);
+    std::istringstream lines(help.str());
+    bool inside = false, found = false;
+    for (std::string l; std::getline(lines, l);) {
+      if (l.rfind("  ", 0) == 0 && l.size() > 2 && l[2] != ' ') {
+        std::string first = l.substr(2, l.find(' ', 2) - 2);
+        inside = first == cmd || first.rfind(cmd + ",", 0) == 0;
+      } else if (l.rfind("   ", 0) != 0) {
+        inside = false;
+      }
+      if (inside) out_ << l << "\n", found = true;
+    }
+    if (!found) Error("unknown command '" + cmd + "' (try help)");
+    return true;
+  }
   auto needKey = [&]() -> bool {
     if (w.size() < 2) {
       Error(cmd + ": a node key is missing");

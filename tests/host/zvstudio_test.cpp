@@ -542,6 +542,18 @@ TEST_F(Zvstudio, TextsTypedIntoTheGridAreStoredAndShownAfterReopening) {
   EXPECT_NE(again.out.find("| Flow rate  "), std::string::npos) << again.out;
 }
 
+TEST_F(Zvstudio, EveryEditorWindowCommandHasItsHelp) {
+  ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
+  const char* commands[] = {"rclick", "level", "toolbar", "menu",   "tool",  "grid",   "rows", "header", "cell",
+                            "type",   "enter", "gridkey", "button", "hover", "resize", "font", "editor"};
+  std::string script;
+  for (const char* c : commands) script += std::string(c) + " --help\n";
+  Script("s.txt", script);
+  Outcome r = Studio("open Demo.zvs --script s.txt");
+  EXPECT_EQ(r.err, "");
+  for (const char* c : commands) EXPECT_NE(r.out.find("\n  " + std::string(c) + " "), std::string::npos) << c;
+}
+
 TEST_F(Zvstudio, EditorWindowCommandsRefuseBadInputWithOneLineEach) {
   ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
   struct Case {
