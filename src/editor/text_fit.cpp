@@ -51,6 +51,7 @@ void CTextFit::Clear() {
   controls_.clear();
   classes_.clear();
   classIDs_.clear();
+  measuring_.clear();
   fonts_.clear();
   forms_.clear();
 }
@@ -66,6 +67,17 @@ void CTextFit::Refresh(const std::shared_ptr<db::Connection>& connection) {
   Read(connection);
   connection_ = connection.get();
   stamp_ = stamp;
+}
+
+void CTextFit::RefreshForPainting(const std::shared_ptr<db::Connection>& connection) {
+  // Reading the change stamp asks the database file; once per painting is enough.
+  const auto now = std::chrono::steady_clock::now();
+  if (connection && connection.get() == connection_ && connection->State() == db::adStateOpen &&
+      connection->LocalChangeStamp() == localStamp_ && now - looked_ < kOtherWritersEvery)
+    return;
+  Refresh(connection);
+  localStamp_ = connection_ ? connection->LocalChangeStamp() : 0;
+  looked_ = now;
 }
 
 void CTextFit::Read(const std::shared_ptr<db::Connection>& connection) {
@@ -106,9 +118,15 @@ void CTextFit::Read(const std::shared_ptr<db::Connection>& connection) {
              [&](db::Recordset& rs) { forms_[Whole(rs.Value("ID"))] = Text(rs.Value("Name")); });
 }
 
-std::vector<std::pair<const CTextFit::Control*, std::shared_ptr<text::FontSpec>>> CTextFit::MeasuringFonts(
-    int32_t textID, const std::string& column) {
-  std::vector<std::pair<const Control*, std::shared_ptr<text::FontSpec>>> out;
+const CTextFit::Measuring& CTextFit::MeasuringFonts(int32_t textID, const std::string& column) {
+  auto& texts = measuring_[column];
+  auto found = texts.find(textID);
+  if (found != texts.end()) return found->second;
+  return texts.emplace(textID, FindMeasuringFonts(textID, column)).first->second;
+}
+
+CTextFit::Measuring CTextFit::FindMeasuringFonts(int32_t textID, const std::string& column) {
+  Measuring out;
   auto links = links_.find(textID);
   if (links == links_.end()) return out;
   std::shared_ptr<text::FontSpec> font;

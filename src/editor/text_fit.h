@@ -21,6 +21,7 @@
 // - The tip is "BENUTZT IN", then CR LF and "form.control" per link whose control and form exist;
 //   for a language column (an empty column is none) it goes on with one line per font of the column's measurement that
 //   is not installed, naming the family it was measured in.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,10 @@ class CTextFit {
  public:
   // Reads the tables again when the project changed since the last call (or on the first call).
   void Refresh(const std::shared_ptr<db::Connection>& connection);
+  // As Refresh for the cells of one painting: the connection's own writes are seen at once, those
+  // of other connections (the studio's controls editor) within kOtherWritersEvery.
+  void RefreshForPainting(const std::shared_ptr<db::Connection>& connection);
+  static constexpr std::chrono::milliseconds kOtherWritersEvery{250};
   // Drops what was read (a closed project).
   void Clear();
 
@@ -57,12 +62,17 @@ class CTextFit {
     std::unordered_map<std::string, int32_t> fonts;  // language column -> TidxFonts.ID
   };
   // The measuring font of each link of the text in the column's language (nullptr: not measured).
-  std::vector<std::pair<const Control*, std::shared_ptr<text::FontSpec>>> MeasuringFonts(int32_t textID,
-                                                                                         const std::string& column);
+  using Measuring = std::vector<std::pair<const Control*, std::shared_ptr<text::FontSpec>>>;
+  // Kept until the tables are read again: a grid asks for the same cells at every painting.
+  const Measuring& MeasuringFonts(int32_t textID, const std::string& column);
+  Measuring FindMeasuringFonts(int32_t textID, const std::string& column);
+  std::unordered_map<std::string, std::unordered_map<int32_t, Measuring>> measuring_;  // column -> text
   void Read(const std::shared_ptr<db::Connection>& connection);
 
   const db::Connection* connection_ = nullptr;               // not owned: the project connection last read
   uint64_t stamp_ = 0;                                       // its change stamp when the tables were read
+  uint64_t localStamp_ = 0;                                  // its own writes when last looked at
+  std::chrono::steady_clock::time_point looked_{};           // when the change stamp was last read
   std::unordered_map<int32_t, std::vector<int32_t>> links_;  // TextID -> ControlIDs, index order
   std::unordered_map<int32_t, Control> controls_;
   std::unordered_map<std::string, FontClass> classes_;  // by case-folded name

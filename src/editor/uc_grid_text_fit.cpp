@@ -14,15 +14,19 @@ namespace {
 constexpr int32_t kColorSelectedItems = static_cast<int32_t>(0x8000000Du);
 
 // The number at the start of the row's "ID" cell, rounded (0 when there is none).
-int32_t RowTextID(ui::Grid& grid, const vb::Variant& bookmark) {
-  return static_cast<int32_t>(vb::RoundHalfEven(vb::Val(grid.Column(vb::Variant("ID"))->CellText(bookmark))));
+int32_t RowTextID(const ui::Grid& grid, const vb::Variant& bookmark) {
+  const int col = grid.ColumnOfField("ID");
+  if (col < 0) return 0;
+  const vb::Variant id = grid.CellValue(bookmark, col);
+  if (id.Type() == vb::VarType::Long) return id.AsLong();
+  return static_cast<int32_t>(vb::RoundHalfEven(vb::Val(editor::CellText(id))));
 }
 
 }  // namespace
 
 CTextFit& UC::TextFit() {
   if (!textFit_) textFit_ = std::make_shared<CTextFit>();
-  textFit_->Refresh(instance_ && instance_->ADO ? instance_->ADO->Connection() : nullptr);
+  textFit_->RefreshForPainting(instance_ && instance_->ADO ? instance_->ADO->Connection() : nullptr);
   return *textFit_;
 }
 
@@ -31,9 +35,8 @@ void UC::tdbI_FetchCellStyle(int16_t Condition, int16_t, const vb::Variant& Book
   if (!TextLengthErrorsShown) return;
   bool misfit = false;
   try {
-    ui::ColumnPtr column = tdbI->Column(vb::Variant(Col));
-    misfit = TextFit().Misfit(RowTextID(*tdbI, Bookmark), column->DataField(),
-                              editor::CellText(column->CellValue(Bookmark)));
+    misfit = TextFit().Misfit(RowTextID(*tdbI, Bookmark), tdbI->DataFieldOf(Col),
+                              editor::CellText(tdbI->CellValue(Bookmark, Col)));
   } catch (const vb::Error&) {
     // a row or column that cannot be read is shown as fitting
   }

@@ -780,8 +780,11 @@ void Grid::RefreshCol(int col) {
 
 int Grid::FindRow(const vb::Variant& bookmark) const {
   if (bookmark.IsNull() || bookmark.IsEmpty()) return -1;
+  // Painting and handlers ask for the same row, or the next, many times in a row.
+  for (size_t i : {findHint_, findHint_ + 1})
+    if (i < rows_.size() && rows_[i].bookmark == bookmark) return static_cast<int>(findHint_ = i);
   for (size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].bookmark == bookmark) return static_cast<int>(i);
+    if (rows_[i].bookmark == bookmark) return static_cast<int>(findHint_ = i);
   return -1;
 }
 
@@ -1545,11 +1548,28 @@ void Grid::PressKey(int16_t keyCode, int16_t shift) {
 // ---------------------------------------------------------------------------------------------
 // Painting
 
+int Grid::ColumnOfField(std::string_view field) const {
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i]->dataField == field) return static_cast<int>(i);
+  return -1;
+}
+
+const std::string& Grid::DataFieldOf(int col) const {
+  CheckColumn(col);
+  return columns_[static_cast<size_t>(col)]->dataField;
+}
+
 StylePtr Grid::CellStyle(int split, int32_t row, int col) {
   CheckSplit(split);
-  vb::Variant bm = RowBookmark(row);
-  auto column = Splits(split)->Column(col);
-  auto style = column->Style()->Copy();
+  CheckColumn(col);
+  const vb::Variant bm = RowBookmark(row);
+  // The column's style in that split, as Splits(split).Columns(col).Style gives it.
+  StylePtr& own = columns_[static_cast<size_t>(col)]->per[static_cast<size_t>(split)].style;
+  if (!own) {
+    own = std::make_shared<ui::Style>();
+    own->Font()->Set(font_->Value());
+  }
+  auto style = own->Copy();
   if (columns_[static_cast<size_t>(col)]->fetchStyle) {
     bool current = SameBookmark(bm, Bookmark());
     int16_t condition = 0;

@@ -446,6 +446,12 @@ class Grid : public Widget {
   // Centre of a row's record selector; raises 5 when no split shows record selectors.
   std::pair<float, float> RecordSelectorPoint(int32_t row) const;
 
+  // Cells by column index, for handlers called once per cell: the column whose DataField is exactly
+  // `field` (-1 when none), its DataField, and a cell's value as Column.CellValue gives it.
+  int ColumnOfField(std::string_view field) const;
+  const std::string& DataFieldOf(int col) const;
+  vb::Variant CellValue(const vb::Variant& bookmark, int col) const { return ValueAt(bookmark, col); }
+
   // Painting.
   StylePtr CellStyle(int split, int32_t row, int col);
   std::string RenderText();
@@ -527,6 +533,7 @@ class Grid : public Widget {
   int IndexOf(const Column::Data* data) const;
   int FieldOf(const Column::Data& data) const;
   int FindRow(const vb::Variant& bookmark) const;
+  mutable size_t findHint_ = 0;  // the row FindRow found last
   void CheckSplit(int split) const;
   void CheckColumn(int col) const;
   void MoveColumn(int split, const std::shared_ptr<Column::Data>& data, int position);
