@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "global_command_fixture.h"
 #include "platform/db/catalog.h"
 #include "platform/db/db_error.h"
 #include "platform/vb/conversions.h"
@@ -58,6 +59,32 @@ TEST_F(ScriptRuns, AScriptThatAddsALanguageIsAllOrNothing) {
   EXPECT_EQ(p.Count("TcfgLanguages"), 3);
   EXPECT_EQ(vb::CStr(p.Scalar("SELECT L1049 FROM TidxTexts WHERE Name = 'Start'")), "Anlauf");
   EXPECT_EQ(p.Count("TidxTexts"), 1);
+}
+
+class GlobalLanguageCommand : public global_command::GlobalCommand {
+ protected:
+  GlobalLanguageCommand() : GlobalCommand({1031, 1049}, {.alarmTable = true}) {}
+};
+
+// The studio's add-language command: a refusal anywhere, the commit included, is one error line
+// and, once the change has begun, the notice that nothing was changed.
+TEST_F(GlobalLanguageCommand, AddingALanguageIsAllOrNothing) {
+  p.Text(p.Group("Motors"), "Stop", {{1031, "Halt"}});
+  p.Close();
+  fixture::FaultLoop loop(p.Path());
+  std::vector<std::string> writes;
+  loop.Run([&] { Command("addlanguage", vb::Variant(1036)); },
+           [&](const fixture::Refusal& r) {
+             writes.push_back(r.write);
+             EXPECT_FALSE(r.raised) << r;
+             EXPECT_EQ(errors.size(), 1u) << r;
+             if (r.write != "BEGIN") {  // a change that never began has nothing to undo
+               EXPECT_THAT(notices, ::testing::Contains(::testing::HasSubstr("Nothing was changed"))) << r;
+             }
+           });
+  EXPECT_TRUE(errors.empty()) << FirstError();
+  EXPECT_THAT(writes, ::testing::Contains("COMMIT"));
+  EXPECT_EQ(p.Count("TcfgLanguages"), 3);
 }
 
 }  // namespace
