@@ -112,6 +112,25 @@ TEST_F(TextGridViews, CtrlFAloneOpensTheTextFlagWindow) {
   EXPECT_EQ(FTextFlags::Default()->Editinst, inst_);
 }
 
+TEST_F(TextGridViews, CtrlXForgetsWhatWasCopiedAndClicksOpenTheMenuOrTheSplit) {
+  OpenGroup();
+  constexpr int16_t kKeyC = 67, kKeyX = 88, kKeyV = 86;
+  Grid().SelectRows({0});
+  Grid().PressKey(kKeyC, kCtrl);
+  ASSERT_TRUE(uc_->GroupsOrTextsCopied());
+  Grid().PressKey(kKeyX, kCtrl);
+  EXPECT_FALSE(uc_->GroupsOrTextsCopied());
+  Grid().PressKey(kKeyV, kCtrl);  // nothing to paste any more
+  EXPECT_EQ(Grid().RowCount(), 2);
+  EXPECT_EQ(project_.Count("TidxTexts"), 2);
+
+  Grid().ClickCell(1, Col("L1033"), 2);
+  EXPECT_EQ(uc_->abr->LastPopup(), "mnuIndextext");
+  Grid().SetCurrentSplit(0);
+  Grid().ClickHeader(Col("L1033"), 1);
+  EXPECT_EQ(Grid().CurrentSplit(), 1);
+}
+
 TEST_F(TextGridViews, TheTextFlagWindowFollowsTheCurrentCellAndTheRights) {
   project_.Flags(first_, 1033, 1 | 32).Flags(second_, 1033, 2);
   OpenGroup();
