@@ -277,14 +277,13 @@ bool CInit::LoadInits(const std::string& path) {
     TellUnreadable(path, reason);
     return false;
   }
-  // One read of the file serves every entry.
+  // One read of the file serves every entry; each value goes straight into its leaf (a lookup by
+  // path per entry would make the load quadratic in the number of settings).
   win::IniFile file(path);
-  std::vector<std::pair<std::string, std::string>> read;
   VisitLeaves(*root_, {}, [&](const std::string& key, CInitItem& leaf) {
     std::optional<std::string> entry = file.Get(setName_, key);
-    read.emplace_back(key, entry ? *entry : ValueToString(leaf.val));
+    leaf.val = StringToValue(entry ? *entry : ValueToString(leaf.val));
   });
-  for (const auto& [key, text] : read) WriteAValueToCInits(key, StringToValue(text));
   return true;
 }
 
