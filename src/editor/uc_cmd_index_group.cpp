@@ -135,8 +135,12 @@ void UC::RenameGroup() {
   MGroup::EditGroup(rs, instance_);
   if (rs->EditMode() != db::adEditNone) rs->Update();
   const std::string newName = vb::CStr(rs->Fields("Name")->Value());
-  if (newName != oldText) editor::ExplorerOf(inst).SetNodeInfo(pid, 2, vb::Variant(newName));
   rs->Close();
+  if (newName != oldText) {
+    editor::ExplorerOf(inst).SetNodeInfo(pid, 2, vb::Variant(newName));
+    // The window caption names the view by its path of group names.
+    if (inst.PID == pid) MakeMyCaption();
+  }
 }
 
 void UC::PasteCopied() {

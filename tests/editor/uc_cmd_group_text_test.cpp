@@ -134,6 +134,15 @@ TEST_F(Commands, RenameKeepsTheGroupNameRules) {
   }
 }
 
+TEST_F(Commands, TheWindowCaptionShowsTheRenamedGroup) {
+  std::string caption;
+  ui::Subscription s = uc_->WindowCaption.Add([&](const std::string& c) { caption = c; });
+  RenameTo("Pumpen");
+  Group("Edit");
+  ASSERT_EQ(NodeText(groupKey_), "Pumpen");
+  EXPECT_NE(caption.find(".Pumpen"), std::string::npos) << caption;
+}
+
 TEST_F(Commands, RenameOfAGroupThatMayNotBeRenamedIsRefused) {
   const int32_t fixed = project_.Group("Fixed", project_.RootGroup(), {.rename = false});
   uc_->Actualize();
