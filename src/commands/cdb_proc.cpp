@@ -111,6 +111,7 @@ void CDBProc::Init(bool ResetStatusCounter, int32_t NewStatusCounterMax, std::st
 }
 
 void CDBProc::CloseAllSlots() {
+  dataArrayTargets_ = DataArrayTargets();
   auto slots = std::move(slots_);
   slots_.clear();
   for (auto it = slots.rbegin(); it != slots.rend(); ++it) {

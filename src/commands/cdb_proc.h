@@ -180,7 +180,23 @@ class CDBProc {
   // Search of the two add-if verbs: true when the search ran; `exists` tells whether the key is there.
   bool SearchKey(int32_t slot, const Fields& f, bool& exists);
 
+  // The fields the names of a data array's header pair with, kept for the next record of the same
+  // header on the same open recordset.
+  struct DataArrayTargets {
+    struct Target {
+      int32_t index = -1;  // -1: no field of that name
+      int32_t type = 0;
+      std::string baseTable, baseColumn;
+    };
+    std::weak_ptr<db::Recordset> recordset;
+    uint64_t generation = 0;
+    std::vector<std::string> header;
+    std::vector<Target> targets;
+  };
+  const DataArrayTargets& TargetsOf(const db::RecordsetPtr& rs, const vb::SafeArray& a);
+
   std::vector<std::pair<int32_t, db::RecordsetPtr>> slots_;
+  DataArrayTargets dataArrayTargets_;
   int nesting_ = 0;
   bool errorScriptTextDone_ = false;
 };

@@ -423,44 +423,93 @@ bool CDBProc::cmdRead(int32_t slot, const Fields& f) {
   });
 }
 
+const CDBProc::DataArrayTargets& CDBProc::TargetsOf(const db::RecordsetPtr& rs, const vb::SafeArray& a) {
+  const int32_t r0 = a.LBound(1);
+  DataArrayTargets& t = dataArrayTargets_;
+  bool same = t.recordset.lock() == rs && t.generation == rs->Generation() &&
+              t.header.size() == static_cast<size_t>(a.UBound(2) - a.LBound(2) + 1);
+  for (int32_t j = a.LBound(2); same && j <= a.UBound(2); ++j) {
+    const vb::Variant& name = a.At(r0, j);
+    same = name.IsString() && name.AsString() == t.header[static_cast<size_t>(j - a.LBound(2))];
+  }
+  if (same) return t;
+  // The records of a paste share one header: the pairing of its names with the fields is made once.
+  t = DataArrayTargets();
+  t.recordset = rs;
+  t.generation = rs->Generation();
+  db::Fields& fields = rs->Fields();
+  for (int32_t j = a.LBound(2); j <= a.UBound(2); ++j) {
+    const vb::Variant& cell = a.At(r0, j);
+    const std::string name = TextOf(cell);
+    // A header that is not text is paired anew each time.
+    t.header.push_back(cell.IsString() ? name : std::string("\x01"));
+    db::FieldPtr target;
+    for (const db::FieldPtr& field : fields)
+      if (EqualsNoCase(field->Name(), name)) {
+        target = field;
+        break;
+      }
+    if (!target) {
+      size_t dot = name.find('.');
+      if (dot != std::string::npos && name.find('.', dot + 1) == std::string::npos) {
+        std::string_view table = std::string_view(name).substr(0, dot);
+        std::string_view column = std::string_view(name).substr(dot + 1);
+        for (const db::FieldPtr& field : fields)
+          if (EqualsNoCase(field->Name(), column)) {
+            if (EqualsNoCase(BaseProperty(*field, "BASETABLENAME"), table)) target = field;
+            break;
+          }
+      }
+    }
+    DataArrayTargets::Target one;
+    if (target) {
+      one.index = target->Index();
+      one.type = target->Type();
+      one.baseTable = BaseProperty(*target, "BASETABLENAME");
+      one.baseColumn = BaseProperty(*target, "BASECOLUMNNAME");
+    }
+    t.targets.push_back(std::move(one));
+  }
+  return t;
+}
+
 bool CDBProc::cmdUpdateWithDataArray(int32_t slot, const Fields& f) {
   return Guarded([&] {
     db::RecordsetPtr rs = OpenSlot(slot, false);
-    vb::Variant record = Parameters.Get(Trimmed(F(f, 2)));
+    const vb::Variant* found = Parameters.Find(Trimmed(F(f, 2)));
+    const vb::Variant none;
+    const vb::Variant& record = found ? *found : none;
     if (!record.IsArray() || record.IsByteArray() || record.AsArray().Dimensions() != 2 ||
         record.AsArray().Bounds()[0].count < 2)
       vb::Raise(vb::err::TypeMismatch);
-    const vb::SafeArray& a = record.AsArray();
-    const int32_t r0 = a.LBound(1);
-    db::Fields& fields = rs->Fields();
+    const vb::SafeArray& rows = record.AsArray();
+    const int32_t r0 = rows.LBound(1);
+    const DataArrayTargets& targets = TargetsOf(rs, rows);
+    // The reports go out once the values are set (a handler might replace the parameter read
+    // here), before the row is saved or the failure leaves.
+    std::vector<std::pair<std::string, std::string>> lostReports;
+    auto tell = [&] {
+      for (const auto& [column, characters] : lostReports)
+        if (CharactersLost) CharactersLost(column, characters);
+    };
     try {
-      for (int32_t j = a.LBound(2); j <= a.UBound(2); ++j) {
-        const std::string name = TextOf(a.At(r0, j));
-        db::FieldPtr target;
-        for (const db::FieldPtr& field : fields)
-          if (EqualsNoCase(field->Name(), name)) {
-            target = field;
-            break;
-          }
-        if (!target) {
-          size_t dot = name.find('.');
-          if (dot != std::string::npos && name.find('.', dot + 1) == std::string::npos) {
-            std::string_view table = std::string_view(name).substr(0, dot);
-            std::string_view column = std::string_view(name).substr(dot + 1);
-            for (const db::FieldPtr& field : fields)
-              if (EqualsNoCase(field->Name(), column)) {
-                if (EqualsNoCase(BaseProperty(*field, "BASETABLENAME"), table)) target = field;
-                break;
-              }
-          }
-        }
-        if (!target) continue;
+      for (int32_t j = rows.LBound(2); j <= rows.UBound(2); ++j) {
+        const DataArrayTargets::Target& target = targets.targets[static_cast<size_t>(j - rows.LBound(2))];
+        if (target.index < 0) continue;
         std::string lost;
-        vb::Variant value = ConvertRowValue(TextOf(a.At(r0 + 1, j)), *target, &lost);
+        vb::Variant value = FieldValues::ConvertRowValue(TextOf(rows.At(r0 + 1, j)), target.type, target.baseTable,
+                                                         target.baseColumn, &lost);
         if (value.IsEmpty()) continue;  // a type the definition text does not carry keeps its value
-        target->SetValue(value);
-        if (!lost.empty() && CharactersLost) CharactersLost(BaseProperty(*target, "BASECOLUMNNAME"), lost);
+        rs->SetFieldValue(target.index, value);
+        if (!lost.empty()) lostReports.emplace_back(target.baseColumn, std::move(lost));
       }
+    } catch (const vb::Error&) {
+      if (rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone) rs->CancelUpdate();
+      tell();
+      throw;
+    }
+    tell();
+    try {
       rs->Update();
     } catch (const vb::Error&) {
       if (rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone) rs->CancelUpdate();

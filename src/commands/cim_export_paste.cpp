@@ -228,7 +228,7 @@ void CImExport::PasteGroupsAndTexts(const std::string& text, int32_t target) {
   };
   std::unordered_map<std::string, int32_t> groupOfPath;
   if (texts.IsArray())
-    for (const vb::Variant& record : texts.AsArray().Data()) {
+    for (vb::Variant& record : texts.AsArray().Data()) {
       RaiseStatus("Insert Index texts", steps, ++counter);
       std::string name, fullName;
       if (!cGl->GetParameterValue(record, "TidxTexts.Name", name)) continue;
@@ -246,7 +246,7 @@ void CImExport::PasteGroupsAndTexts(const std::string& text, int32_t target) {
         groupOfPath.emplace(path, vb::CLng(vb::ValueOf(Get("@PID"))));
       }
       Set("@TextName", name);
-      Set("@Data", record);
+      Set("@Data", std::move(record));  // each record is read once: it moves to the script
       if (Run(textScript)) ++inserted_;
     }
 }
