@@ -71,23 +71,24 @@ bool StudioHost::RunEditorCommand(const std::string& cmd, const std::string& lin
       return true;
     }
     FontAnswer answer;
-    bool ok = w.size() >= 3;
+    // The styles come last, the size before them; the words before the size name the font, so a
+    // name of several words ("Times New Roman") is typed as it is.
+    size_t last = w.size();
+    while (last > 1 && (vb::TextEquals(w[last - 1], "bold") || vb::TextEquals(w[last - 1], "italic"))) {
+      (vb::TextEquals(w[last - 1], "bold") ? answer.bold : answer.italic) = true;
+      --last;
+    }
+    bool ok = last >= 3;
     if (ok) {
-      answer.name = w[1];
+      for (size_t i = 1; i + 1 < last; ++i) answer.name += (i > 1 ? " " : "") + w[i];
       try {
-        answer.size = std::stod(w[2]);
+        size_t used = 0;
+        answer.size = std::stod(w[last - 1], &used);
+        ok = used == w[last - 1].size();
       } catch (const std::exception&) {
         ok = false;
       }
       ok = ok && answer.size > 0 && answer.size < 2000;
-      for (size_t i = 3; ok && i < w.size(); ++i) {
-        if (vb::TextEquals(w[i], "bold"))
-          answer.bold = true;
-        else if (vb::TextEquals(w[i], "italic"))
-          answer.italic = true;
-        else
-          ok = false;
-      }
     }
     if (!ok) {
       Error("font: say font NAME SIZE [bold] [italic], or font cancel");

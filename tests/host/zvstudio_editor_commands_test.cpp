@@ -104,6 +104,26 @@ TEST_F(Zvstudio, GroupsTextsLanguagesAndTheTextLengthCheckThroughTheMenus) {
   EXPECT_EQ(r.out.find("Pumpen <IDXU3/0/1/1>", renamed + 1), std::string::npos) << r.out;
 }
 
+TEST_F(Zvstudio, AFontOfSeveralWordsIsChosenInTheFontDialog) {
+  ASSERT_EQ(Studio("new Plant.zvs --languages 1031,1033").status, 0);
+  Script("s.txt",
+         "dblclick IDX0\n"
+         "expand IDX0\n"
+         "click IXFT\n"
+         "font Times New Roman 12 bold\n"
+         "tool mnuFont mnuFontNew\n"
+         "font MS Gothic 9 italic\n"
+         "tool mnuFont mnuFontNew\n");
+  Outcome r = Studio("open Plant.zvs --script s.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "") << r.out;
+  const std::string file = (dir_ / "Plant.zvs").string();
+  EXPECT_EQ(Query(file, "SELECT FontName || '|' || Size || '|' || Weight || '|' || Italic FROM TidxFonts WHERE ID = 1"),
+            "Times New Roman|12|700|0");
+  EXPECT_EQ(Query(file, "SELECT FontName || '|' || Size || '|' || Weight || '|' || Italic FROM TidxFonts WHERE ID = 2"),
+            "MS Gothic|9|400|-1");
+}
+
 TEST_F(Zvstudio, MenuEntriesThatAreNotOfferedAreRefusedInOneLine) {
   ASSERT_EQ(Studio("new Plant.zvs --languages 1031,1033").status, 0);
   Script("s.txt",
