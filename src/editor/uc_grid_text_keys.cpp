@@ -23,6 +23,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/vb/conversions.h"
+#include "platform/win/system.h"
 
 namespace {
 
@@ -158,8 +159,13 @@ bool UC::DropTextsOnNode(const std::string& key, const std::string& dragData) {
   if (!ids || ids->empty()) return false;
   const int32_t target = MSurfingTree::GetNodeID(key);
   if (target == MSurfingTree::GetNodeID(sDragNodeKey)) return false;  // the texts' own group
-  if (kind != "IDXU" || !MAuthorization::AllowedLevel3()) {
+  if (kind != "IDXU") {
     MWindow::MsgBoxEx(MoveRefusedText(), 0);
+    return false;
+  }
+  // Below the editing level texts stay where they are, as their commands are disabled there.
+  if (!MAuthorization::AllowedLevel3()) {
+    win::Beep();
     return false;
   }
   if (!VerifyAdds()) return false;

@@ -131,6 +131,21 @@ TEST_F(FontGrids, DoubleClickEditsTheFontOnlyOnTheRecordSelector) {
   EXPECT_EQ(Stored("TidxFonts", "FontName", standard_), "Arial");
 }
 
+TEST_F(FontGrids, DeletingAFontByKeyClearsTheFontClassesThatUsedIt) {
+  Show("IXFT");
+  ui::Grid& grid = *uc_->tdbF;
+  grid.SelectRows({1});  // Title
+  grid.SetCol(Col(grid, "Name"));
+  win::ModalService::Current().QueueAnswer(win::vbYes);
+  grid.PressKey(kDelete, kCtrl);
+  EXPECT_EQ(project_.Count("TidxFonts"), 1);
+  EXPECT_EQ(Stored("TidxFontClasses", "L1031", labels_), "0");
+  EXPECT_EQ(Stored("TidxFontClasses", "L1033", labels_), "0");
+  EXPECT_EQ(Stored("TidxFontClasses", "L1031", buttons_), std::to_string(standard_));
+  // The font-class grid no longer offers it.
+  EXPECT_EQ(FontList("L1031"), std::vector<std::string>{"Standard"});
+}
+
 TEST_F(FontGrids, RightClicksOpenTheGridsMenus) {
   struct Case {
     const char* node;

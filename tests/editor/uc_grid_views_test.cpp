@@ -235,6 +235,10 @@ TEST_F(TextGridViews, DroppingTextsOnAGroupMovesThemInOneStep) {
   }
   EXPECT_FALSE(explorer_->DropOnNode(KeyOf("Valves"), "Start,Stop"));  // foreign data
   EXPECT_EQ(ParentOf(first_), group_);
+  MAuthorization::SetLevel(2, true);  // below the editing level
+  EXPECT_FALSE(explorer_->DropOnNode(KeyOf("Valves"), data));
+  EXPECT_EQ(ParentOf(first_), group_);
+  MAuthorization::Reset();
 
   win::ModalService::Current().ClearLog();
   EXPECT_TRUE(explorer_->DropOnNode(KeyOf("Valves"), data));
