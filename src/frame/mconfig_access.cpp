@@ -6,6 +6,7 @@
 #include "platform/studio/factory.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
+#include "platform/vb/scope.h"
 
 namespace MConfigAccess {
 
@@ -44,10 +45,8 @@ vb::Variant ReadConfigEntry(const std::string& path, const std::string& section,
       value = defaultValue;
     }
   }
-  try {
-    CloseConfigAccess(config, handle);
-  } catch (const vb::Error&) {
-  }
+  vb::IgnoreFailure("the value is read; a handle that does not close goes with the configuration object",
+                    [&] { CloseConfigAccess(config, handle); });
   return value;
 }
 
@@ -71,10 +70,8 @@ std::optional<vb::Variant> ReadConfigEntryOrFail(const std::string& path, const 
     why = vb::ToError(ex).Description();
     value.reset();
   }
-  try {
-    CloseConfigAccess(config, handle);
-  } catch (const std::exception&) {
-  }
+  vb::IgnoreFailure("the outcome is known; a handle that does not close goes with the configuration object",
+                    [&] { CloseConfigAccess(config, handle); });
   return value;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/form.h"
 #include "platform/vb/collection.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/system.h"
@@ -78,20 +79,20 @@ bool GetParentFromMe(ui::Form& frm, int32_t hwndParent) {
 
 int32_t GetHostMainHwnd(const vb::ObjectPtr& host, int16_t& kind) {
   if (host) {
-    try {
-      vb::Variant main = host->GetProperty("MainWindow");
-      const vb::ObjectPtr& mainObj = main.AsObject();
-      if (!mainObj) vb::Raise(vb::err::ObjectVariableNotSet);
-      int32_t hwnd = vb::CLng(mainObj->GetProperty("hwnd"));
+    int32_t hwnd = 0;
+    if (vb::IgnoreFailure("a host without a main window is asked for its own window next", [&] {
+          vb::Variant main = host->GetProperty("MainWindow");
+          const vb::ObjectPtr& mainObj = main.AsObject();
+          if (!mainObj) vb::Raise(vb::err::ObjectVariableNotSet);
+          hwnd = vb::CLng(mainObj->GetProperty("hwnd"));
+        })) {
       kind = 1;
       return hwnd;
-    } catch (const vb::Error&) {
     }
-    try {
-      int32_t hwnd = vb::CLng(host->GetProperty("hwnd"));
+    if (vb::IgnoreFailure("a host without a window of its own leaves the form where it is",
+                          [&] { hwnd = vb::CLng(host->GetProperty("hwnd")); })) {
       kind = 2;
       return hwnd;
-    } catch (const vb::Error&) {
     }
   }
   kind = 3;
@@ -134,22 +135,20 @@ bool HookWindow(const std::shared_ptr<frmtabgrid>& frm) {
 }
 
 void UnhookWindow(ui::Form& frm) {
-  try {
+  vb::IgnoreFailure("unhooking runs on the way out; a window that is gone is unhooked already", [&] {
     win::HWND hwnd = frm.hWnd();
     std::string key = WindowKey(hwnd);
     auto* found = g_colWindows ? g_colWindows->Find(key) : nullptr;
     if (!found) return;
     std::shared_ptr<CWindow> record = *found;
-    try {
+    vb::IgnoreFailure("a window already destroyed has no procedure to give back", [&] {
       if (record->PreviousWindowProc != 0) win::SetWindowLong(hwnd, win::GWL_WNDPROC, record->PreviousWindowProc);
-    } catch (...) {
-    }
+    });
     if (record->OwnProc) win::ReleaseProc(record->OwnProc);
     record->OwnProc = 0;
     record->frm.reset();
     g_colWindows->Remove(key);
-  } catch (...) {
-  }
+  });
 }
 
 win::LRESULT WindowProc(win::HWND hWnd, uint32_t uMsg, int32_t wParam, int32_t lParam) {
@@ -158,7 +157,8 @@ win::LRESULT WindowProc(win::HWND hWnd, uint32_t uMsg, int32_t wParam, int32_t l
     win::Beep();
     return win::DefWindowProc(hWnd, uMsg, wParam, lParam);
   }
-  try {
+  // A handler that fails must not keep the message from the window's own procedure.
+  vb::IgnoreFailure("the window's own procedure still gets the message", [&] {
     if (uMsg == win::WM_ACTIVATE && !MsgBoxActive()) {
       int32_t state = wParam & 0xFFFF;
       if (state == win::WA_ACTIVE || state == win::WA_CLICKACTIVE)
@@ -166,15 +166,13 @@ win::LRESULT WindowProc(win::HWND hWnd, uint32_t uMsg, int32_t wParam, int32_t l
       else
         record->FormDeactivate();
     }
-  } catch (...) {
-  }
-  try {
+  });
+  vb::IgnoreFailure("the window's own procedure still gets the message", [&] {
     if (g_msgEditors != 0 && uMsg == g_msgEditors) {
       int32_t w = wParam, l = lParam;
       record->IntercomReceive(w, l);
     }
-  } catch (...) {
-  }
+  });
   return win::CallWindowProc(record->PreviousWindowProc, hWnd, uMsg, wParam, lParam);
 }
 
