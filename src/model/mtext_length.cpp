@@ -139,12 +139,35 @@ bool MeasureText(const MeasureRecord& record) {
   return m.fits;
 }
 
-void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages) {
-  // Only the columns the check reads are kept.
+namespace {
+
+// The tables the check reads (linked texts only, with the columns it needs) and the positions of
+// the columns it uses, looked up once.
+struct CheckTables {
+  std::vector<std::string> columns;  // the language columns, in the order of the languages
+  CDBTable texts, controls, connections, fontClasses, fonts;
+  std::vector<int32_t> textColumns, classColumns;  // per language: its column in texts and fontClasses (-1: none)
+  vb::Variant textID, controlID, classID, fontID, controlName, clientHeight, clientWidth, fontClassCol, fontInfoCol;
+  int32_t fontCols[7] = {};  // Charset, Italic, FontName, Size, Strikethrough, Underline, Weight
+};
+
+// The fonts of one control, per language, resolved on its first connection.
+struct ControlFonts {
+  bool ready = false;
+  std::vector<text::FontSpec> fonts;
+};
+
+// The last measurement, shown in the sample box at the end.
+struct LastMeasure {
+  int32_t connection = -1;
+  size_t language = 0;
+  text::TextExtent extent;
+};
+
+// Step 1: the tables. False when there is nothing to measure (no linked text, control or link).
+bool LoadTables(db::DataEnvironment& ADO, const CDBLanguages& languages, CheckTables& t) {
   std::vector<std::string> perLanguage{"ID"};
   for (const auto& lang : languages) perLanguage.push_back("L" + std::to_string(lang->LCID));
-  // Only linked texts can be measured, so only they are read, with the columns the check needs.
-  CDBTable texts;
   {
     auto rs = ADO.IdxTexts();
     std::vector<std::string> present;
@@ -154,139 +177,154 @@ void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages) {
     rs->Close();
     std::string columns;
     for (const auto& c : present) columns += (columns.empty() ? "" : ", ") + c;
-    texts.InitQuery(*ADO.Connection(), "SELECT " + columns +
-                                           " FROM \"TidxTexts\" WHERE \"ID\" IN (SELECT \"TextID\" FROM "
-                                           "\"TidxConnections\") ORDER BY rowid");
+    t.texts.InitQuery(*ADO.Connection(), "SELECT " + columns +
+                                             " FROM \"TidxTexts\" WHERE \"ID\" IN (SELECT \"TextID\" FROM "
+                                             "\"TidxConnections\") ORDER BY rowid");
   }
-  CDBTable controls =
+  t.controls =
       Snapshot(ADO.idxControls(), {"ID", "Name", "ClientWidth", "ClientHeight", "FontClassID", "FontInformation"});
-  CDBTable connections = Snapshot(ADO.idxConnections());
-  CDBTable fontClasses = Snapshot(ADO.FontClasses(), perLanguage);
-  CDBTable fonts = Snapshot(ADO.Fonts());
+  t.connections = Snapshot(ADO.idxConnections());
+  t.fontClasses = Snapshot(ADO.FontClasses(), perLanguage);
+  t.fonts = Snapshot(ADO.Fonts());
   CDBTable forms = Snapshot(ADO.idxForms(), {"ID"});
   (void)forms;  // a project without forms is checked all the same
-  if (texts.Count() == 0 || controls.Count() == 0 || connections.Count() == 0) return;
+  if (t.texts.Count() == 0 || t.controls.Count() == 0 || t.connections.Count() == 0) return false;
 
-  std::vector<std::string> columns;
-  for (const auto& lang : languages) columns.push_back("L" + std::to_string(lang->LCID));
-  std::vector<int32_t> textColumns, classColumns;
-  for (const auto& c : columns) {
-    textColumns.push_back(texts.ColumnIndex(vb::Variant(c)));
-    classColumns.push_back(fontClasses.ColumnIndex(vb::Variant(c)));
+  for (const auto& lang : languages) t.columns.push_back("L" + std::to_string(lang->LCID));
+  for (const auto& c : t.columns) {
+    t.textColumns.push_back(t.texts.ColumnIndex(vb::Variant(c)));
+    t.classColumns.push_back(t.fontClasses.ColumnIndex(vb::Variant(c)));
   }
-  // Column positions are looked up once; fonts once per control and language.
-  auto col = [](const CDBTable& t, const char* name) { return vb::Variant(t.ColumnIndex(vb::Variant(name))); };
-  const vb::Variant textID = col(texts, "ID"), controlID = col(controls, "ID"), classID = col(fontClasses, "ID"),
-                    fontID = col(fonts, "ID");
-  const vb::Variant controlName = col(controls, "Name"), clientHeight = col(controls, "ClientHeight"),
-                    clientWidth = col(controls, "ClientWidth"), fontClassCol = col(controls, "FontClassID"),
-                    fontInfoCol = col(controls, "FontInformation");
-  const int32_t fontCols[] = {
-      fonts.ColumnIndex(vb::Variant("Charset")),       fonts.ColumnIndex(vb::Variant("Italic")),
-      fonts.ColumnIndex(vb::Variant("FontName")),      fonts.ColumnIndex(vb::Variant("Size")),
-      fonts.ColumnIndex(vb::Variant("Strikethrough")), fonts.ColumnIndex(vb::Variant("Underline")),
-      fonts.ColumnIndex(vb::Variant("Weight"))};
-  for (const vb::Variant* c : {&textID, &controlID, &controlName, &clientHeight, &clientWidth})
+  auto col = [](const CDBTable& table, const char* name) { return vb::Variant(table.ColumnIndex(vb::Variant(name))); };
+  t.textID = col(t.texts, "ID");
+  t.controlID = col(t.controls, "ID");
+  t.classID = col(t.fontClasses, "ID");
+  t.fontID = col(t.fonts, "ID");
+  t.controlName = col(t.controls, "Name");
+  t.clientHeight = col(t.controls, "ClientHeight");
+  t.clientWidth = col(t.controls, "ClientWidth");
+  t.fontClassCol = col(t.controls, "FontClassID");
+  t.fontInfoCol = col(t.controls, "FontInformation");
+  const char* fontColumns[] = {"Charset", "Italic", "FontName", "Size", "Strikethrough", "Underline", "Weight"};
+  for (int i = 0; i < 7; ++i) t.fontCols[i] = t.fonts.ColumnIndex(vb::Variant(fontColumns[i]));
+  for (const vb::Variant* c : {&t.textID, &t.controlID, &t.controlName, &t.clientHeight, &t.clientWidth})
     if (c->AsLong() < 0) vb::Raise(vb::err::SubscriptOutOfRange, "A table of the check lacks a column it needs.");
+  return true;
+}
 
-  // The font of a control in a language; false when its font class or font is missing.
-  auto classFont = [&](int32_t fontClassID, size_t l, text::FontSpec& font) {
-    if (fontClasses.Count() == 0 || classID.AsLong() < 0 || classColumns[l] < 0) return false;
-    const int32_t fcRow = fontClasses.FindRow(classID, vb::Variant(fontClassID));
-    if (fcRow < 0) return false;
-    const vb::Variant& id = fontClasses.mb(vb::Variant(classColumns[l]), fcRow);
-    if (id.IsNull() || fonts.Count() == 0 || fontID.AsLong() < 0) return false;
-    const int32_t fontRow = fonts.FindRow(fontID, id);
-    if (fontRow < 0) return false;
-    auto cell = [&](int i) -> vb::Variant {
-      return fontCols[i] >= 0 ? fonts.mb(vb::Variant(fontCols[i]), fontRow) : vb::Variant();
-    };
-    auto number = [&](int i) {
-      vb::Variant v = cell(i);
-      return v.IsNull() || v.IsEmpty() ? 0.0 : vb::CDbl(v);
-    };
-    auto flag = [&](int i) {
-      vb::Variant v = cell(i);
-      return !v.IsNull() && !v.IsEmpty() && vb::CBool(v);
-    };
-    font = text::FontSpec{};
-    font.charset = static_cast<int32_t>(number(0));
-    font.italic = flag(1);
-    vb::Variant name = cell(2);
-    font.name = name.IsNull() || name.IsEmpty() ? std::string() : vb::CStr(name);
-    font.size = number(3);
-    font.strikethrough = flag(4);
-    font.underline = flag(5);
-    font.weight = static_cast<int32_t>(number(6));
-    font.bold = font.weight >= 550;
-    return true;
+// The font of a font class in a language; false when the class or its font is missing.
+bool ClassFont(const CheckTables& t, int32_t fontClassID, size_t l, text::FontSpec& font) {
+  if (t.fontClasses.Count() == 0 || t.classID.AsLong() < 0 || t.classColumns[l] < 0) return false;
+  const int32_t fcRow = t.fontClasses.FindRow(t.classID, vb::Variant(fontClassID));
+  if (fcRow < 0) return false;
+  const vb::Variant& id = t.fontClasses.mb(vb::Variant(t.classColumns[l]), fcRow);
+  if (id.IsNull() || t.fonts.Count() == 0 || t.fontID.AsLong() < 0) return false;
+  const int32_t fontRow = t.fonts.FindRow(t.fontID, id);
+  if (fontRow < 0) return false;
+  auto cell = [&](int i) -> vb::Variant {
+    return t.fontCols[i] >= 0 ? t.fonts.mb(vb::Variant(t.fontCols[i]), fontRow) : vb::Variant();
   };
-  struct ControlFonts {
-    bool ready = false;
-    std::vector<text::FontSpec> fonts;
+  auto number = [&](int i) {
+    vb::Variant v = cell(i);
+    return v.IsNull() || v.IsEmpty() ? 0.0 : vb::CDbl(v);
   };
-  std::vector<ControlFonts> fontCache(static_cast<size_t>(controls.Count()));
+  auto flag = [&](int i) {
+    vb::Variant v = cell(i);
+    return !v.IsNull() && !v.IsEmpty() && vb::CBool(v);
+  };
+  font = text::FontSpec{};
+  font.charset = static_cast<int32_t>(number(0));
+  font.italic = flag(1);
+  vb::Variant name = cell(2);
+  font.name = name.IsNull() || name.IsEmpty() ? std::string() : vb::CStr(name);
+  font.size = number(3);
+  font.strikethrough = flag(4);
+  font.underline = flag(5);
+  font.weight = static_cast<int32_t>(number(6));
+  font.bold = font.weight >= 550;
+  return true;
+}
 
-  FTextTest::Default()->Load();
-  // The last measurement goes to the sample box at the end.
-  int32_t lastConnection = -1;
-  size_t lastLanguage = 0;
-  text::TextExtent lastExtent;
+// Step 2: the font of a control in each language: its font class's font, else its own font (a
+// class or font that is missing is logged).
+void ResolveFonts(const CheckTables& t, int32_t controlRow, const std::string& name, ControlFonts& cf) {
+  if (cf.ready) return;
+  const vb::Variant fc = t.fontClassCol.AsLong() >= 0 ? t.controls.mb(t.fontClassCol, controlRow) : vb::Variant();
+  const int32_t fontClassID = fc.IsNull() || fc.IsEmpty() ? 0 : vb::CLng(fc);
+  const vb::Variant info = t.fontInfoCol.AsLong() >= 0 ? t.controls.mb(t.fontInfoCol, controlRow) : vb::Variant();
+  const text::FontSpec own = OwnFont(info.IsNull() || info.IsEmpty() ? std::string() : vb::CStr(info));
+  for (size_t l = 0; l < t.columns.size(); ++l) {
+    text::FontSpec font = own;
+    if (fontClassID != 0 && !ClassFont(t, fontClassID, l, font)) {
+      font = own;
+      AppendLog(DanglingFontLine(name, fontClassID, t.columns[l]), 1, false);
+    }
+    cf.fonts.push_back(font);
+  }
+  cf.ready = true;
+}
+
+// Step 3: every linked text in every language, measured in its control's font.
+LastMeasure MeasureAll(const CheckTables& t, std::vector<ControlFonts>& fontCache) {
+  LastMeasure last;
   const vb::Variant first(0), second(1);
   const std::string empty;
-  for (int32_t r = 0; r < connections.Count(); ++r) {
-    const int32_t textRow = texts.FindRow(textID, connections.mb(first, r));
-    const int32_t controlRow = controls.FindRow(controlID, connections.mb(second, r));
+  for (int32_t r = 0; r < t.connections.Count(); ++r) {
+    const int32_t textRow = t.texts.FindRow(t.textID, t.connections.mb(first, r));
+    const int32_t controlRow = t.controls.FindRow(t.controlID, t.connections.mb(second, r));
     if (textRow < 0 || controlRow < 0) continue;
-    const std::string name = vb::CStr(controls.mb(controlName, controlRow));
-    const int32_t height = vb::CLng(controls.mb(clientHeight, controlRow));
-    const int32_t width = vb::CLng(controls.mb(clientWidth, controlRow));
+    const std::string name = vb::CStr(t.controls.mb(t.controlName, controlRow));
+    const int32_t height = vb::CLng(t.controls.mb(t.clientHeight, controlRow));
+    const int32_t width = vb::CLng(t.controls.mb(t.clientWidth, controlRow));
     ControlFonts& cf = fontCache[static_cast<size_t>(controlRow)];
-    if (!cf.ready) {
-      const vb::Variant fc = fontClassCol.AsLong() >= 0 ? controls.mb(fontClassCol, controlRow) : vb::Variant();
-      const int32_t fontClassID = fc.IsNull() || fc.IsEmpty() ? 0 : vb::CLng(fc);
-      const vb::Variant info = fontInfoCol.AsLong() >= 0 ? controls.mb(fontInfoCol, controlRow) : vb::Variant();
-      const text::FontSpec own = OwnFont(info.IsNull() || info.IsEmpty() ? std::string() : vb::CStr(info));
-      for (size_t l = 0; l < columns.size(); ++l) {
-        text::FontSpec font = own;
-        if (fontClassID != 0 && !classFont(fontClassID, l, font)) {
-          font = own;
-          AppendLog(DanglingFontLine(name, fontClassID, columns[l]), 1, false);
-        }
-        cf.fonts.push_back(font);
-      }
-      cf.ready = true;
-    }
-    for (size_t l = 0; l < columns.size(); ++l) {
-      const vb::Variant* v = textColumns[l] >= 0 ? &texts.mb(vb::Variant(textColumns[l]), textRow) : nullptr;
+    ResolveFonts(t, controlRow, name, cf);
+    for (size_t l = 0; l < t.columns.size(); ++l) {
+      const vb::Variant* v = t.textColumns[l] >= 0 ? &t.texts.mb(vb::Variant(t.textColumns[l]), textRow) : nullptr;
       const std::string& stored = v && v->IsString() ? v->AsString() : empty;
       if (v && !v->IsString() && !v->IsNull()) {
         const std::string converted = vb::CStr(*v);
-        lastExtent = MeasureStored(converted, cf.fonts[l], columns[l], width, height, name, false).extent;
+        last.extent = MeasureStored(converted, cf.fonts[l], t.columns[l], width, height, name, false).extent;
       } else {
-        lastExtent = MeasureStored(stored, cf.fonts[l], columns[l], width, height, name, false).extent;
+        last.extent = MeasureStored(stored, cf.fonts[l], t.columns[l], width, height, name, false).extent;
       }
-      lastConnection = r;
-      lastLanguage = l;
+      last.connection = r;
+      last.language = l;
     }
   }
+  return last;
+}
+
+// Step 4: the log, the last measurement in the sample box, and the window.
+void Report(const CheckTables& t, const LastMeasure& last, const std::vector<ControlFonts>& fontCache) {
   if (!t_log.empty()) {
     FlushLog(t_log);
     t_log.clear();
   }
-  if (lastConnection >= 0) {
-    MeasureRecord last;
-    const int32_t textRow = texts.FindRow(textID, connections.mb(first, lastConnection));
-    const int32_t controlRow = controls.FindRow(controlID, connections.mb(second, lastConnection));
+  if (last.connection >= 0) {
+    const vb::Variant first(0), second(1);
+    MeasureRecord record;
+    const int32_t textRow = t.texts.FindRow(t.textID, t.connections.mb(first, last.connection));
+    const int32_t controlRow = t.controls.FindRow(t.controlID, t.connections.mb(second, last.connection));
     const vb::Variant* v =
-        textColumns[lastLanguage] >= 0 ? &texts.mb(vb::Variant(textColumns[lastLanguage]), textRow) : nullptr;
-    last.Text = !v || v->IsNull() ? std::string() : vb::CStr(*v);
-    last.Font = fontCache[static_cast<size_t>(controlRow)].fonts[lastLanguage];
-    ShowSample(last, lastExtent);
+        t.textColumns[last.language] >= 0 ? &t.texts.mb(vb::Variant(t.textColumns[last.language]), textRow) : nullptr;
+    record.Text = !v || v->IsNull() ? std::string() : vb::CStr(*v);
+    record.Font = fontCache[static_cast<size_t>(controlRow)].fonts[last.language];
+    ShowSample(record, last.extent);
   }
   auto& window = *FTextTest::Default();
   window.Show(ui::vbModal);
   window.Unload();
+}
+
+}  // namespace
+
+void CheckTextLengths(db::DataEnvironment& ADO, const CDBLanguages& languages) {
+  CheckTables tables;
+  if (!LoadTables(ADO, languages, tables)) return;
+  std::vector<ControlFonts> fontCache(static_cast<size_t>(tables.controls.Count()));
+  FTextTest::Default()->Load();
+  const LastMeasure last = MeasureAll(tables, fontCache);
+  Report(tables, last, fontCache);
 }
 
 }  // namespace MTextLength
