@@ -1,5 +1,6 @@
 #include "platform/db/data_environment.h"
 
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 
 namespace db {
@@ -55,11 +56,7 @@ std::shared_ptr<DataEnvironment> DataEnvironment::Create() {
 }
 
 DataEnvironment::~DataEnvironment() {
-  try {
-    Close();
-  } catch (...) {
-    // nothing may escape a destructor; the connection closes with its handle
-  }
+  vb::IgnoreFailure("nothing may escape a destructor; the connection closes with its handle", [&] { Close(); });
 }
 
 const std::vector<CommandDef>& DataEnvironment::Commands() {
