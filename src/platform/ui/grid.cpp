@@ -828,8 +828,12 @@ vb::Variant Grid::CachedValue(const vb::Variant& bookmark, int col) const {
 vb::Variant Grid::ValueAt(const vb::Variant& bookmark, int col) const {
   CheckColumn(col);
   if (SameBookmark(bookmark, Bookmark())) return CurrentValue(col);
-  if (FindRow(bookmark) < 0) NoCurrentRow();
-  return CachedValue(bookmark, col);
+  const int r = FindRow(bookmark);
+  if (r < 0) NoCurrentRow();
+  const int f = FieldOf(*columns_[static_cast<size_t>(col)]);
+  const auto& values = rows_[static_cast<size_t>(r)].values;
+  if (f < 0 || f >= static_cast<int>(values.size())) return {};
+  return values[static_cast<size_t>(f)];
 }
 
 vb::Variant Grid::CurrentValue(int col) const {
