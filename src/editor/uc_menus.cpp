@@ -46,7 +46,7 @@ void UC::MenuSwitcher(const std::string& ndkey, bool PopUp) {
   bool G = false;
   if (instance_) {
     vb::Variant parent;
-    editor::ExplorerOf(*instance_).GetNodeParentInfo(instance_->PID, 1, parent);
+    editor::ExplorerOf(*instance_).GetNodeParentInfo(ndkey, 1, parent);
     std::string parentKey = parent.IsString() ? parent.AsString() : std::string();
     G = !parentKey.empty() && MSurfingTree::GetNodeType(parentKey) != MSurfingTree::kRootKey;
   }

@@ -65,7 +65,7 @@ class Menus : public fixture::EditorStudio {
 };
 
 TEST_F(Menus, StatesByNodeType) {
-  // The current view is "Pumps", a user text group below another group.
+  // "Pumps" is a user text group below another group.
   struct Case {
     std::string key;
     const char* main;
@@ -76,8 +76,9 @@ TEST_F(Menus, StatesByNodeType) {
     const char* fonts;
   } cases[] = {
       {"IDX0", "000001", "00000", "00000", "000", "000", "000"},
-      {"IDXU5/0/1/1", "111001", "11101", "11111", "000", "100", "000"},
-      {"IDXU5/0/1/0", "111001", "11100", "11111", "000", "100", "000"},  // not deletable
+      {groupKey_, "111001", "11101", "11111", "000", "100", "000"},
+      // The top-level group: not deletable, and its parent is no group.
+      {"IDXU" + std::to_string(project_.RootGroup()) + "/0/0/0", "111001", "11000", "11111", "000", "100", "000"},
       {"IDXL5/0/0/1", "010001", "00000", "11111", "000", "100", "000"},
       {"IDXM5/0/0/1", "111001", "00000", "00100", "000", "100", "000"},
       {"IDXS5/0/0/1", "111001", "00000", "00100", "000", "100", "000"},
@@ -101,11 +102,14 @@ TEST_F(Menus, StatesByNodeType) {
 }
 
 TEST_F(Menus, GroupCopyNeedsAParentGroup) {
+  // The states follow the clicked node at once, not the view shown before the click.
   const std::string top = "IDXU" + std::to_string(project_.RootGroup()) + "/0/0/0";
   ASSERT_EQ(explorer_->ClickNode(top), 0);  // a top-level group: its parent is the root node
-  uc_->MenuSwitcher(top, false);
   EXPECT_EQ(Groups(), "11000");
+  uc_->ClickTool("mnuIndexGroup", "mnuIndexGroupCopy");
+  EXPECT_FALSE(uc_->GroupsOrTextsCopied());  // the top-level group cannot be copied
   ASSERT_EQ(explorer_->ClickNode(groupKey_), 0);
+  EXPECT_EQ(Groups(), "11101");
   uc_->MenuSwitcher(groupKey_, false);
   EXPECT_EQ(Groups(), "11101");
 }
