@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
+#include "platform/vb/scope.h"
 #include "platform/win/msgbox.h"
 
 namespace editor {
@@ -39,12 +40,9 @@ namespace {
 
 void Reread(const std::function<void()>& reread) {
   if (!reread) return;
-  try {
-    reread();
-  } catch (const std::exception&) {
-    // The failure of the change is the one the user is told; a view that cannot be read again
-    // now is read by the next command that shows it.
-  }
+  vb::IgnoreFailure(
+      "the failure of the change is the one told; a view that cannot be read again now is read by the next command",
+      reread);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "frame/host_kind.h"
 #include "frame/mglobal.h"
 #include "frame/mwindow.h"
+#include "platform/vb/scope.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/msgbox.h"
 
@@ -18,12 +19,10 @@ Connect::~Connect() = default;
 
 void Connect::Report(const char* call, const vb::Error& e) {
   lastError_ = e;
-  try {
+  vb::IgnoreFailure("a message box that cannot be shown must not turn the report into a failure of its own", [&] {
     win::MsgBox(e.Description() + " (" + std::to_string(e.Number()) + ")", win::vbOKOnly | win::vbCritical,
                 MWindow::ComponentTitle() + ": " + call);
-  } catch (...) {
-    // A message box that cannot be shown must not turn the report into a failure of its own.
-  }
+  });
 }
 
 template <class F>

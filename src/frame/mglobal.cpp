@@ -6,6 +6,7 @@
 #include "frame/mresources.h"
 #include "platform/vb/collection.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/win/registry.h"
 
 namespace {
@@ -16,12 +17,10 @@ thread_local std::unique_ptr<CGlobalDLL> g_GlobalDLL;
 CGlobalDLL::CGlobalDLL() : CGlobalVersion(std::make_shared<CZVVersion>()) {
   CGlobalVersion->InitFromDefine();
   int32_t lcid = 1031;
-  try {
+  vb::IgnoreFailure("a value that is no number chooses the default language", [&] {
     lcid = vb::CLng(
         win::RegReadValue(CGlobalVersion->RegMainKey, CGlobalVersion->RegVersionKey, "LCID", vb::Variant(1031)));
-  } catch (const vb::Error&) {
-    // A value that is no number chooses the default language.
-  }
+  });
   MResources::InitResources(lcid);
   MHelp::InitHelpFile(CGlobalVersion->RegMainKey, CGlobalVersion->RegCompanyKey, "Common");
 }

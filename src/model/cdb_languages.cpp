@@ -16,6 +16,7 @@
 #include "platform/ui/controls.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 #include "platform/win/locale.h"
 #include "platform/win/msgbox.h"
@@ -92,11 +93,8 @@ bool Told(const std::string& title, const ui::Event<>& undone, F&& change) {
     return change();
   } catch (const std::exception& e) {
     vb::Error error = vb::ToError(e);
-    try {
-      undone.Raise();
-    } catch (const std::exception&) {
-      // The failure told is the change's own; a listener that cannot re-read reads at its next use.
-    }
+    vb::IgnoreFailure("the failure told is the change's own; a listener that cannot re-read reads at its next use",
+                      [&] { undone.Raise(); });
     Tell(title, error);
   }
   return false;

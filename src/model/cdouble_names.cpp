@@ -5,27 +5,24 @@
 #include "frame/mresources.h"
 #include "platform/db/recordset.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 
 void CDoubleNames::Names(db::Recordset& rs) {
   names_.clear();
-  try {
+  vb::IgnoreFailure("a failing move ends the loading; what was read stays", [&] {
     int32_t count = rs.RecordCount();
     if (count <= 0) return;
     rs.MoveFirst();
     while (!rs.Eof()) {
-      try {
+      vb::IgnoreFailure("an unreadable name is passed over", [&] {
         vb::Variant v = rs.Fields("Name")->Value();
         if (v.IsString()) AddName(v.AsString());
-      } catch (const vb::Error&) {
-        // An unreadable name is passed over.
-      }
+      });
       rs.MoveNext();
     }
     rs.MoveFirst();
-  } catch (const vb::Error&) {
-    // A failing move ends the loading; what was read stays.
-  }
+  });
 }
 
 void CDoubleNames::DeleteName(std::string_view name) {

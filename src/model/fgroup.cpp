@@ -6,6 +6,7 @@
 #include "model/cdouble_names.h"
 #include "platform/ui/keys.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/system.h"
@@ -151,12 +152,12 @@ bool DialogToGroupRecord(db::Recordset& rs, FGroup& dlg) {
 }
 
 void EditGroup(const db::RecordsetPtr& rs, const std::shared_ptr<CInstance>& Editinst) {
-  try {
-    if (!vb::CBool(rs->Value("Rename"))) {
-      win::Beep();
-      return;
-    }
-  } catch (const vb::Error&) {
+  bool renamable = true;
+  vb::IgnoreFailure("a rename flag that cannot be read lets the dialog decide with the stored row",
+                    [&] { renamable = vb::CBool(rs->Value("Rename")); });
+  if (!renamable) {
+    win::Beep();
+    return;
   }
   auto dlg = std::make_shared<FGroup>();
   dlg->Editinst = Editinst;
@@ -176,10 +177,9 @@ void EditGroup(const db::RecordsetPtr& rs, const std::shared_ptr<CInstance>& Edi
     }
     if (!written) {
       MWindow::MsgBoxEx(MResources::LoadResStringR(709), win::vbOKOnly, "");
-      try {
+      vb::IgnoreFailure("the user is told already; a change that cannot be cancelled is dropped at the close", [&] {
         if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
-      } catch (const vb::Error&) {
-      }
+      });
     }
   }
   dlg->Unload();
