@@ -92,6 +92,18 @@ class EditorStudio : public ::testing::Test {
         project_.Scalar("SELECT L" + std::to_string(lcid) + " FROM TidxTexts WHERE ID = ?1", {vb::Variant(id)}));
   }
   const std::vector<win::ModalRecord>& Boxes() { return win::ModalService::Current().Log(); }
+  // What the message boxes so far said, in order (other modal steps left out).
+  std::vector<std::string> Prompts() {
+    std::vector<std::string> prompts;
+    for (const auto& box : Boxes())
+      if (box.kind == win::ModalKind::MessageBox) prompts.push_back(box.prompt);
+    return prompts;
+  }
+  // Drops what a grid still holds of an edit, as a person pressing Escape does.
+  static void Abandon(ui::Grid& grid) {
+    constexpr int16_t kEscape = 27;
+    for (int i = 0; i < 3 && (grid.EditActive() || grid.DataChanged()); ++i) grid.PressKey(kEscape);
+  }
   // Types into the row's cell and leaves the edit open, as a person who has not pressed Enter yet.
   void Type(int32_t row, const std::string& field, const std::string& text) {
     ASSERT_TRUE(uc_->tdbI->TypeText(row, ColumnOf(*uc_->tdbI, field), text));

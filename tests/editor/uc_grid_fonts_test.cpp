@@ -15,7 +15,6 @@ namespace {
 
 using fixture::ColumnOf;
 
-constexpr int16_t kEscape = 27;
 constexpr int16_t kDelete = 46;
 constexpr int16_t kCtrl = 2;
 
@@ -34,15 +33,6 @@ class FontGrids : public fixture::EditorStudio {
   std::string Stored(const char* table, const char* field, int32_t id) {
     return vb::CStr(
         project_.Scalar(std::string("SELECT ") + field + " FROM " + table + " WHERE ID = ?1", {vb::Variant(id)}));
-  }
-  std::vector<std::string> Prompts() {
-    std::vector<std::string> prompts;
-    for (const auto& box : Boxes())
-      if (box.kind == win::ModalKind::MessageBox) prompts.push_back(box.prompt);
-    return prompts;
-  }
-  static void Abandon(ui::Grid& grid) {
-    for (int i = 0; i < 3 && (grid.EditActive() || grid.DataChanged()); ++i) grid.PressKey(kEscape);
   }
   // The font names the font-class grid offers in a language column.
   std::vector<std::string> FontList(const char* field) {

@@ -21,8 +21,6 @@ namespace {
 using fixture::ColumnOf;
 using fixture::EnsureColumns;
 
-constexpr int16_t kEscape = 27;
-
 class TextGrid : public fixture::EditorStudio {
  protected:
   explicit TextGrid(std::vector<int32_t> languages = {1031, 1033}) : EditorStudio(std::move(languages)) {}
@@ -35,16 +33,6 @@ class TextGrid : public fixture::EditorStudio {
   // False when the grid kept the edit open (a handler refused it).
   bool Enter(int32_t row, const std::string& field, const std::string& text) {
     return Grid().EnterText(row, Col(field), text);
-  }
-  // Drops whatever the grid still holds of an edit, as a person pressing Escape does.
-  void Abandon() {
-    for (int i = 0; i < 3 && (Grid().EditActive() || Grid().DataChanged()); ++i) Grid().PressKey(kEscape);
-  }
-  std::vector<std::string> Prompts() {
-    std::vector<std::string> prompts;
-    for (const auto& box : Boxes())
-      if (box.kind == win::ModalKind::MessageBox) prompts.push_back(box.prompt);
-    return prompts;
   }
   // A group of its own with texts of these names, shown in the grid (the fixture's group is left).
   int32_t ShowGroupOf(const std::vector<std::string>& names) {
@@ -91,7 +79,7 @@ TEST_F(TextGrid, NameRules) {
     } else {
       EXPECT_EQ(told, std::vector<std::string>{MResources::LoadResStringR(c.told)}) << c.typed;
     }
-    Abandon();
+    Abandon(Grid());
     EXPECT_EQ(Cell(0, "Name"), c.stored) << c.typed;
   }
   EXPECT_EQ(StoredName(second_), "Stop");
@@ -257,7 +245,7 @@ TEST_F(TextGrid, TheBlankOpensTheTextEditorOnlyOnAFullySelectedLanguageCell) {
     for (const auto& box : Boxes()) opened = opened || box.kind == win::ModalKind::TextEditor;
     EXPECT_EQ(opened, c.opens) << c.field;
     EXPECT_EQ(Grid().EditActive(), c.editStarts) << c.field;
-    Abandon();
+    Abandon(Grid());
     win::ModalService::Current().Reset();
   }
   EXPECT_EQ(StoredName(first_), "Start");
