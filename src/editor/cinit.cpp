@@ -11,6 +11,7 @@
 #include "frame/mwindow.h"
 #include "platform/ui/property_path.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 #include "platform/win/ini_file.h"
 #include "platform/win/msgbox.h"
@@ -103,11 +104,7 @@ std::vector<std::string> Components(const std::string& key) {
 // A path that cannot be evaluated or assigned is no failure of the store: it sets nothing.
 template <class F>
 void IgnorePathFailure(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-    // the property stays as it is (settings may name controls or values that do not exist)
-  }
+  vb::IgnoreFailure("the property stays as it is (settings may name controls or values that do not exist)", step);
 }
 
 enum class Unreadable { No, NotAFile, CannotRead, NoText };

@@ -14,6 +14,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 
 namespace MSurfingGrid {
@@ -27,11 +28,7 @@ constexpr int16_t kAlignLeft = 0;
 // Orders the grid refuses, columns a project lacks: the layout goes on without them.
 template <class F>
 void IgnoreRefusal(F&& step) {
-  try {
-    step();
-  } catch (const vb::Error&) {
-    // the column keeps the place the grid gives it
-  }
+  vb::IgnoreFailure("the column keeps the place the grid gives it", step);
 }
 
 CInit& Inits(CInstance& inst) {

@@ -14,6 +14,7 @@
 #include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 
 namespace MSurfingTree {
@@ -119,11 +120,9 @@ void BuildGroupTree(CInstance& Editinst) {
   struct Closer {
     db::RecordsetPtr rs;
     ~Closer() {
-      try {
+      vb::IgnoreFailure("closing a recordset this function only read cannot lose anything", [&] {
         if (rs->State() != db::adStateClosed) rs->Close();
-      } catch (const vb::Error&) {
-        // Closing a recordset this function only read cannot lose anything.
-      }
+      });
     }
   } closer{rs};
   CHNds groups;

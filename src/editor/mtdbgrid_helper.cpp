@@ -12,6 +12,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/keys.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 #include "platform/win/msgbox.h"
 
@@ -25,11 +26,7 @@ constexpr int32_t kErrorsOccurred = -2147217887;  // 0x80040E21
 // Runs a step whose failure the caller passes over (the data-error handler tries every step).
 template <class F>
 void TryStep(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-    // Each step of the data-error handling is tried on its own; one that fails changes nothing.
-  }
+  vb::IgnoreFailure("each step of the data-error handling is tried on its own; one that fails changes nothing", step);
 }
 
 bool HasRow(const ui::Grid& grid) { return !grid.Bookmark().IsNull(); }

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 
 namespace {
@@ -24,11 +25,8 @@ void ForEachRow(const std::shared_ptr<db::Connection>& connection, const std::st
     return;  // the table or one of its columns is missing
   }
   for (; !rs->Eof(); rs->MoveNext()) {
-    try {
-      row(*rs);
-    } catch (const vb::Error&) {
-      // a row whose values cannot be read (Null where a number belongs) adds nothing
-    }
+    vb::IgnoreFailure("a row whose values cannot be read (Null where a number belongs) adds nothing",
+                      [&] { row(*rs); });
   }
   rs->Close();
 }

@@ -28,6 +28,7 @@
 #include "platform/ui/status_bar.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/win/msgbox.h"
 
 namespace {
@@ -291,14 +292,12 @@ bool UC::CommitGridEdit(const std::shared_ptr<ui::Grid>& grid) {
     vb::Error e = vb::ToError(ex);
     // The grid keeps the typed values for the next try; the recordset lets go of the half-written
     // row, so that nothing else is blocked by it.
-    try {
+    vb::IgnoreFailure("a recordset that cannot cancel keeps its row; the grid's values are kept either way", [&] {
       if (instance_ && instance_->ADO) {
         db::RecordsetPtr rs = instance_->ADO->Recordset("rs" + grid->DataMember());
         if (rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone) rs->CancelUpdate();
       }
-    } catch (const std::exception&) {
-      // A recordset that cannot cancel keeps its row; the grid's values are kept either way.
-    }
+    });
     MWindow::MsgBoxEx(e.Description(), win::vbOKOnly | win::vbExclamation, "VerifyAdds");
     return false;
   }

@@ -23,6 +23,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/win/msgbox.h"
 
 namespace {
@@ -79,12 +80,10 @@ void ShowReport(CInstance& inst) {
                 MWindow::ComponentTitle());
     return;
   }
-  try {
+  vb::IgnoreFailure("what the report does with the project is its own business; its failures end only it", [&] {
     std::vector<vb::Variant> args = {inst.hwndContainer, vb::Variant(inst.sProjectFile), vb::Variant("ZVLanguage")};
     report->Invoke("Show", args);
-  } catch (const std::exception&) {
-    // What the report does with the project is its own business; its failures end only it.
-  }
+  });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/db/data_environment.h"
 #include "platform/ui/grid.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 
 namespace {
 
@@ -34,12 +35,10 @@ void UC::tdbI_FetchCellStyle(int16_t Condition, int16_t, const vb::Variant& Book
                              ui::Style& CellStyle) {
   if (!TextLengthErrorsShown) return;
   bool misfit = false;
-  try {
+  vb::IgnoreFailure("a row or column that cannot be read is shown as fitting", [&] {
     misfit = TextFit().Misfit(RowTextID(*tdbI, Bookmark), tdbI->DataFieldOf(Col),
                               editor::CellText(tdbI->CellValue(Bookmark, Col)));
-  } catch (const vb::Error&) {
-    // a row or column that cannot be read is shown as fitting
-  }
+  });
   CellStyle.BackColor = misfit ? ui::kColorYellow : ui::kColorWhite;
   if (Condition == ui::kCellSelectedRow) CellStyle.BackColor = kColorSelectedItems;
 }
@@ -49,13 +48,11 @@ void UC::tdbI_FetchCellTips(int16_t, int16_t ColIndex, int32_t RowIndex, std::st
   if (!TextLengthErrorsShown) return;
   int32_t id = 0;
   std::string language;
-  try {
+  vb::IgnoreFailure("the tip keeps what could be read", [&] {
     id = RowTextID(*tdbI, tdbI->RowBookmark(RowIndex));
     ui::ColumnPtr column = tdbI->Column(vb::Variant(ColIndex));
     if (column->TextLocale() != 0) language = column->DataField();
-  } catch (const vb::Error&) {
-    // the tip keeps what could be read
-  }
+  });
   CellTip = TextFit().Tip(id, language);
   // A tip of several lines shows them one below the other.
   TipStyle.WrapText = true;

@@ -21,6 +21,7 @@
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 #include "platform/win/stored_text.h"
 
@@ -146,14 +147,12 @@ void UC::tdbI_AfterColEdit(int16_t ColIndex) {
 
 void UC::PutBackEditedCell(const vb::Variant& bookmark, int16_t column) {
   // The edit was written at once, before the fill: a failed fill leaves no row changed.
-  try {
+  vb::IgnoreFailure("the row then shows what it holds after the requery", [&] {
     db::RecordsetPtr rs = instance_->ADO->rstabIdxTexts();
     rs->SetBookmark(bookmark);
     rs->Fields(static_cast<int32_t>(column))->SetValue(editOldValue_);
     rs->Update();
-  } catch (const vb::Error&) {
-    // the row then shows what it holds after the requery
-  }
+  });
 }
 
 void UC::tdbI_ButtonClick(int16_t ColIndex) {

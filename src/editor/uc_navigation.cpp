@@ -22,17 +22,16 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 #include "platform/win/system.h"
 
 namespace {
 
 // Closes a recordset this code only read; nothing can be lost by it.
 void CloseReadRecordset(const db::RecordsetPtr& rs) {
-  try {
+  vb::IgnoreFailure("a read-only recordset that does not close stays open until its data environment closes", [&] {
     if (rs && rs->State() != db::adStateClosed) rs->Close();
-  } catch (const vb::Error&) {
-    // A read-only recordset that does not close stays open until its data environment closes.
-  }
+  });
 }
 
 }  // namespace
