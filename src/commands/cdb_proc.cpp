@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 #include "commands/field_values.h"
 #include "commands/value_text.h"
@@ -193,6 +194,15 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
     } else {
       // The run works on its own copy: a handler may replace the parameter that held the script.
       const vb::SafeArray script = cmd.AsArray();
+      const vb::SafeArray* outerScript = script_;
+      const int32_t outerLine = line_;
+      const std::string outerVerb = verb_;
+      vb::ScopeGuard back([&] {
+        script_ = outerScript;
+        line_ = outerLine;
+        verb_ = outerVerb;
+        pendingAdd_.reset();
+      });
       for (int32_t i = script.LBound(1); i <= script.UBound(1) && !failed; ++i) {
         std::vector<std::string> fields;
         std::string verb;
@@ -216,12 +226,20 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
           } else if (!ParseSlot(fields[1], slot)) {
             outcome = Fail(vb::Error(vb::err::TypeMismatch, "Recordset number is not a whole number"));
           }
-          if (outcome) outcome = (this->*(it->second))(slot, fields);
+          if (outcome) {
+            script_ = &script;
+            line_ = i;
+            verb_ = verb;
+            failedEarlierLine_.reset();
+            outcome = (this->*(it->second))(slot, fields);
+          }
         }
         if (!outcome) {
           failed = true;
           failedLine = i;
           failedVerb = verb;
+          if (failedEarlierLine_) std::tie(failedLine, failedVerb) = *failedEarlierLine_;
+          failedEarlierLine_.reset();
         }
       }
     }
@@ -261,6 +279,16 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
   CloseAllSlots();
   if (CommandError) CommandError();
   return false;
+}
+
+bool CDBProc::NextLineUpdates(int32_t slot) const {
+  if (!script_ || line_ + 1 > script_->UBound(1)) return false;
+  const vb::Variant& next = script_->At(line_ + 1);
+  if (!next.IsString()) return false;
+  std::vector<std::string> fields = SplitPipes(next.AsString());
+  int32_t nextSlot = 0;
+  return fields.size() >= 3 && Lower(TrimBlanks(fields[0])) == "updatewithdataarray" &&
+         ParseSlot(fields[1], nextSlot) && nextSlot == slot;
 }
 
 // ---------------------------------------------------------------------------------------------

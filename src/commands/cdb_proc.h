@@ -43,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -197,6 +198,27 @@ class CDBProc {
 
   std::vector<std::pair<int32_t, db::RecordsetPtr>> slots_;
   DataArrayTargets dataArrayTargets_;
+
+  // The line being run, for a verb that looks at the next one.
+  const vb::SafeArray* script_ = nullptr;
+  int32_t line_ = 0;
+  std::string verb_;
+  // True when the script's next line is "updatewithdataarray" on the slot.
+  bool NextLineUpdates(int32_t slot) const;
+  // A new row whose insert waits for the data array of the next line, so that the two lines
+  // write it with one insert. Should that insert fail, the lines run one by one again, so each
+  // failure is told by the line that meets it.
+  struct PendingAdd {
+    int32_t slot = 0;
+    int32_t line = 0;
+    std::string verb;
+    std::vector<std::string> names;
+    std::vector<vb::Variant> values;
+    std::vector<int32_t> columns;  // the field indices of `names`
+  };
+  std::optional<PendingAdd> pendingAdd_;
+  // A failure that belongs to an earlier line than the one that met it.
+  std::optional<std::pair<int32_t, std::string>> failedEarlierLine_;
   int nesting_ = 0;
   bool errorScriptTextDone_ = false;
 };

@@ -1,4 +1,5 @@
 // The verbs of the command-script language.
+#include <algorithm>
 #include <cmath>
 
 #include "commands/cdb_proc.h"
@@ -129,7 +130,23 @@ bool CDBProc::cmdAddNew(int32_t slot, const Fields& f) {
     ConvertFieldValue(*rs, names, values);
     if (values.size() != names.size())
       db::RaiseAdo(db::ado_err::InvalidArgument, "The field list and the value list differ in length.");
-    rs->AddNew(names, values);
+    if (!NextLineUpdates(slot)) {
+      rs->AddNew(names, values);
+      return true;
+    }
+    // The row is written with the next line's values, in one insert.
+    rs->AddNew();
+    try {
+      db::Fields& fields = rs->Fields();
+      for (size_t k = 0; k < names.size(); ++k)
+        rs->SetFieldValue(fields.Item(std::string_view(names[k]))->Index(), values[k]);
+    } catch (...) {
+      if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
+      throw;
+    }
+    std::vector<int32_t> columns;
+    for (const std::string& name : names) columns.push_back(rs->Fields().Item(std::string_view(name))->Index());
+    pendingAdd_ = PendingAdd{slot, line_, verb_, std::move(names), std::move(values), std::move(columns)};
     return true;
   });
 }
@@ -474,25 +491,48 @@ const CDBProc::DataArrayTargets& CDBProc::TargetsOf(const db::RecordsetPtr& rs, 
 }
 
 bool CDBProc::cmdUpdateWithDataArray(int32_t slot, const Fields& f) {
-  return Guarded([&] {
+  // A new row of the line before that waits for this line's values (see PendingAdd).
+  std::optional<PendingAdd> pending = std::move(pendingAdd_);
+  pendingAdd_.reset();
+  bool pendingFailed = false;
+  // After a failure: would the new row alone have been written? If not, the failure is that line's.
+  auto alone = [&](db::Recordset& rs) {
+    if (!pending) return true;
+    try {
+      rs.AddNew(pending->names, pending->values);
+      return true;
+    } catch (const vb::Error& first) {
+      failedEarlierLine_.emplace(pending->line, pending->verb);
+      pendingFailed = true;
+      if (pending->verb == "addnew") Fail(first);
+      return false;
+    }
+  };
+  bool outcome = Guarded([&] {
     db::RecordsetPtr rs = OpenSlot(slot, false);
+    if (pending && (pending->slot != slot || rs->EditMode() != db::adEditAdd)) pending.reset();
+    auto cancel = [&] {
+      if (rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone) rs->CancelUpdate();
+    };
     const vb::Variant* found = Parameters.Find(Trimmed(F(f, 2)));
     const vb::Variant none;
     const vb::Variant& record = found ? *found : none;
-    if (!record.IsArray() || record.IsByteArray() || record.AsArray().Dimensions() != 2 ||
-        record.AsArray().Bounds()[0].count < 2)
-      vb::Raise(vb::err::TypeMismatch);
-    const vb::SafeArray& rows = record.AsArray();
-    const int32_t r0 = rows.LBound(1);
-    const DataArrayTargets& targets = TargetsOf(rs, rows);
+    std::vector<std::pair<std::string, std::string>> lostReports;
+    std::vector<std::pair<int32_t, vb::Variant>> written;  // kept while a new row waits for its insert
+    bool changesNewRow = false;
     // The reports go out once the values are set (a handler might replace the parameter read
     // here), before the row is saved or the failure leaves.
-    std::vector<std::pair<std::string, std::string>> lostReports;
     auto tell = [&] {
       for (const auto& [column, characters] : lostReports)
         if (CharactersLost) CharactersLost(column, characters);
     };
     try {
+      if (!record.IsArray() || record.IsByteArray() || record.AsArray().Dimensions() != 2 ||
+          record.AsArray().Bounds()[0].count < 2)
+        vb::Raise(vb::err::TypeMismatch);
+      const vb::SafeArray& rows = record.AsArray();
+      const int32_t r0 = rows.LBound(1);
+      const DataArrayTargets& targets = TargetsOf(rs, rows);
       for (int32_t j = rows.LBound(2); j <= rows.UBound(2); ++j) {
         const DataArrayTargets::Target& target = targets.targets[static_cast<size_t>(j - rows.LBound(2))];
         if (target.index < 0) continue;
@@ -500,23 +540,57 @@ bool CDBProc::cmdUpdateWithDataArray(int32_t slot, const Fields& f) {
         vb::Variant value = FieldValues::ConvertRowValue(TextOf(rows.At(r0 + 1, j)), target.type, target.baseTable,
                                                          target.baseColumn, &lost);
         if (value.IsEmpty()) continue;  // a type the definition text does not carry keeps its value
-        rs->SetFieldValue(target.index, value);
+        if (pending &&
+            std::find(pending->columns.begin(), pending->columns.end(), target.index) != pending->columns.end()) {
+          // A value of the new row changes: the row alone might not have been written.
+          const vb::Variant before = rs->FieldValue(target.index);
+          rs->SetFieldValue(target.index, value);
+          if (!before.SameAs(rs->FieldValue(target.index))) changesNewRow = true;
+        } else {
+          rs->SetFieldValue(target.index, value);
+        }
+        if (pending) written.emplace_back(target.index, std::move(value));
         if (!lost.empty()) lostReports.emplace_back(target.baseColumn, std::move(lost));
       }
     } catch (const vb::Error&) {
-      if (rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone) rs->CancelUpdate();
+      cancel();
+      if (!alone(*rs)) return false;
       tell();
       throw;
+    }
+    if (changesNewRow) {
+      // As the lines stand: the new row first, then this line's values on it.
+      cancel();
+      if (!alone(*rs)) return false;
+      pending.reset();
+      try {
+        for (const auto& [index, value] : written) rs->SetFieldValue(index, value);
+      } catch (const vb::Error&) {
+        cancel();
+        tell();
+        throw;
+      }
     }
     tell();
     try {
       rs->Update();
     } catch (const vb::Error&) {
-      if (rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone) rs->CancelUpdate();
-      throw;
+      cancel();
+      if (!pending) throw;
+      // The lines one by one: the new row alone, then this line's values on it.
+      if (!alone(*rs)) return false;
+      try {
+        for (const auto& [index, value] : written) rs->SetFieldValue(index, value);
+        rs->Update();
+      } catch (const vb::Error&) {
+        cancel();
+        throw;
+      }
     }
     return true;
   });
+  if (!outcome && pendingFailed && pending && pending->verb != "addnew") return FailZero();
+  return outcome;
 }
 
 bool CDBProc::cmdAddLanguage(int32_t, const Fields& f) {

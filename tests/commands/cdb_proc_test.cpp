@@ -409,6 +409,51 @@ TEST_F(Interpreter, UpdateWithDataArrayWritesMatchingFields) {
   EXPECT_EQ(p.Scalar("SELECT Description FROM TidxTexts WHERE ID = ?1", {t}).AsString(), "keep me");
 }
 
+// A new row followed by a data array on it: each failure is told by the line that meets it, as
+// when the two lines write one after the other, and a failed run leaves no row.
+TEST_F(Interpreter, ANewRowAndItsDataArrayFailAtTheLineThatMeetsTheFailure) {
+  p.Text(group, "Taken");
+  struct Case {
+    const char* add;
+    const char* name;  // the data array's name for the row
+    bool ok;
+    int32_t line;
+    const char* verb;
+  } cases[] = {
+      {"AddNewIfNotExist | 1 | ParentID, Name | @PID, Fresh | ParentID, Name | @PID, Fresh", "Fresh", true, 0, ""},
+      // The row alone breaks the unique name, which the data array would mend.
+      {"AddNew | 1 | ParentID, Name | @PID, Taken", "Other", false, 1, "cmdaddnew"},
+      {"AddNew | 1 | ParentID, Name | @PID, Taken", "Taken", false, 1, "cmdaddnew"},
+      // The row alone is fine; the data array's name is taken.
+      {"AddNewIfNotExist | 1 | ParentID, Name | @PID, New | ParentID, Name | @PID, New", "Taken", false, 2,
+       "cmdupdatewithdataarray"},
+      {"AddNew | 1 | ParentID, Name | @PID, Other", "Taken", false, 2, "cmdupdatewithdataarray"},
+  };
+  for (const Case& k : cases) {
+    proc.Init(true);
+    const int64_t before = Texts();
+    vb::SafeArray rec({vb::Bound{0, 2}, vb::Bound{0, 2}});
+    rec.At(0, 0) = Variant("TidxTexts.Name");
+    rec.At(1, 0) = Variant(k.name);
+    rec.At(0, 1) = Variant("TidxTexts.L1031");
+    rec.At(1, 1) = Variant("neu");
+    proc.SetParameterValue("@PID", group);
+    proc.SetParameterValue("@Data", rec);
+    const bool ok =
+        proc.Command(Script({"SQLIndex | 1 | TidxTexts | PIDName", k.add, "UpdateWithDataArray | 1 | @Data "}));
+    EXPECT_EQ(ok, k.ok) << k.add << " / " << k.name;
+    if (ok) {
+      EXPECT_EQ(Texts(), before + 1) << k.add;
+      EXPECT_EQ(p.Scalar("SELECT L1031 FROM TidxTexts WHERE ParentID = ?1 AND Name = ?2", {group, k.name}).AsString(),
+                "neu");
+    } else {
+      EXPECT_EQ(Texts(), before) << k.add << " / " << k.name;
+      EXPECT_EQ(proc.ErrorScriptLine, k.line) << k.add << " / " << k.name;
+      EXPECT_EQ(proc.ErrorSourceFunction, k.verb) << k.add << " / " << k.name;
+    }
+  }
+}
+
 TEST_F(Interpreter, UpdateWithDataArrayReportsCharactersTheLanguageLacks) {
   int32_t t = p.Text(group, "Start");
   vb::SafeArray rec({vb::Bound{0, 2}, vb::Bound{0, 3}});
