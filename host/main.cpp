@@ -349,6 +349,9 @@ int CmdDemo(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each line reaches a file or pipe as it is printed, so a studio that is killed or crashes keeps
+  // what it said up to then.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   if (argc < 2) return Usage("a command is missing");
   std::string_view arg = argv[1];
   std::vector<std::string> rest(argv + 2, argv + argc);

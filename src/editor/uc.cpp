@@ -172,6 +172,8 @@ void UC::EnsureEditorInitialized() {
     MIdxDB::MouseNormal();
   } catch (const std::exception& ex) {
     vb::Error e = vb::ToError(ex);
+    // A start that failed after the menus were switched on leaves them off again.
+    if (!bEditorInitialized) DisableMenuBar();
     MWindow::MsgBoxEx(e.Description() + " (" + std::to_string(e.Number()) + ")", win::vbOKOnly);
     MWindow::MsgBoxEx(
         MResources::LoadResStringR(stage == kStageSelect ? kSelectFailureText : kStartFailureText + stage),

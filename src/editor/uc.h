@@ -171,6 +171,8 @@ class UC : public ui::UserControl {
 
   // ---- Menus, grids and caption.
   void MenuSwitcher(const std::string& ndkey, bool PopUp = false);
+  // Until the editor has started, the menu bar offers nothing (its commands need the database).
+  void DisableMenuBar();
   void SwitchGrids(const std::string& key);
   void MakeMyCaption();
   void SortByCurrentColumn();

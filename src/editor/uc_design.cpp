@@ -160,6 +160,7 @@ void UC::BuildToolBar() {
       if (*td.subBand) tool->SetSubBand(td.subBand);
     }
   }
+  DisableMenuBar();
 }
 
 void UC::WireEvents() {

@@ -143,6 +143,10 @@ void UC::MenuSwitcher(const std::string& ndkey, bool PopUp) {
     MActiveBarHelper::SetShowEditorTools(*abr, abr->Bands(band)->Tools(), PopUp);
 }
 
+void UC::DisableMenuBar() {
+  for (const ui::ToolPtr& entry : abr->Bands("mnuMain")->Tools().All()) entry->SetEnabled(false);
+}
+
 void UC::LockIdxNameColumn() {
   if (ui::ColumnPtr name = FindColumn(*tdbI, "Name")) name->SetLocked(!MAuthorization::AllowedLevel3());
 }

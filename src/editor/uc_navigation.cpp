@@ -219,7 +219,8 @@ int32_t UC::ProjectExplorerNodeMouseUp(const std::string&, const std::string& ke
     band = "mnuIndexGroup";
   // The menu's commands work on the node it was opened for: that node becomes the current view.
   if (!band.empty() && instance_->PID != key) editor::ExplorerOf(*instance_).SelectNode(key);
-  if (!instance_) return 0;
+  // An editor that did not start has no menu to offer.
+  if (!instance_ || !bEditorInitialized) return 0;
   MenuSwitcher(key, true);
   if (band.empty() || instance_->PID != key) return 0;
   if (!MActiveBarHelper::BandHasUsableTools(abr->FindBand(band).get())) return 0;

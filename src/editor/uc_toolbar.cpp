@@ -65,6 +65,11 @@ void UC::abr_ToolClick(const std::shared_ptr<ui::Tool>& Tool) {
   }
   for (const Route& route : kRoutes) {
     if (Tool->Name() != route.tool) continue;
+    // The commands work on the started editor's database and grids: before the start, none runs.
+    if (route.handler && !bEditorInitialized) {
+      win::Beep();
+      return;
+    }
     if (route.handler) {
       int16_t index = route.index;
       (this->*route.handler)(index);

@@ -1,0 +1,94 @@
+// What a careless person does to the studio: commands on an editor that never started, answers
+// written over files, errors in the middle of a script. The studio says so and goes on.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "zvstudio_fixture.h"
+
+namespace {
+
+using zvstudio_test::Outcome;
+using zvstudio_test::Zvstudio;
+namespace fs = std::filesystem;
+
+TEST_F(Zvstudio, AnEditorThatDidNotStartOffersNoMenuAndRunsNoCommand) {
+  std::ofstream(dir_ / "garbage.zvs") << "not a database\n";
+  struct Case {
+    const char* project;
+    const char* reach;  // how the person gets to the options command
+  } cases[] = {
+      {"nothere.zvs", "tool mnuOptionOption\n"},
+      {"garbage.zvs", "tool mnuOptionOption\n"},
+      // The context menu is no path around it.
+      {"nothere.zvs", "rclick IDX0\ntool mnuOptionOption\n"},
+      {"garbage.zvs", "rclick IDX0\ntool mnuExtraStatistic\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.project) + ": " + c.reach);
+    Outcome r =
+        Studio(std::string("open ") + c.project, std::string("dblclick IDX0\n") + c.reach + "toolbar mnuMain\n");
+    // Status 1 for the project (not a crash); the script ran to its end.
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("Band mnuMain"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("window ["), std::string::npos) << r.out;
+    for (const char* entry : {"mnuIndexGroups", "mnuIndextexts", "mnuLanguages", "mnuExtras"}) {
+      size_t at = r.out.find(std::string("[ ] ") + entry + " ");
+      ASSERT_NE(at, std::string::npos) << entry << "\n" << r.out;
+      EXPECT_NE(r.out.substr(at, r.out.find('\n', at) - at).find(" disabled"), std::string::npos) << entry;
+    }
+  }
+  // A project that opens switches the menu bar on at the start.
+  ASSERT_EQ(Studio("new A.zvs").status, 0);
+  Outcome ok = Studio("open A.zvs", "expand IDX0\ndblclick IDX0\ntoolbar mnuMain\n");
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  size_t extras = ok.out.find("[ ] mnuExtras ");
+  ASSERT_NE(extras, std::string::npos) << ok.out;
+  EXPECT_EQ(ok.out.substr(extras, ok.out.find('\n', extras) - extras).find("disabled"), std::string::npos);
+}
+
+// What a studio printed before it was killed is in its output file: each line is written as it is
+// printed, not kept in a buffer that dies with the process. (A script does not read standard
+// input, whose reads would flush the output on their own.)
+TEST_F(Zvstudio, OutputBeforeAKillIsKept) {
+  ASSERT_EQ(Studio("new A.zvs").status, 0);
+  const fs::path script = dir_ / "script.fifo", out = dir_ / "out.txt";
+  ASSERT_EQ(mkfifo(script.c_str(), 0600), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    setenv("ZENTAVO_REGISTRY", (dir_ / "registry.ini").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(file, 1);
+    dup2(file, 2);
+    execl(binary_.c_str(), binary_.c_str(), "open", "A.zvs", "--script", "script.fifo", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The script stays open: the studio waits for its next command with its answers printed.
+  int writer = open(script.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  const std::string commands = "expand IDX0\ntree\n";
+  ASSERT_EQ(write(writer, commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));
+  bool seen = false;
+  for (int i = 0; i < 600 && !seen; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    seen = Count(Read(out), "<IDX0>") >= 2;
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(writer);
+  EXPECT_TRUE(seen) << Read(out);
+}
+
+}  // namespace
