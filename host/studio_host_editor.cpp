@@ -176,7 +176,12 @@ bool StudioHost::RunEditorCommand(const std::string& cmd, const std::string& lin
       Error("order: say order [GRID] FIELD PLACE (PLACE from 0 in the scrolling part)");
       return true;
     }
-    grid->Splits(1)->Columns()->Item(col)->SetOrder(*place);
+    auto split = grid->Splits(1);
+    split->Columns()->Item(col)->SetOrder(*place);
+    // A person drops a header where it is seen: a column put before the split's first shown
+    // column (a hidden ID column the view starts at, say) becomes the first shown one.
+    if (split->Columns()->Item(col)->Order() < split->Columns()->Item(split->LeftCol())->Order())
+      split->SetLeftCol(col);
     Settle();
     return true;
   }

@@ -47,6 +47,8 @@ TEST_F(Zvstudio, GridEditsAndColumnOrderAreSeenAgainAfterReopening) {
   EXPECT_EQ(r.err, "");
   // A text too long for its label is marked where a person looks at the grid.
   EXPECT_NE(r.out.find(longText + " #"), std::string::npos) << r.out;
+  // The column moved to the front stays in view, before the hidden ID column that the view started at.
+  EXPECT_NE(r.out.find("|| Russisch (Russland)(1049) | Deutsch (Deutschland)(1031)"), std::string::npos) << r.out;
   const auto file = dir_ / "Demo.zvs";
   EXPECT_EQ(Text(file, "SELECT L1049 FROM TidxTexts WHERE Name = 'PlantTitle'"),
             win::UnicodeToStored("Очистные сооружения Юг", 1049, win::NoCodePage::KeepText));
