@@ -191,7 +191,7 @@ TEST_F(FontGrids, TheDeleteKeyDeletesFontClassesOnlyWithTheWholeCellSelected) {
   Show("IXFC");
   ui::Grid& grid = *uc_->tdbFC;
   win::ModalService::Current().QueueAnswer(win::vbYes);
-  // Part of the name selected: the key belongs to the edit.
+  // Only some of the name selected: the key belongs to the edit.
   grid.TypeText(0, Col(grid, "Name"), "Buttons");
   grid.SelectText(0, 3);
   grid.PressKey(kDelete, kCtrl);
