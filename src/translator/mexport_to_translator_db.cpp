@@ -232,18 +232,18 @@ void FillTranslatorFile(const std::string& projectPath, const std::string& work,
   }
 }
 
-// The project's side, written only once the file is complete: the pending entries and the flag E,
-// undone when a later step fails; the file moves into place before the change is kept.
-void MarkProject(const std::string& projectPath, const ExportPlan& plan, CInstance& Editinst,
+// The project's side, written only once the file is complete: the pending entries, the flag E and
+// the run's record in one transaction, which commits only after the file has moved into place (see
+// StagedTranslatorDB for what a kill between the steps leaves and how the next run settles it).
+void MarkProject(const ExportPlan& plan, CInstance& Editinst, const std::string& projectPath,
                  const translator_project::ProjectConnection& connection, MTranslatorDB::StagedTranslatorDB& staged) {
   db::Connection& project = connection.Get();
   std::vector<std::string> targets;
   for (const auto& l : plan.languages)
     if (l.role == Role::Target) targets.push_back(l.key);
-  translator_project::PendingEntries entries(projectPath);
-  entries.Write(targets, SourceKey(plan));
   {
     translator_project::Change tx(project);
+    translator_project::WritePendingEntries(project, targets, SourceKey(plan));
     translator_project::EnsureFlagColumns(Editinst, connection.Ptr(), projectPath);
     // One pass over the flag rows for all targets, then one insert of the rows texts lack.
     std::string set, where, columns, values;
@@ -264,11 +264,11 @@ void MarkProject(const std::string& projectPath, const ExportPlan& plan, CInstan
             " FROM TidxTexts WHERE NOT EXISTS (SELECT 1 FROM TidxTextFlags WHERE TidxTextFlags.TextID = "
             "TidxTexts.ID)",
         {vb::Variant(CIdxTextFlags::E)});
+    staged.Record(project);
     staged.Commit();
     tx.Commit();
   }
-  staged.Finish();
-  entries.Keep();
+  staged.Finish(project);
 }
 
 }  // namespace
@@ -279,10 +279,11 @@ bool ExportTranslations(const std::string& projectPath, FExportToTranslatorDB& d
     ExportPlan plan = ReadDialog(dialog, targetPath);
     translator_project::ProjectConnection project(Editinst, projectPath);
     CheckPlan(plan, projectPath, project.Get());
+    MTranslatorDB::RecoverTranslatorDB(plan.target, project.Get());
     auto staged = MTranslatorDB::CreateTranslatorDB(plan.target);
     if (!staged) return false;  // declined, or told why already
     FillTranslatorFile(projectPath, staged->WorkPath(), plan);
-    MarkProject(projectPath, plan, Editinst, project, *staged);
+    MarkProject(plan, Editinst, projectPath, project, *staged);
     return true;
   });
 }

@@ -258,9 +258,13 @@ void Report(const Notes& notes) {
         Listed(notes.lost));
 }
 
-void CheckFile(const std::string& translatorPath, const std::string& projectPath) {
+void CheckFile(const std::string& translatorPath, const std::string& projectPath,
+               const translator_project::ProjectConnection& project) {
   if (std::string problem = MTranslatorDB::TranslatorPathProblem(translatorPath, projectPath); !problem.empty())
     throw Refusal("Die Übersetzerdatenbank " + translatorPath + " kann nicht gelesen werden:\r\n" + problem);
+  // An export killed while moving the file into place is settled first: the file is then the one
+  // the project's entries and flags belong to.
+  MTranslatorDB::RecoverTranslatorDB(translatorPath, project.Get());
   std::error_code ec;
   if (!std::filesystem::is_regular_file(win::ToNativePath(translatorPath), ec))
     throw Refusal("Die Übersetzerdatenbank " + translatorPath + " ist nicht vorhanden.");
@@ -271,7 +275,8 @@ void CheckFile(const std::string& translatorPath, const std::string& projectPath
 bool ReimportTranslations(const std::string& projectPath, FReimportFromTranslatorDB& dialog,
                           const std::string& translatorPath, CInstance& Editinst) {
   return translator_project::Guarded([&] {
-    CheckFile(translatorPath, projectPath);
+    translator_project::ProjectConnection project(Editinst, projectPath);
+    CheckFile(translatorPath, projectPath, project);
     std::vector<Choice> choices = ReadChoices(dialog);
     db::ConnectionPtr file;
     try {
@@ -286,7 +291,6 @@ bool ReimportTranslations(const std::string& projectPath, FReimportFromTranslato
       unicode = vb::CLng(config.Read(MTranslatorDB::kSection, MTranslatorDB::kUniCodeKey, vb::Variant(0))) == 1;
       config.Close();
     }
-    translator_project::ProjectConnection project(Editinst, projectPath);
     db::Catalog fileCatalog = db::CatalogOf(*file);
     RequireColumns(fileCatalog, "Der Übersetzerdatenbank", choices, true);
     db::Catalog projectCatalog = db::CatalogOf(project.Get());
@@ -309,15 +313,11 @@ bool ReimportTranslations(const std::string& projectPath, FReimportFromTranslato
                     " gehört nicht zu diesem Projekt: keiner ihrer Texte stimmt in ID und Name mit einem Text des "
                     "Projekts überein.");
     Apply(project.Get(), changes, choices);
-    change.Commit();
-    // The languages are no longer pending once their texts are in; a deletion that fails is
-    // reported and leaves them offered again, which a second re-import cannot harm (no text has
-    // its flag E any more).
+    // The languages are no longer pending once their texts are in: one change with the texts.
     std::vector<std::string> keys;
     for (const auto& c : choices) keys.push_back(c.key);
-    translator_project::PendingEntries entries(projectPath);
-    entries.Delete(keys);
-    entries.Keep();
+    translator_project::DeletePendingEntries(project.Get(), keys);
+    change.Commit();
     Report(notes);
     return true;
   });

@@ -1,16 +1,22 @@
 #include "translator/mtranslator_db.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "frame/mconfig_access.h"
 #include "platform/db/connection.h"
+#include "platform/studio/config_table.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
@@ -60,6 +66,64 @@ void Unlink(const std::string& path) {
   fs::remove(path, ec);  // a work file that is already gone needs no removal
 }
 
+// The work file with what SQLite may have left beside it.
+void UnlinkWorkFile(const std::string& work) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) Unlink(work + suffix);
+}
+
+// The project's records of runs: the work name of a run whose project change is committed, with
+// its target.
+constexpr const char* kRunSection = "ZVTranslatorRuns";
+
+bool HasConfigTable(db::Connection& project) {
+  return vb::CLng(
+             project.ExecuteScalar(std::string("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '") +
+                                   studio::kConfigTableName + "' COLLATE NOCASE")) > 0;
+}
+
+bool HasRecord(db::Connection& project, const std::string& workName) {
+  if (!HasConfigTable(project)) return false;
+  bool found = false;
+  translator_sql::Run(
+      project, std::string("SELECT 1 FROM ") + studio::kConfigTableName + " WHERE Section = ?1 AND Key = ?2",
+      {vb::Variant(kRunSection), vb::Variant(workName)}, [&](const translator_sql::Row&) { found = true; });
+  return found;
+}
+
+void DeleteRecord(db::Connection& project, const std::string& workName) {
+  if (!HasConfigTable(project)) return;
+  translator_sql::Run(project,
+                      std::string("DELETE FROM ") + studio::kConfigTableName + " WHERE Section = ?1 AND Key = ?2",
+                      {vb::Variant(kRunSection), vb::Variant(workName)});
+}
+
+bool IsRunning(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// A name beside the target of one run: "<target name>.<process ID>.XXXXXX" and the suffix after
+// it ("", ".old", ".new", "-journal", "-wal", "-shm"); nullopt for any other name.
+struct RunName {
+  std::string work;  // the work name, without the suffix
+  pid_t pid = 0;
+  std::string suffix;
+};
+
+std::optional<RunName> ParseRunName(const std::string& name, const std::string& targetName) {
+  if (name.size() <= targetName.size() + 1 || name.compare(0, targetName.size(), targetName) != 0 ||
+      name[targetName.size()] != '.')
+    return std::nullopt;
+  size_t i = targetName.size() + 1, digits = i;
+  while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) ++digits;
+  if (digits == i || digits - i > 9 || digits >= name.size() || name[digits] != '.') return std::nullopt;
+  size_t end = digits + 1 + 6;
+  if (end > name.size()) return std::nullopt;
+  for (size_t k = digits + 1; k < end; ++k)
+    if (!std::isalnum(static_cast<unsigned char>(name[k]))) return std::nullopt;
+  RunName run{name.substr(0, end), static_cast<pid_t>(std::stol(name.substr(i, digits - i))), name.substr(end)};
+  for (const char* suffix : {"", ".old", ".new", "-journal", "-wal", "-shm"})
+    if (run.suffix == suffix) return run;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string TemplatePath() {
@@ -91,15 +155,27 @@ StagedTranslatorDB::StagedTranslatorDB(std::string targetPath, std::string workP
 
 StagedTranslatorDB::~StagedTranslatorDB() {
   if (!committed_) {
-    Unlink(work_);
+    UnlinkWorkFile(work_);
+    Unlink(marker_);
   } else if (!finished_) {
     std::error_code ec;
-    if (backup_.empty()) {
-      fs::remove(native_, ec);
+    if (hadOld_) {
+      fs::rename(marker_, native_, ec);  // the old file back in its place
     } else {
-      fs::rename(backup_, native_, ec);  // the old file back in its place
+      fs::remove(native_, ec);
+      Unlink(marker_);
     }
   }
+}
+
+void StagedTranslatorDB::Record(db::Connection& project) const {
+  project.Execute(studio::kConfigTableDdl);
+  translator_sql::Run(
+      project,
+      std::string("INSERT INTO ") + studio::kConfigTableName +
+          " (Section, Key, Value) VALUES (?1, ?2, ?3) ON CONFLICT (Section, Key) DO UPDATE SET "
+          "Value = excluded.Value",
+      {vb::Variant(kRunSection), vb::Variant(fs::path(work_).filename().string()), vb::Variant(native_)});
 }
 
 void StagedTranslatorDB::Commit() {
@@ -110,31 +186,79 @@ void StagedTranslatorDB::Commit() {
     vb::Raise(win::file_err::PathFileAccess, "Die Datei " + target_ + " kann nicht geschrieben werden.");
   }
   ::close(content);
+  // The marker first: whatever moment the process ends at, the next run finds the old file (or
+  // that there was none) under it.
   std::error_code ec;
-  if (fs::exists(native_, ec)) {
-    std::string backup = native_ + ".old-XXXXXX";
-    int fd = ::mkstemp(backup.data());
-    if (fd < 0) vb::Raise(win::file_err::PathFileAccess, "Die Datei " + target_ + " kann nicht ersetzt werden.");
-    ::close(fd);
-    fs::rename(native_, backup, ec);
-    if (ec) {
-      Unlink(backup);
-      vb::Raise(win::file_err::PathFileAccess, "Die Datei " + target_ + " kann nicht ersetzt werden.");
-    }
-    backup_ = backup;
+  hadOld_ = fs::exists(native_, ec);
+  marker_ = work_ + (hadOld_ ? ".old" : ".new");
+  const bool marked = hadOld_ ? ::link(native_.c_str(), marker_.c_str()) == 0 : [&] {
+    int fd = ::open(marker_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+  }();
+  if (!marked) {
+    marker_.clear();
+    vb::Raise(win::file_err::PathFileAccess, "Die Datei " + target_ + " kann nicht ersetzt werden.");
   }
-  fs::rename(work_, native_, ec);
+  fs::rename(work_, native_, ec);  // replaces the old file in one step
   if (ec) {
-    if (!backup_.empty()) fs::rename(backup_, native_, ec);
-    backup_.clear();
+    Unlink(marker_);
+    marker_.clear();
     vb::Raise(win::file_err::PathFileAccess, "Die Datei " + target_ + " kann nicht geschrieben werden.");
   }
   committed_ = true;
 }
 
-void StagedTranslatorDB::Finish() {
+void StagedTranslatorDB::Finish(db::Connection& project) {
   finished_ = true;
-  if (!backup_.empty()) Unlink(backup_);
+  Unlink(marker_);
+  IgnoreFailure("a record left behind is removed by the next run for the target",
+                [&] { DeleteRecord(project, fs::path(work_).filename().string()); });
+}
+
+void RecoverTranslatorDB(const std::string& targetPath, db::Connection& project) {
+  const fs::path target(win::ToNativePath(targetPath));
+  const std::string targetName = target.filename().string();
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  std::map<std::string, std::vector<RunName>> runs;  // the leftovers of dead processes, by work name
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    auto run = ParseRunName(it->path().filename().string(), targetName);
+    if (run && !IsRunning(run->pid)) runs[run->work].push_back(*run);
+  }
+  for (const auto& [work, names] : runs) {
+    const fs::path workPath = folder / work;
+    for (const auto& n : names) {
+      if (n.suffix != ".old" && n.suffix != ".new") continue;
+      const fs::path marker = folder / (work + n.suffix);
+      if (HasRecord(project, work)) {
+        fs::remove(marker, ec);  // the project kept the run's change: the new file stays
+      } else if (n.suffix == ".old") {
+        fs::rename(marker, target, ec);  // the change was rolled back: the old file returns
+        fs::remove(marker, ec);          // still there when the target was the old file already
+      } else {
+        // There was no file before the run: the one there now is the run's, if any.
+        if (!fs::exists(workPath, ec)) fs::remove(target, ec);
+        fs::remove(marker, ec);
+      }
+    }
+    UnlinkWorkFile(workPath.string());
+    IgnoreFailure("a record left behind is removed by the next run for the target",
+                  [&] { DeleteRecord(project, work); });
+  }
+  // Records whose markers an ended run removed already.
+  if (!HasConfigTable(project)) return;
+  std::vector<std::string> stale;
+  translator_sql::Run(project,
+                      std::string("SELECT Key FROM ") + studio::kConfigTableName + " WHERE Section = ?1 AND Value = ?2",
+                      {vb::Variant(kRunSection), vb::Variant(target.string())}, [&](const translator_sql::Row& row) {
+                        auto run = ParseRunName(row.Text(0), targetName);
+                        if (!run || !IsRunning(run->pid)) stale.push_back(row.Text(0));
+                      });
+  for (const auto& work : stale)
+    IgnoreFailure("a record left behind is removed by the next run for the target",
+                  [&] { DeleteRecord(project, work); });
 }
 
 std::unique_ptr<StagedTranslatorDB> CreateTranslatorDB(const std::string& TargetPath) {
@@ -157,7 +281,7 @@ std::unique_ptr<StagedTranslatorDB> CreateTranslatorDB(const std::string& Target
     }
   }
   // The work file beside the target, so that moving it into place is one step of the file system.
-  std::string work = target + ".XXXXXX";
+  std::string work = target + "." + std::to_string(::getpid()) + ".XXXXXX";
   int fd = ::mkstemp(work.data());
   if (fd < 0) {
     Message("Die Übersetzerdatenbank konnte nicht erstellt werden");

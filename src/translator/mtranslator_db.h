@@ -17,14 +17,25 @@
 // - CreateTranslatorDB never touches an existing file at the target: it asks whether to overwrite
 //   (Yes and No), refuses a file that cannot be replaced (read-only, in use here or locked by
 //   another process, no database, a folder that cannot be written), and copies the template under
-//   a temporary name beside the target. The export fills that copy; Commit moves it over the
-//   target in one step when it is complete. A staged copy that is not committed is deleted when
-//   its object ends, so a failed export leaves the target as it was.
+//   a work name beside the target ("<target>.<process ID>.XXXXXX"). The export fills that copy and
+//   moves it over the target in one step when it is complete; a failed export leaves the target
+//   as it was.
+// - The project's side of an export (its entries, its flags) and the move of the file are kept or
+//   undone together, also when the process is killed at any moment. The order: the work file is
+//   complete; one project transaction writes the entries, the flags and the run's record (its
+//   work name); the old file is kept under the marker "<work name>.old" (or the empty marker
+//   "<work name>.new" tells there was none); the work file moves over the target; the transaction
+//   commits; the marker goes, then the record. A marker of a process no longer running is settled
+//   by the next export or re-import of that target: with the run's record in the project the
+//   change was kept and the new file stays; without it the change was rolled back, so the old file
+//   is put back (or the new one removed). The same run removes every work file and marker of
+//   processes no longer running beside that target, and their records.
 // - The messages are plain message boxes (no title of their own, no icon) with German texts.
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/db/connection.h"
 #include "platform/vb/variant.h"
 
 namespace MTranslatorDB {
@@ -47,9 +58,9 @@ std::string TranslatorPathProblem(const std::string& path, const std::string& pr
 bool IsUsableTranslatorPath(const std::string& path, const std::string& projectPath);
 
 // A copy of the template beside the target, filled by the export and then moved into place.
-// Commit moves it over the target and keeps the old file under a name beside it until Finish; an
-// object that ends without Commit deletes the work file, one that ends after Commit without
-// Finish puts the old file back (or removes the new one when there was none).
+// Commit keeps the old file under the marker and moves the work file over the target; an object
+// that ends without Commit deletes the work file, one that ends after Commit without Finish puts
+// the old file back (or removes the new one when there was none).
 class StagedTranslatorDB {
  public:
   StagedTranslatorDB(std::string targetPath, std::string workPath);
@@ -60,19 +71,27 @@ class StagedTranslatorDB {
   const std::string& TargetPath() const { return target_; }
   // The file the export writes until Commit.
   const std::string& WorkPath() const { return work_; }
+  // Writes the run's record into the project, inside the transaction that marks the project.
+  void Record(db::Connection& project) const;
   // Moves the work file over the target; raises when that fails (the target then is as it was).
   void Commit();
-  // The new file stays; the old one goes.
-  void Finish();
+  // The new file stays: the marker goes, then the run's record (a record left behind is removed
+  // by the next run).
+  void Finish(db::Connection& project);
 
  private:
   std::string target_;      // as the user gave it
   std::string native_;      // the target as a path of this system
   std::string work_;        // the work file beside the target
-  std::string backup_;      // the old file while Commit waits for Finish ("" when there was none)
+  std::string marker_;      // the old file, or the empty marker, while Commit waits for Finish
+  bool hadOld_ = false;     // the marker holds the old file
   bool committed_ = false;  // the work file has become the target
   bool finished_ = false;   // the change is kept
 };
+
+// Settles what killed runs left beside the target (see the rules above), on the project's
+// connection; a failure to remove a leftover is passed over (the next run tries again).
+void RecoverTranslatorDB(const std::string& targetPath, db::Connection& project);
 
 // The template copied beside `TargetPath`, or nullptr when the user declined to overwrite, the
 // existing file cannot be replaced or the copy failed (a message says why, except for "No").

@@ -5,6 +5,7 @@
 #include "model/cidx_text_flags.h"
 #include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
+#include "platform/studio/config_table.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
 #include "translator/mtranslator_db.h"
@@ -39,58 +40,26 @@ ProjectConnection::~ProjectConnection() {
   }
 }
 
-PendingEntries::PendingEntries(std::string projectPath) : path_(std::move(projectPath)) {}
-
-PendingEntries::~PendingEntries() {
-  if (kept_ || before_.empty()) return;
-  try {
-    MTranslatorDB::ConfigFile config(path_);
-    for (const auto& [key, value] : before_) {
-      if (value) {
-        config.Store(MTranslatorDB::kSection, key, *value);
-      } else {
-        config.Delete(MTranslatorDB::kSection, key);
-      }
-    }
-    config.Close();
-  } catch (const vb::Error&) {
-    return;  // the failure that undoes the change is the one reported
-  }
-}
-
-void PendingEntries::Remember(const std::vector<std::string>& keys) {
-  MTranslatorDB::ConfigFile config(path_);
-  if (!config.IsOpen())
-    vb::Raise(vb::err::InvalidProcedureCall, "Die Konfiguration des Projekts " + path_ + " ist nicht lesbar.");
-  vb::Variant entries = config.Enum(MTranslatorDB::kSection);
-  for (const auto& key : keys) {
-    if (before_.count(key)) continue;
-    std::optional<vb::Variant> old;
-    if (entries.IsArray()) {
-      const vb::SafeArray& pair = entries.AsArray();
-      const vb::SafeArray& names = pair.At(0).AsArray();
-      const vb::SafeArray& values = pair.At(1).AsArray();
-      for (int32_t i = names.LBound(); i <= names.UBound(); ++i)
-        if (vb::TextEquals(vb::CStr(names.At(i)), key)) old = values.At(i);
-    }
-    before_[key] = old;
-  }
-  config.Close();
-}
-
-void PendingEntries::Write(const std::vector<std::string>& keys, const std::string& value) {
-  Remember(keys);
-  MTranslatorDB::ConfigFile config(path_);
-  for (const auto& key : keys) config.Store(MTranslatorDB::kSection, key, vb::Variant(value));
-  config.Close();
-}
-
-void PendingEntries::Delete(const std::vector<std::string>& keys) {
-  Remember(keys);
-  MTranslatorDB::ConfigFile config(path_);
+void WritePendingEntries(db::Connection& project, const std::vector<std::string>& keys, const std::string& value) {
+  project.Execute(studio::kConfigTableDdl);
   for (const auto& key : keys)
-    if (before_[key]) config.Delete(MTranslatorDB::kSection, key);
-  config.Close();
+    translator_sql::Run(project,
+                        std::string("INSERT INTO ") + studio::kConfigTableName +
+                            " (Section, Key, Value, ValueType) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (Section, Key) DO "
+                            "UPDATE SET Value = excluded.Value, ValueType = excluded.ValueType",
+                        {vb::Variant(MTranslatorDB::kSection), vb::Variant(key), vb::Variant(value),
+                         vb::Variant(static_cast<int32_t>(vb::Variant(value).VarTypeCode()))});
+}
+
+void DeletePendingEntries(db::Connection& project, const std::vector<std::string>& keys) {
+  if (vb::CLng(
+          project.ExecuteScalar(std::string("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '") +
+                                studio::kConfigTableName + "' COLLATE NOCASE")) == 0)
+    return;
+  for (const auto& key : keys)
+    translator_sql::Run(project,
+                        std::string("DELETE FROM ") + studio::kConfigTableName + " WHERE Section = ?1 AND Key = ?2",
+                        {vb::Variant(MTranslatorDB::kSection), vb::Variant(key)});
 }
 
 void EnsureFlagColumns(CInstance& Editinst, const db::ConnectionPtr& cnn, const std::string& projectPath) {

@@ -9,9 +9,10 @@
 //   escapes. It gives the step's result, False after a failure.
 // - ProjectConnection is the editor's project connection when the editor is initialised, else a
 //   connection of its own to the project file for this one run.
-// - PendingEntries writes or deletes "ZVTranslator" entries of the project's configuration and,
-//   unless Keep is called, puts every entry it touched back as it was when the object ends (an
-//   entry that did not exist is deleted again).
+// - The pending entries ("ZVTranslator"/<language column> of the project's configuration) are
+//   written and deleted on the project connection, inside the caller's transaction, so that they
+//   are kept or undone with the flags and texts of the same change. They are stored as the
+//   studio's configuration object stores a text.
 // - EnsureFlagColumns adds the flag columns the project's languages lack, through the editor's
 //   text flags when they are initialised (else through a text-flags object of its own), on the
 //   given connection, so that it joins a change running there.
@@ -68,28 +69,10 @@ class ProjectConnection {
   bool own_ = false;  // opened for this run and closed at its end
 };
 
-class PendingEntries {
- public:
-  explicit PendingEntries(std::string projectPath);
-  ~PendingEntries();
-  PendingEntries(const PendingEntries&) = delete;
-  PendingEntries& operator=(const PendingEntries&) = delete;
-
-  // Stores `value` under every key (section "ZVTranslator").
-  void Write(const std::vector<std::string>& keys, const std::string& value);
-  // Deletes the entries of the keys (missing ones are passed over).
-  void Delete(const std::vector<std::string>& keys);
-  // The change stays.
-  void Keep() { kept_ = true; }
-
- private:
-  void Remember(const std::vector<std::string>& keys);
-
-  std::string path_;
-  // The entries before the first change, by key; none for an entry that did not exist.
-  std::map<std::string, std::optional<vb::Variant>> before_;
-  bool kept_ = false;  // Keep was called: nothing is put back
-};
+// Stores `value` under every key.
+void WritePendingEntries(db::Connection& project, const std::vector<std::string>& keys, const std::string& value);
+// Deletes the entries of the keys (missing ones are passed over).
+void DeletePendingEntries(db::Connection& project, const std::vector<std::string>& keys);
 
 void EnsureFlagColumns(CInstance& Editinst, const db::ConnectionPtr& project, const std::string& projectPath);
 

@@ -1,12 +1,18 @@
 // The translator exchange driven through the studio: the editor's translator command, its windows
 // worked in as a person works in them, and the translator's file changed with SQLite in between.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/win/stored_text.h"
 #include "zvstudio_fixture.h"
@@ -148,6 +154,101 @@ TEST_F(Zvstudio, TranslatorCommandsRefuseWhatTheyCannotUse) {
   EXPECT_EQ(fixture::TempFolder::Read(dir_ / "junk.zvs"), "not a database");
   EXPECT_FALSE(fs::exists(dir_ / "PlantTranslator.zvs"));
   EXPECT_EQ(fixture::TempFolder::Read(project), before);
+}
+
+// zvstudio started on a project with a script, in the test's registry and data folder; its pid.
+pid_t SpawnScript(const fs::path& binary, const fs::path& dir, const std::string& project, const std::string& script) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("ZENTAVO_REGISTRY", (dir / "registry.ini").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(binary.c_str(), binary.c_str(), "open", project.c_str(), "--script", script.c_str(), nullptr);
+    _exit(127);
+  }
+  return pid;
+}
+
+// A kill at any moment of an export (to a new file or over an old one) or of a re-import leaves
+// the project's entries and flags and the translator file in agreement once the next run for the
+// file has settled what the killed one left, and nothing of the killed run beside the file.
+TEST_F(Zvstudio, TranslatorExchangeKilledAtAnyMomentLeavesProjectAndFileInAgreement) {
+  ASSERT_EQ(Studio("new Base.zvs --demo").status, 0);
+  Script("export.txt", "translator 0\ncheck lvwTargetLanguages L1033\nanswer yes\npress cmdOk\n");
+  Script("export-old.txt", "translator 0\ncheck lvwTargetLanguages L1049\npress cmdOk\n");
+  // Copies of the base: an old file at the target, and a project waiting for its re-import.
+  fs::copy_file(dir_ / "Base.zvs", dir_ / "Old.zvs");
+  ASSERT_EQ(Studio("open Old.zvs --script export-old.txt").status, 0);
+  fs::copy_file(dir_ / "Base.zvs", dir_ / "Back.zvs");
+  ASSERT_EQ(Studio("open Back.zvs --script export.txt").status, 0);
+  Sql(dir_ / "BackTranslator.zvs", "UPDATE TidxTexts SET L1033 = 'translated ' || ID");
+  Script("reimport.txt", "translator 1\ncheck lvwTargetLanguages L1033\npress cmdOk\n");
+  struct Kind {
+    const char* what;
+    const char* project;  // copied with its translator file, if any
+    const char* script;
+  };
+  const Kind kinds[] = {{"export to a new file", "Base", "export.txt"},
+                        {"export over an old file", "Old", "export.txt"},
+                        {"re-import", "Back", "reimport.txt"}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    auto copy = [&](const std::string& name) {
+      fs::copy_file(dir_ / (std::string(kind.project) + ".zvs"), dir_ / (name + ".zvs"));
+      if (fs::exists(dir_ / (std::string(kind.project) + "Translator.zvs")))
+        fs::copy_file(dir_ / (std::string(kind.project) + "Translator.zvs"), dir_ / (name + "Translator.zvs"));
+    };
+    // The kills are spread over the time an uninterrupted run takes, and beyond it.
+    const std::string whole = std::string(kind.project) + "Whole";
+    copy(whole);
+    auto started = std::chrono::steady_clock::now();
+    pid_t pid = SpawnScript(binary_, dir_, whole + ".zvs", kind.script);
+    ASSERT_GT(pid, 0);
+    waitpid(pid, nullptr, 0);
+    auto run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    for (int delay = 0; delay < 7; ++delay) {
+      const std::string name = std::string(kind.project) + "K" + std::to_string(delay);
+      SCOPED_TRACE(name);
+      const fs::path project = dir_ / (name + ".zvs"), file = dir_ / (name + "Translator.zvs");
+      copy(name);
+      pid = SpawnScript(binary_, dir_, project.filename().string(), kind.script);
+      ASSERT_GT(pid, 0);
+      usleep(static_cast<useconds_t>(run.count() * delay / 5));
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      // The next run for the file (a re-import of nothing) settles what the killed one left.
+      Script("settle.txt", "translator 1\nset txtDatabaseName " + file.string() + "\npress cmdOk\n");
+      Studio("open " + project.filename().string() + " --script settle.txt");
+      const bool pending =
+          One(project, "SELECT count(*) FROM ZVConfigEntries WHERE Section = 'ZVTranslator' AND Key = 'L1033'") == "1";
+      const std::string exported = One(project, "SELECT count(*) FROM TidxTextFlags WHERE L1033 & 1 = 1");
+      const std::string read = One(project, "SELECT count(*) FROM TidxTextFlags WHERE L1033 & 2 = 2");
+      const std::string inFile =
+          One(file, "SELECT count(*) FROM ZVConfigEntries WHERE Section = 'ZVTranslator' AND Key = 'L1033'");
+      if (std::string(kind.script) == "reimport.txt") {
+        // Before: pending, flagged exported; after: read back with the translations, nothing pending.
+        EXPECT_EQ(exported != "0", pending) << exported;
+        EXPECT_EQ(read != "0", !pending) << read;
+        EXPECT_EQ(One(project, "SELECT count(*) FROM TidxTexts WHERE L1033 LIKE 'translated %'") != "0", !pending);
+      } else {
+        EXPECT_EQ(exported != "0", pending) << exported;
+        EXPECT_EQ(inFile == "1", pending) << inFile;  // the new file with the project's change
+        if (!pending && std::string(kind.project) == "Old") {
+          EXPECT_EQ(One(file, "SELECT count(*) FROM ZVConfigEntries WHERE Section = 'ZVTranslator' AND Key = 'L1049'"),
+                    "1");  // the old file, as it was
+        }
+        if (!pending && std::string(kind.project) == "Base") {
+          EXPECT_FALSE(fs::exists(file));
+        }
+      }
+      for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_NE(e.path().filename().string().rfind(file.filename().string() + ".", 0), 0u) << e.path();
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The export to a translator database, driven through its dialog as a person would.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -242,6 +244,70 @@ TEST_F(ExportTest, AnExportWithoutTargetLanguagesWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_EQ(Dump(p.Path()), before);
   dialog.Unload();
+}
+
+// What an export killed on its way left beside the target is settled by the next run for that
+// target: with the killed run's record in the project its new file stays, without it the old file
+// returns (or the new one goes); its work files go. Names of other targets, of running processes
+// and of any other form stay.
+TEST_F(ExportTest, WhatAKilledExportLeftBesideTheTargetIsSettledByTheNextRun) {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);  // a process no longer running
+  const std::string dead = target + "." + std::to_string(child) + ".aB3xYz";
+  const std::string running = target + "." + std::to_string(getppid()) + ".aB3xYz";
+  const std::vector<std::string> others = {running, target + "." + std::to_string(child) + ".aB3xY", dead + ".bak",
+                                           p.Path() + "." + std::to_string(child) + ".aB3xYz",
+                                           target + "." + std::to_string(child) + "x.aB3xYz"};
+  auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+  struct Case {
+    const char* what;
+    const char* marker;                  // ".old" (holding the old file) or ".new"
+    bool recorded;                       // the killed run's project change was committed
+    bool moved;                          // its work file had moved over the target
+    std::optional<std::string> settled;  // the target afterwards (nullopt: no file)
+  };
+  const Case cases[] = {
+      {"killed before the move", ".old", false, false, "old"},
+      {"killed after the move, before the commit", ".old", false, true, "old"},
+      {"killed after the commit", ".old", true, true, "new"},
+      {"no old file, killed before the move", ".new", false, false, std::nullopt},
+      {"no old file, killed after the move, before the commit", ".new", false, true, std::nullopt},
+      {"no old file, killed after the commit", ".new", true, true, "new"},
+  };
+  auto project = db::Connection::Create();
+  project->Open(p.ConnectionString());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.recorded) MTranslatorDB::StagedTranslatorDB(target, dead).Record(*project);
+    std::filesystem::remove(target);
+    if (std::string(c.marker) == ".old") {
+      write(target, "old");
+      std::filesystem::create_hard_link(target, dead + ".old");
+    } else {
+      write(dead + ".new", "");
+    }
+    if (c.moved) {
+      std::filesystem::remove(target);
+      write(target, "new");
+    } else {
+      write(dead, "new");
+      write(dead + "-journal", "journal");
+    }
+    for (const auto& o : others) write(o, "other");
+
+    MTranslatorDB::RecoverTranslatorDB(target, *project);
+    if (c.settled) {
+      EXPECT_EQ(fixture::TempFolder::Read(target), *c.settled);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    for (const char* suffix : {"", "-journal", ".old", ".new"}) EXPECT_FALSE(std::filesystem::exists(dead + suffix));
+    for (const auto& o : others) EXPECT_EQ(fixture::TempFolder::Read(o), "other") << o;
+    EXPECT_EQ(Value(p.Path(), "SELECT count(*) FROM ZVConfigEntries WHERE Section = 'ZVTranslatorRuns'"), "0");
+  }
+  project->Close();
 }
 
 }  // namespace
