@@ -17,6 +17,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/widget.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
@@ -334,7 +335,17 @@ void StudioHost::PrintTree() {
   out_ << (tree.empty() ? "(the project explorer is empty)\n" : tree);
 }
 
-bool StudioHost::RunCommand(const std::string& rawLine) {
+bool StudioHost::RunCommand(const std::string& line) {
+  try {
+    return RunCommandLine(line);
+  } catch (const std::exception& e) {
+    std::vector<std::string> w = Words(line, 2);
+    Error((w.empty() ? std::string() : w[0] + ": ") + vb::ToError(e).Description());
+  }
+  return true;
+}
+
+bool StudioHost::RunCommandLine(const std::string& rawLine) {
   std::vector<std::string> w = Words(rawLine, 3);
   if (w.empty() || w[0][0] == '#') return true;
   const std::string& cmd = w[0];
@@ -613,8 +624,14 @@ std::optional<int32_t> StudioHost::DriveForm(win::ModalRequest& request) {
     }
     bool handled = false;
     const int32_t beeps = win::BeepCount();
-    std::string problem = RunFormCommand(*form, w, handled);
-    if (!handled && !RunSharedCommand(w)) problem = "'" + w[0] + "' cannot be done in a window (try help)";
+    std::string problem;
+    try {
+      problem = RunFormCommand(*form, w, handled);
+      if (!handled && !RunSharedCommand(w)) problem = "'" + w[0] + "' cannot be done in a window (try help)";
+    } catch (const std::exception& e) {
+      // An error of the window's own code ends the step, not the window or the studio.
+      problem = w[0] + ": " + vb::ToError(e).Description();
+    }
     if (!problem.empty()) Error(problem);
     // What a person hears: the window refused the step.
     if (win::BeepCount() != beeps) out_ << "(beep)\n";

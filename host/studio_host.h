@@ -54,7 +54,8 @@ class StudioHost {
   bool LoadComponent();
   // Connects a new editor add-in for the project; false when the component gave no add-in.
   bool Open(const OpenOptions& options);
-  // Runs one command line; false for "quit".
+  // Runs one command line; false for "quit". An error the command raises is one error line, and
+  // the studio goes on.
   bool RunCommand(const std::string& line);
   // Terminates the add-in if it is still connected and lets the message loop finish its timers.
   void Close();
@@ -64,6 +65,7 @@ class StudioHost {
 
  private:
   void Error(const std::string& message);
+  bool RunCommandLine(const std::string& line);
   void PrintTree();
   // The commands on the editor's window, its grids and its dialogs (studio_host_editor.cpp);
   // false when `cmd` is none of them.

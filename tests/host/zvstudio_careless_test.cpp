@@ -91,4 +91,21 @@ TEST_F(Zvstudio, OutputBeforeAKillIsKept) {
   EXPECT_TRUE(seen) << Read(out);
 }
 
+// An error the editor raises in the middle of a command (a header click on the fixed split's column)
+// is one error line; the commands after it run, at the prompt and in a script, and the session
+// ends with status 1.
+TEST_F(Zvstudio, AnErrorRaisedByACommandIsOneLineAndTheSessionGoesOn) {
+  ASSERT_EQ(Studio("new A.zvs --demo").status, 0);
+  const std::string commands = "expand IDX0\nclick IDXU2/0/1/1\ndblclick IDX0\nheader Name\ntree\n";
+  Script("s.txt", commands);
+  for (const char* how : {"stdin", "script"}) {
+    SCOPED_TRACE(how);
+    Outcome r = std::string(how) == "stdin" ? Studio("open A.zvs", commands) : Studio("open A.zvs --script s.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zvstudio: header: Subscript out of range\n");
+    // The explorer at the start, and again from "tree" after the failed command.
+    EXPECT_EQ(Count(r.out, "<IDX0>"), 2) << r.out;
+  }
+}
+
 }  // namespace
