@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -21,6 +22,23 @@ std::optional<std::string> moduleOverride;
 
 icu::UnicodeString ToUnicode(std::string_view s) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Case folding maps only A-Z among ASCII characters, so two ASCII texts compare as their lower-case
+// bytes (the folded UTF-16 units are the same numbers), without building Unicode strings.
+int CompareAsciiFolded(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    int ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
+    if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 }  // namespace
@@ -86,6 +104,7 @@ std::string ToNativePath(std::string_view path) {
 bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) return CompareAsciiFolded(a, b);
   int8_t r = ToUnicode(a).caseCompare(ToUnicode(b), U_FOLD_CASE_DEFAULT);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }

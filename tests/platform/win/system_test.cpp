@@ -60,4 +60,33 @@ TEST_F(SystemTest, NativePathsAndCaseFreeComparison) {
   EXPECT_LT(win::CompareNoCase("abc", "ABD"), 0);
 }
 
+// Plain ASCII texts (settings keys, section names) and texts with other letters order alike: letters
+// fold to lower case, so "A" sorts after "[" and "_" as the Unicode folding puts it.
+TEST_F(SystemTest, CaseFreeOrderOfAsciiAndOtherTexts) {
+  const struct {
+    const char* a;
+    const char* b;
+    int order;
+  } cases[] = {
+      {"Item(\"tdbI\").Font.Name", "ITEM(\"TDBI\").FONT.NAME", 0},
+      {"A", "[", 1},
+      {"a", "_", 1},
+      {"Z", "z", 0},
+      {"abc", "abcd", -1},
+      {"abcd", "ABC", 1},
+      {"", "", 0},
+      {"", "a", -1},
+      {"Width", "Width ", -1},
+      {"@", "`", -1},
+      {"ß", "SS", 0},
+      {"Äb", "äB", 0},
+      {"A", "Ä", -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(win::CompareNoCase(c.a, c.b), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ(win::CompareNoCase(c.b, c.a), -c.order) << c.b << " / " << c.a;
+    EXPECT_EQ(win::EqualsNoCase(c.a, c.b), c.order == 0) << c.a << " / " << c.b;
+  }
+}
+
 }  // namespace
