@@ -1,8 +1,10 @@
 #include "model/cdouble_names.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/mresources.h"
+#include "model/schema.h"
 #include "platform/db/recordset.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/scope.h"
@@ -64,11 +66,16 @@ std::string CDoubleNames::CopyName(std::string_view orgName) const {
     size_t cut = static_cast<size_t>(vb::Len(copyOpen) + vb::Len(n) + vb::Len(copyClose));
     base = vb::Mid(orgName, static_cast<int32_t>(cut) + 1);
   }
+  // A name field holds 255 characters: a prefix that would push a long name past it
+  // shortens the base instead.
+  auto fit = [&](const std::string& prefix) {
+    return prefix + vb::Left(base, std::max<int32_t>(0, schema::kNameSize - vb::Len(prefix)));
+  };
   // An empty base would make the copy nameless; keep at least the prefix.
-  if (!base.empty() && TestName(base)) return base;
-  if (TestName(copyOf + base)) return copyOf + base;
+  if (!base.empty() && vb::Len(base) <= schema::kNameSize && TestName(base)) return base;
+  if (TestName(fit(copyOf))) return fit(copyOf);
   for (int64_t k = 2; k <= INT32_MAX; ++k) {
-    std::string candidate = copyOpen + std::to_string(k) + copyClose + base;
+    std::string candidate = fit(copyOpen + std::to_string(k) + copyClose);
     if (TestName(candidate)) return candidate;
   }
   vb::Raise(vb::err::Overflow);

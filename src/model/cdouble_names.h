@@ -30,7 +30,8 @@ class CDoubleNames {
   std::string GetIndexedTemplateName(std::string_view fixedNamePart, bool withBrackets = false) const;
   // A free name for a copy: the base name, else "CopyOf" + base, else "Copy(k)Of" + base, in the
   // words of the user-interface language. Never empty: a copy of a name that is only a copy
-  // prefix starts from the copy prefix itself.
+  // prefix starts from the copy prefix itself. Never longer than a name field holds: a prefixed
+  // candidate keeps only as much of the base as fits.
   std::string CopyName(std::string_view orgName) const;
 
   int32_t Count() const { return static_cast<int32_t>(names_.size()); }

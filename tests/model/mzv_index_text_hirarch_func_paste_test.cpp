@@ -107,6 +107,30 @@ TEST_F(Pasting, TextsGetCopyNamesOneAfterTheOther) {
   EXPECT_EQ(MImExport::g_ndsCopy().Item(vb::Variant(1))->ID, motor);  // text nodes stay as copied
 }
 
+TEST_F(Pasting, CopyNamesOfNamesAsLongAsTheFieldFitItByShorteningTheBase) {
+  fixture::ProjectBuilder p;
+  const std::string x255(255, 'x');
+  int32_t group = p.Group(x255);
+  p.Text(group, x255);
+  Editor ed(p);
+  Copy(ed, group, x255);
+  Paste(ed, p.RootGroup());
+  Paste(ed, p.RootGroup());
+  ed.Show(GroupKey(group));
+  ed.inst->tdbI->SelectRows({0});
+  CollectSelectedTexts(ed.inst->ADO, *ed.inst->tdbI, ed.inst->sb.get(), MImExport::g_ndsCopy());
+  Paste(ed, group);
+
+  for (const std::string& name : {"CopyOf" + std::string(249, 'x'), "Copy(2)Of" + std::string(246, 'x')})
+    EXPECT_GT(GroupID(p, name, p.RootGroup()), 0) << name;
+  EXPECT_EQ(vb::CStr(Get(p, "SELECT group_concat(length(Name)) FROM TidxGroups WHERE ParentID = ?1",
+                         {vb::Variant(p.RootGroup())})),
+            "255,255,255");
+  EXPECT_EQ(vb::CLng(Get(p, "SELECT COUNT(*) FROM TidxTexts WHERE ParentID = ?1 AND Name = ?2",
+                         {vb::Variant(group), vb::Variant("CopyOf" + std::string(249, 'x'))})),
+            1);
+}
+
 TEST_F(Pasting, IntoAnotherProjectColumnsArePairedByName) {
   fixture::ProjectBuilder src({1031, 1033, 1036});
   int32_t g = src.Group("G");
