@@ -1,9 +1,14 @@
 #include "studio_host.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -30,6 +35,8 @@
 
 namespace host {
 namespace {
+
+namespace fs = std::filesystem;
 
 using CreateFn = void* (*)(const char*);
 using ReleaseFn = void (*)(void*);
@@ -218,6 +225,53 @@ bool ExpandParams(const std::string& text, std::string& params, std::string& out
   return true;
 }
 
+// Writes the answer of a global command to `target`: under a temporary name beside it, moved into
+// place when whole, so a failure leaves the old file. The open project and every file the session
+// holds open (its databases, the script) are refused by their identity, whatever name they are
+// given, and so is anything but a regular file (a pipe would block the studio). "" when written,
+// else why not.
+std::string WriteAnswerFile(const std::string& target, const std::string& text, const std::string& project) {
+  std::error_code ec;
+  // A link is followed: the file it names gets the answer, the link stays.
+  fs::path path = fs::weakly_canonical(fs::absolute(target, ec), ec);
+  if (ec) path = target;
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists) {
+    if (!S_ISREG(st.st_mode)) return "'" + target + "' is not a regular file";
+    auto same = [&](const struct stat& other) { return other.st_dev == st.st_dev && other.st_ino == st.st_ino; };
+    struct stat other {};
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+      if (::stat((project + suffix).c_str(), &other) == 0 && same(other))
+        return "'" + target + "' is the open project" + (*suffix ? std::string(" database's ") + (suffix + 1) : "");
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec))
+      if (::stat(fd.path().c_str(), &other) == 0 && S_ISREG(other.st_mode) && same(other))
+        return "'" + target + "' is a file the studio has open";
+  } else if (errno != ENOENT) {
+    return "cannot write '" + target + "': " + std::strerror(errno);
+  }
+  std::string temp = path.string() + ".answer-XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return "cannot write '" + target + "': " + std::strerror(errno);
+  // The old file's rights, else those a new file gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool ok = ::fchmod(fd, exists ? st.st_mode & 07777 : 0666 & ~mask) == 0;
+  for (size_t done = 0; ok && done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    ok = n > 0 || (n < 0 && errno == EINTR);
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  int error = errno;
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok) error = errno;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = errno;
+  if (ok) return {};
+  ::unlink(temp.c_str());
+  return "cannot write '" + target + "': " + std::strerror(error);
+}
+
 // The component's progress window while it is loaded (a top-level form captioned "Status").
 ui::Form* ProgressWindow() {
   for (win::HWND h = win::FindWindowEx(0, 0, "", "Status"); h != 0; h = win::FindWindowEx(0, h, "", "Status"))
@@ -282,6 +336,7 @@ bool StudioHost::Open(const OpenOptions& options) {
   win::ModalService& modal = win::ModalService::Current();
   modal.SetApplicationTitle("Zentavo Studio");
   input_ = options.input;
+  project_ = options.project;
   modal.SetHandler([this](win::ModalRequest& request) -> std::optional<int32_t> {
     if (request.kind == win::ModalKind::Form) return DriveForm(request);
     if (request.kind == win::ModalKind::FileOpen || request.kind == win::ModalKind::FileSave)
@@ -446,10 +501,9 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
     const std::string logBefore = before ? ProgressLog(*before) : std::string();
     vb::Variant answer = explorer_->PostMessageToAddIn("GLOBAL", w[1], params);
     if (!outFile.empty()) {
-      std::ofstream file(outFile, std::ios::binary);
-      if (answer.IsString()) file << answer.AsString();
-      if (!file) {
-        Error("global: cannot write the answer to '" + outFile + "'");
+      const std::string why = WriteAnswerFile(outFile, answer.IsString() ? answer.AsString() : "", project_);
+      if (!why.empty()) {
+        Error("global: the answer is not written: " + why);
       } else {
         out_ << "=> " << (answer.IsString() ? std::to_string(answer.AsString().size()) + " bytes" : ShowValue(answer))
              << " written to " << outFile << "\n";

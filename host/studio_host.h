@@ -95,6 +95,8 @@ class StudioHost {
   bool connected_ = false;
   bool interactive_ = false;
   std::istream* input_ = nullptr;
+  // The project's path as the editor got it.
+  std::string project_;
   // The answers queued for the next message boxes.
   std::deque<int32_t> boxAnswers_;
   // The answer queued for the next file dialog: a file name, or none to cancel.

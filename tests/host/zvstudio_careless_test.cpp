@@ -108,4 +108,56 @@ TEST_F(Zvstudio, AnErrorRaisedByACommandIsOneLineAndTheSessionGoesOn) {
   }
 }
 
+// The answer of a global command never lands on the open project or a file the studio reads,
+// whatever name it is given, nor in a pipe; a file it may replace takes it whole, keeping its rights.
+TEST_F(Zvstudio, AnAnswerFileIsNeverTheOpenProjectOrAPipe) {
+  ASSERT_EQ(Studio("new W.zvs --demo").status, 0);
+  const std::string project = Read(dir_ / "W.zvs");
+  fs::create_hard_link(dir_ / "W.zvs", dir_ / "Hard.zvs");
+  fs::create_symlink("W.zvs", dir_ / "Link.zvs");
+  ASSERT_EQ(mkfifo((dir_ / "pipe.txt").c_str(), 0600), 0);
+  folder_.Write("old.txt", "old answer\n");
+  fs::permissions(dir_ / "old.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct Case {
+    const char* target;
+    const char* told;  // the error line's end; "" when written
+  } cases[] = {
+      {"W.zvs", "'W.zvs' is the open project"},
+      {"./sub/../W.zvs", "'./sub/../W.zvs' is the open project"},
+      {"Hard.zvs", "'Hard.zvs' is the open project"},
+      {"Link.zvs", "'Link.zvs' is the open project"},
+      {"s.txt", "'s.txt' is a file the studio has open"},
+      {"pipe.txt", "'pipe.txt' is not a regular file"},
+      {"old.txt", ""},
+      {"new.txt", ""},
+  };
+  fs::create_directory(dir_ / "sub");
+  std::string script = "expand IDX0\n";
+  for (const Case& c : cases) script += std::string("global copy \"<Fonts>\" > ") + c.target + "\n";
+  Script("s.txt", script + "tree\n");
+  Outcome r = Studio("open W.zvs --script s.txt");
+  EXPECT_EQ(r.status, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    if (*c.told) {
+      EXPECT_NE(r.err.find(std::string("zvstudio: global: the answer is not written: ") + c.told + "\n"),
+                std::string::npos)
+          << r.err;
+    } else {
+      EXPECT_NE(r.out.find(std::string("written to ") + c.target), std::string::npos) << r.out;
+      EXPECT_NE(Read(dir_ / c.target).find("<Fonts>"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(Count(r.err, "\n"), 6) << r.err;
+  // The session went on, the project is as it was, and the old answer file kept its rights.
+  EXPECT_EQ(Count(r.out, "<IDX0>"), 2) << r.out;
+  EXPECT_EQ(Read(dir_ / "W.zvs"), project);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "Link.zvs"));
+  EXPECT_EQ(fs::status(dir_ / "old.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Studio("open W.zvs").status, 0);
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".answer-"), std::string::npos) << entry.path();
+}
+
 }  // namespace
