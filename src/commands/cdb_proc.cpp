@@ -204,26 +204,26 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
         pendingAdd_.reset();
       });
       for (int32_t i = script.LBound(1); i <= script.UBound(1) && !failed; ++i) {
-        std::vector<std::string> fields;
-        std::string verb;
+        std::shared_ptr<const ParsedLine> parsed;
         bool outcome = Guarded([&] {
-          fields = SplitPipes(TextOf(script.At(i)));
+          parsed = Parse(script.At(i));
           return true;
         });
+        std::string verb;
         if (outcome) {
+          const std::vector<std::string>& fields = parsed->fields;
           if (fields.size() < 2) continue;
-          verb = Lower(TrimBlanks(fields[0]));
-          const auto& verbs = Verbs();
-          auto it = verbs.find(verb);
-          int32_t slot = 0;
-          if (it == verbs.end()) {
+          verb = parsed->verb;
+          Handler handler = parsed->handler;
+          int32_t slot = parsed->slot;
+          if (!handler) {
             outcome = Fail(vb::Error(vb::err::InvalidProcedureCall, "Unknown script verb '" + verb + "'"));
           } else if (verb == "event") {
             outcome = Guarded([&] {
               slot = ValueText::RoundToLong(vb::Val(TrimBlanks(fields[1])));
               return true;
             });
-          } else if (!ParseSlot(fields[1], slot)) {
+          } else if (!parsed->slotFine) {
             outcome = Fail(vb::Error(vb::err::TypeMismatch, "Recordset number is not a whole number"));
           }
           if (outcome) {
@@ -231,7 +231,7 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
             line_ = i;
             verb_ = verb;
             failedEarlierLine_.reset();
-            outcome = (this->*(it->second))(slot, fields);
+            outcome = (this->*handler)(slot, fields);
           }
         }
         if (!outcome) {
@@ -279,6 +279,30 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
   CloseAllSlots();
   if (CommandError) CommandError();
   return false;
+}
+
+std::shared_ptr<const CDBProc::ParsedLine> CDBProc::Parse(const vb::Variant& line) {
+  // Scripts run their lines again and again (a paste runs one script per record): a line's
+  // fields, verb and slot are worked out once per text.
+  const std::string* text = line.IsString() ? &line.AsString() : nullptr;
+  if (text) {
+    auto it = parsedLines_.find(*text);
+    if (it != parsedLines_.end()) return it->second;
+  }
+  auto parsed = std::make_shared<ParsedLine>();
+  parsed->fields = SplitPipes(text ? *text : TextOf(line));
+  if (parsed->fields.size() >= 2) {
+    parsed->verb = Lower(TrimBlanks(parsed->fields[0]));
+    const auto& verbs = Verbs();
+    auto it = verbs.find(parsed->verb);
+    if (it != verbs.end()) parsed->handler = it->second;
+    parsed->slotFine = ParseSlot(parsed->fields[1], parsed->slot);
+  }
+  if (text) {
+    if (parsedLines_.size() >= kParsedLinesKept) parsedLines_.clear();
+    parsedLines_.emplace(*text, parsed);
+  }
+  return parsed;
 }
 
 bool CDBProc::NextLineUpdates(int32_t slot) const {

@@ -199,6 +199,19 @@ class CDBProc {
   std::vector<std::pair<int32_t, db::RecordsetPtr>> slots_;
   DataArrayTargets dataArrayTargets_;
 
+  // A script line split into its fields, with its verb's handler (nullptr: unknown verb) and
+  // its slot number (slotFine false: not a whole number).
+  struct ParsedLine {
+    std::vector<std::string> fields;
+    std::string verb;
+    Handler handler = nullptr;
+    int32_t slot = 0;
+    bool slotFine = false;
+  };
+  static constexpr size_t kParsedLinesKept = 512;
+  std::shared_ptr<const ParsedLine> Parse(const vb::Variant& line);
+  std::unordered_map<std::string, std::shared_ptr<const ParsedLine>> parsedLines_;
+
   // The line being run, for a verb that looks at the next one.
   const vb::SafeArray* script_ = nullptr;
   int32_t line_ = 0;

@@ -117,12 +117,14 @@ vb::Variant CImExport::ImExport(const std::shared_ptr<CInstance>& Editinst, cons
 // ---------------------------------------------------------------------------------------------
 // Scripts and events
 
-bool CImExport::Run(const std::vector<std::string>& lines) {
+vb::Variant CImExport::Script(const std::vector<std::string>& lines) {
   std::vector<vb::Variant> v;
   v.reserve(lines.size());
   for (const auto& l : lines) v.emplace_back(l);
-  return DBProc->Command(vb::SafeArray::FromList(std::move(v)));
+  return vb::SafeArray::FromList(std::move(v));
 }
+
+bool CImExport::Run(const std::vector<std::string>& lines) { return DBProc->Command(Script(lines)); }
 
 void CImExport::RaiseStatus(const std::string& text, int32_t steps, int32_t done) {
   if (steps == -1) {

@@ -128,6 +128,8 @@ class CImExport {
 
   // Runs a script of these lines; false when it failed (its error line is raised).
   bool Run(const std::vector<std::string>& lines);
+  bool RunScript(const vb::Variant& script) { return DBProc->Command(script); }
+  static vb::Variant Script(const std::vector<std::string>& lines);
   void Reset() { DBProc->Init(true, 0, ""); }
   void Set(const std::string& name, vb::Variant value) { DBProc->SetParameterValue(name, std::move(value)); }
   vb::Variant Get(const std::string& name) const { return DBProc->GetParameterValue(name); }

@@ -220,12 +220,12 @@ void CImExport::PasteGroupsAndTexts(const std::string& text, int32_t target) {
       "SqlIndex | 1 | TidxGroups | PIDName",
       "Command | 0 | @SeekParams",
   };
-  const std::vector<std::string> textScript = {
+  const vb::Variant textScript = Script({
       "SetErrorText | 0 | Error inserting Index text: @FullName",
       "SQLIndex | 2 | TidxTexts | PIDName",
       "AddNewIfNotExist | 2 | ParentID, Name | @PID, @TextName | ParentID, Name | @PID, @TextName ",
       "UpdateWithDataArray | 2 | @Data ",
-  };
+  });
   std::unordered_map<std::string, int32_t> groupOfPath;
   if (texts.IsArray())
     for (vb::Variant& record : texts.AsArray().Data()) {
@@ -247,7 +247,7 @@ void CImExport::PasteGroupsAndTexts(const std::string& text, int32_t target) {
       }
       Set("@TextName", name);
       Set("@Data", std::move(record));  // each record is read once: it moves to the script
-      if (Run(textScript)) ++inserted_;
+      if (RunScript(textScript)) ++inserted_;
     }
 }
 
