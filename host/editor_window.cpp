@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "command_words.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -21,13 +22,6 @@
 namespace host {
 namespace {
 
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
 // First word and the rest of a line (blanks around the rest dropped).
 std::pair<std::string, std::string> Head(const std::string& text) {
   size_t p = text.find_first_not_of(" \t");
@@ -38,24 +32,6 @@ std::pair<std::string, std::string> Head(const std::string& text) {
   rest = r == std::string::npos ? std::string() : rest.substr(r);
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
   return {text.substr(p, e == std::string::npos ? std::string::npos : e - p), rest};
-}
-
-// A text as typed: as it stands, or in double quotes with \n, \r, \t, \" and \\ read as escapes
-// (so that blanks at either end and line breaks can be typed).
-std::optional<std::string> Unquote(const std::string& text) {
-  if (text.empty() || text[0] != '"') return text;
-  std::string out;
-  for (size_t i = 1; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '"') return i + 1 == text.size() ? std::optional<std::string>(out) : std::nullopt;
-    if (c == '\\' && i + 1 < text.size()) {
-      char n = text[++i];
-      out += n == 'n' ? '\n' : n == 'r' ? '\r' : n == 't' ? '\t' : n;
-    } else {
-      out += c;
-    }
-  }
-  return std::nullopt;
 }
 
 std::optional<int32_t> Number(const std::string& word) {
@@ -334,7 +310,7 @@ bool EditorWindow::Run(const std::string& cmd, const std::string& line) {
     return true;
   }
   if (cmd == "resize") {
-    std::vector<std::string> w = Split(rest);
+    std::vector<std::string> w = CommandWords(rest);
     auto width = w.size() == 2 ? Number(w[0]) : std::nullopt;
     auto height = w.size() == 2 ? Number(w[1]) : std::nullopt;
     if (!width || !height || *width < 100 || *height < 100 || *width > 10000 || *height > 10000)
@@ -358,7 +334,7 @@ bool EditorWindow::Run(const std::string& cmd, const std::string& line) {
   ui::ToolBar* bar = Bar(*editor);
   // A person acts only in a window that is shown; looking is always possible.
   const bool looks = cmd == "toolbar" || cmd == "grid";
-  const std::vector<std::string> toolWords = Split(rest);
+  const std::vector<std::string> toolWords = CommandWords(rest);
   const bool contextMenu =
       cmd == "tool" && bar && bar->OpenBand() && !toolWords.empty() && bar->OpenBand()->Tools().Find(toolWords.back());
   // A command without its arguments is told its usage first.
@@ -373,7 +349,7 @@ bool EditorWindow::Run(const std::string& cmd, const std::string& line) {
     }
     if (rest.empty()) return Fail(cmd + ": a name is missing"), true;
     if (cmd == "tool") {
-      std::vector<std::string> names = Split(rest);
+      std::vector<std::string> names = CommandWords(rest);
       if (names.size() > 2) return Fail("tool: say tool TOOL or tool BAND TOOL"), true;
       ClickTool(*bar, names.size() == 2 ? names[0] : std::string(), names.back());
       return true;
@@ -396,7 +372,7 @@ bool EditorWindow::Run(const std::string& cmd, const std::string& line) {
   }
 
   // The grid commands.
-  std::vector<std::string> w = Split(rest);
+  std::vector<std::string> w = CommandWords(rest);
   std::string gridName = cmd == "grid" && !w.empty() ? w[0] : std::string();
   ui::Grid* grid = FrontGrid(*editor, gridName);
   if (!grid) return Fail(cmd + ": there is no grid " + (gridName.empty() ? "in front" : "'" + gridName + "'")), true;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "command_words.h"
 #include "form_driver.h"
 #include "json_value.h"
 #include "platform/ui/common_dialog.h"
@@ -68,26 +69,6 @@ class HostApplication : public vb::Object {
  private:
   std::shared_ptr<HostWindow> main_;
 };
-
-std::vector<std::string> Words(const std::string& line, size_t maxWords) {
-  std::vector<std::string> words;
-  size_t p = 0;
-  while (p < line.size()) {
-    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-    if (p >= line.size()) break;
-    if (words.size() + 1 == maxWords) {
-      std::string rest = line.substr(p);
-      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
-      words.push_back(rest);
-      break;
-    }
-    size_t e = p;
-    while (e < line.size() && line[e] != ' ' && line[e] != '\t' && line[e] != '\r') ++e;
-    words.push_back(line.substr(p, e - p));
-    p = e;
-  }
-  return words;
-}
 
 std::optional<int32_t> AnswerCode(std::string_view word) {
   struct Name {
@@ -394,14 +375,14 @@ bool StudioHost::RunCommand(const std::string& line) {
   try {
     return RunCommandLine(line);
   } catch (const std::exception& e) {
-    std::vector<std::string> w = Words(line, 2);
+    std::vector<std::string> w = CommandWords(line, 2);
     Error((w.empty() ? std::string() : w[0] + ": ") + vb::ToError(e).Description());
   }
   return true;
 }
 
 bool StudioHost::RunCommandLine(const std::string& rawLine) {
-  std::vector<std::string> w = Words(rawLine, 3);
+  std::vector<std::string> w = CommandWords(rawLine, 3);
   if (w.empty() || w[0][0] == '#') return true;
   const std::string& cmd = w[0];
   if (w.size() == 2 && (w[1] == "--help" || w[1] == "-h")) {
@@ -453,7 +434,7 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
     if (needKey()) nodeResult(explorer_->ExpandNode(w[1]));
   } else if (cmd == "key") {
     if (!needKey()) return true;
-    std::vector<std::string> kw = Words(rawLine, 5);
+    std::vector<std::string> kw = CommandWords(rawLine, 5);
     if (kw.size() < 3) {
       Error("key: a key code is missing");
       return true;
@@ -666,7 +647,7 @@ std::optional<int32_t> StudioHost::DriveForm(win::ModalRequest& request) {
       form->Close();
       break;
     }
-    std::vector<std::string> w = Words(line, 3);
+    std::vector<std::string> w = CommandWords(line, 3);
     if (w.empty() || w[0][0] == '#') continue;
     if (w[0] == "show") {
       out_ << form->Render();

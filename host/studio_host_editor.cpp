@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "command_words.h"
 #include "platform/studio/project_explorer.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/grid.h"
@@ -15,13 +16,6 @@
 
 namespace host {
 namespace {
-
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
 
 bool IsGridName(const std::string& word) {
   return vb::TextEquals(word, "tdbI") || vb::TextEquals(word, "tdbF") || vb::TextEquals(word, "tdbFC");
@@ -64,7 +58,7 @@ std::optional<int32_t> StudioHost::AnswerFontDialog(win::ModalRequest& request) 
 }
 
 bool StudioHost::RunEditorCommand(const std::string& cmd, const std::string& line) {
-  const std::vector<std::string> w = Split(line);
+  const std::vector<std::string> w = CommandWords(line);
   if (cmd == "font") {
     if (w.size() == 2 && vb::TextEquals(w[1], "cancel")) {
       fontAnswer_ = std::optional<FontAnswer>();
@@ -78,7 +72,8 @@ bool StudioHost::RunEditorCommand(const std::string& cmd, const std::string& lin
       (vb::TextEquals(w[last - 1], "bold") ? answer.bold : answer.italic) = true;
       --last;
     }
-    bool ok = last >= 3;
+    // A quote left open ("Courier New 12) names no font.
+    bool ok = last >= 3 && w[1][0] != '"';
     if (ok) {
       for (size_t i = 1; i + 1 < last; ++i) answer.name += (i > 1 ? " " : "") + w[i];
       try {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "zvstudio_fixture.h"
 
@@ -158,6 +160,41 @@ TEST_F(Zvstudio, AnAnswerFileIsNeverTheOpenProjectOrAPipe) {
   EXPECT_EQ(Studio("open W.zvs").status, 0);
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".answer-"), std::string::npos) << entry.path();
+}
+
+// A word in double quotes may hold blanks, in every command: the font dialog's answer takes a
+// face name typed in quotes as well as one typed as it stands.
+TEST_F(Zvstudio, AQuotedWordWithBlanksIsOneWord) {
+  ASSERT_EQ(Studio("new Plant.zvs --languages 1031,1033").status, 0);
+  struct Case {
+    const char* answer;
+    const char* stored;  // FontName|Size|Weight|Italic, "" when refused
+  } cases[] = {
+      {"font \"Courier New\" 12", "Courier New|12|400|0"},
+      {"font \"MS Gothic\" 9 bold italic", "MS Gothic|9|700|-1"},
+      {"font \"Courier New 12", ""},
+  };
+  std::string script = "dblclick IDX0\nexpand IDX0\nclick IXFT\n";
+  for (const Case& c : cases) script += std::string(c.answer) + "\ntool mnuFont mnuFontNew\n";
+  Script("s.txt", script);
+  Outcome r = Studio("open Plant.zvs --script s.txt");
+  EXPECT_EQ(r.err, "zvstudio: font: say font NAME SIZE [bold] [italic], or font cancel\n");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir_ / "Plant.zvs").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT FontName || '|' || Size || '|' || Weight || '|' || Italic FROM TidxFonts "
+                               "ORDER BY ID",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  std::vector<std::string> fonts;
+  while (sqlite3_step(st) == SQLITE_ROW) fonts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  std::vector<std::string> expected;
+  for (const Case& c : cases)
+    if (*c.stored) expected.emplace_back(c.stored);
+  EXPECT_EQ(fonts, expected);
 }
 
 }  // namespace
