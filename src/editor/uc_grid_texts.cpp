@@ -52,10 +52,10 @@ void UC::tdbI_BeforeColUpdate(int16_t ColIndex, vb::Variant& OldValue, int16_t& 
     const std::string lost = LostCharacters(*column, typed);
     if (lost.empty()) return;
     tdbI->SetCurrentCellModified(false);
-    MWindow::MsgBoxEx(
-        win::LostCharactersLine(MResources::IsEnglish() ? "Index text" : "Indextext",
-                                static_cast<win::LCID>(column->TextLocale()), win::NoCodePage::KeepText, lost),
-        0);
+    MWindow::MsgBoxEx(win::LostCharactersLine(MResources::IsEnglish() ? "Index text" : "Indextext",
+                                              static_cast<win::LCID>(column->TextLocale()), win::NoCodePage::KeepText,
+                                              lost, win::LostText::Refused),
+                      0);
     return;
   }
   if (typed.find('.') != std::string::npos) {
@@ -191,7 +191,7 @@ void UC::tdbI_ButtonClick(int16_t ColIndex) {
       params->SetValue(names);
     } else {
       MWindow::MsgBoxEx(win::LostCharactersLine(MResources::IsEnglish() ? "Index text" : "Indextext", lcid,
-                                                win::NoCodePage::KeepText, lost),
+                                                win::NoCodePage::KeepText, lost, win::LostText::Refused),
                         0);
     }
   }

@@ -197,6 +197,21 @@ TEST_F(CodePages, ATextItsCodePageCannotHoldIsRefused) {
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find("1049"), std::string::npos) << told[0];
   EXPECT_NE(told[0].find("ポンプ"), std::string::npos) << told[0];
+  // The user is told what happened: nothing was stored, not a "?" in place of the characters.
+  EXPECT_NE(told[0].find("the text was not changed"), std::string::npos) << told[0];
+  EXPECT_EQ(told[0].find("became"), std::string::npos) << told[0];
+
+  // The same text from the text editor: refused and told the same way.
+  win::ModalService::Current().ClearLog();
+  win::ModalService::Current().QueueAnswer(win::ModalKind::TextEditor, [](win::ModalRequest& request) {
+    dynamic_cast<ui::TextEditRequest&>(*request.subject).Text = "Пуск ポンプ";
+    return win::vbOK;
+  });
+  ASSERT_TRUE(Grid().ClickButton(0, Col("L1049")));
+  EXPECT_EQ(Cell(0, "L1049"), "Пуск");
+  told = Prompts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("\"ポンプ\" cannot be stored; the text was not changed"), std::string::npos) << told[0];
 }
 
 TEST_F(CodePages, TheTextEditorEditsTheTextItStandsFor) {

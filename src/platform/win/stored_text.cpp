@@ -86,7 +86,8 @@ std::string UnicodeToStored(std::string_view text, LCID lcid, NoCodePage rule, s
   return CodePageToUnicode(CodePageAcp, bytes);
 }
 
-std::string LostCharactersLine(std::string_view what, LCID lcid, NoCodePage rule, std::string_view lost) {
+std::string LostCharactersLine(std::string_view what, LCID lcid, NoCodePage rule, std::string_view lost,
+                               LostText outcome) {
   int codePage = CodePageFor(lcid, rule);
   if (codePage == CodePageAcp) codePage = GetACP();
   std::string line(what);
@@ -94,7 +95,8 @@ std::string LostCharactersLine(std::string_view what, LCID lcid, NoCodePage rule
   if (codePage > 0) line += " (code page " + std::to_string(codePage) + ")";
   line += ": the characters \"";
   line += lost;
-  line += "\" cannot be stored and became \"?\"";
+  line += outcome == LostText::Refused ? "\" cannot be stored; the text was not changed"
+                                       : "\" cannot be stored and became \"?\"";
   return line;
 }
 

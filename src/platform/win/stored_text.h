@@ -63,8 +63,12 @@ std::string CharactersLacking(int codePage, std::string_view text);
 // The user's line about characters a text lost: `what` names the text ("Index text A.t1"), e.g.
 //   Index text A.t1, language 1049 (code page 1251): the characters "Ä€" cannot be stored and
 //   became "?"
-// (one line). The code page is the one UnicodeToStored used under `rule`.
-std::string LostCharactersLine(std::string_view what, LCID lcid, NoCodePage rule, std::string_view lost);
+// (one line). The code page is the one UnicodeToStored used under `rule`. Where the text was
+// refused instead of stored with "?" (an edit that keeps the old text), the line ends
+//   cannot be stored; the text was not changed
+enum class LostText { BecameQuestionMarks, Refused };
+std::string LostCharactersLine(std::string_view what, LCID lcid, NoCodePage rule, std::string_view lost,
+                               LostText outcome = LostText::BecameQuestionMarks);
 
 // A stored text as a font of the given Windows character set shows it: each character -> its
 // system-code-page byte -> text in the character set's code page (CodePageOfCharset). Measuring
