@@ -13,9 +13,11 @@
 //   tables and the language rows are copied into it (a table missing in the project fails the
 //   export), the roles, entries and the conversion are made there, and only then is the project
 //   changed: the entries of the targets in the project's configuration and the flag E (1) for
-//   every text of a target language whose flags have neither DC (32) nor ENE (64), as one change
-//   that is undone when any later step fails; the file moves over the target last. A failure
-//   leaves the project and an existing file at the target as they were, and no work file behind.
+//   every text of a target language whose flags have neither DC (32) nor ENE (64), as one project
+//   transaction; the file moves over the target before that transaction commits, and is put back
+//   when the commit fails. A failure leaves the project and an existing file at the target as they
+//   were, and no work file behind; what a killed export leaves is settled by the next export or
+//   re-import of that target (MTranslatorDB::RecoverTranslatorDB).
 // - The conversion (option index 0) turns every non-empty value of a TidxTexts column whose name
 //   begins with a capital "L" into Unicode with the code page of its language; a value that
 //   cannot be read as the stored form of its language fails the export with a message naming the

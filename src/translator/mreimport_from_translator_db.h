@@ -22,9 +22,9 @@
 //   TidxTextFlags or a column it needs (the target's text and flag columns, the source's text
 //   column), a project lacking the target's or the source's text column, a language or source name
 //   that is no language column name.
-// - The texts and the flags are one change: a failure at any step leaves the project as it was.
-//   Only then are the languages' pending entries deleted. With no language checked nothing
-//   changes.
+// - The texts, the flags and the deletion of the languages' pending entries are one change: a
+//   failure (or a kill) at any step leaves the project as it was. With no language checked
+//   nothing changes. What a killed export left beside the file is settled first.
 // - ReimportFromTranslatorDB reports every failure ("Reimportieren der gewählten
 //   Datenbankinformationen fehlgeschlagen"); nothing escapes it.
 #include <cstdint>
