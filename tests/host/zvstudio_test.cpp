@@ -347,6 +347,8 @@ TEST_F(Zvstudio, BrokenProjectFilesAreReportedInOneLineAndLeftAsTheyAre) {
   copy("NoLanguage.zvs", bytes);
   Sql(dir_ / "NoLanguage.zvs", "INSERT INTO TcfgLanguages (LCID, kbLayout, Font) VALUES (1049, 0, 'x');");
   ASSERT_EQ(mkfifo((dir_ / "Pipe.zvs").c_str(), 0600), 0);
+  copy("ReadOnly.zvs", bytes);
+  fs::permissions(dir_ / "ReadOnly.zvs", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Script("q.txt", "quit\n");
   struct Case {
     std::string file;
@@ -359,6 +361,7 @@ TEST_F(Zvstudio, BrokenProjectFilesAreReportedInOneLineAndLeftAsTheyAre) {
       {"Renamed.zvs", "is no project: its table TidxFonts has no column CharSet"},
       {"NoLanguage.zvs", "is no project: its table TidxTexts has no column L1049 for its language 1049"},
       {"Pipe.zvs", "is not a regular file"},
+      {"ReadOnly.zvs", "is read-only (the editor opens a project for writing)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
