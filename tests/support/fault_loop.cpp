@@ -94,6 +94,11 @@ FaultLoop& FaultLoop::Watch(sqlite3* db) {
   return *this;
 }
 
+FaultLoop& FaultLoop::PassOver(std::function<bool(const Refusal&)> passedOver) {
+  passedOver_ = std::move(passedOver);
+  return *this;
+}
+
 int FaultLoop::Authorize(int action, const char* a, const char* b, const char* database, const char* trigger) {
   int last = std::exchange(lastAction_, action);
   std::string lastTable = std::exchange(lastTable_, a ? a : "");
@@ -243,6 +248,7 @@ int FaultLoop::Run(const std::function<void()>& operation, const std::function<v
                       << refusal.raised->Description() << "\"";
       return point - 1;
     }
+    if (passedOver_ && passedOver_(refusal)) continue;
     // Later runs would start from a changed project: the first unsound run ends the loop.
     if (!Check(refusal, before)) return point;
     if (told) told(refusal);

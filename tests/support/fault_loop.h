@@ -28,6 +28,10 @@
 //   Run answers the number of refused runs (0: the operation writes nothing).
 // - The operation sets up what it needs each run (or reuses objects that survive a refused run);
 //   the loop restores nothing, it only compares.
+// - A write the operation passes over on purpose (a clean-up after its change is kept, which a later
+//   run repeats) is named by PassOver: a refused run it answers true for is not compared with the
+//   snapshot (the test checks that run's effect in it), and the project is then as that run left
+//   it, so the operation sets the project up again for the runs that follow.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -58,6 +62,7 @@ class FaultLoop {
   // A handle opened before the loop whose writes are refused too (it must stay open while the
   // loop runs).
   FaultLoop& Watch(sqlite3* db);
+  FaultLoop& PassOver(std::function<bool(const Refusal&)> passedOver);
   int Run(const std::function<void()>& operation, const std::function<void(const Refusal&)>& told);
 
   // The schema and rows of the file, one line each, in a fixed order (for the comparison).
@@ -73,7 +78,8 @@ class FaultLoop {
   bool Check(const Refusal& refusal, const std::vector<std::string>& before);
 
   std::string file_;
-  std::vector<sqlite3*> watched_;    // not owned
+  std::vector<sqlite3*> watched_;  // not owned
+  std::function<bool(const Refusal&)> passedOver_;
   int refuseAt_ = 0;                 // the write point refused in this run; 0 while no run goes on
   int seen_ = 0;                     // write points met in this run
   std::string refused_;              // what the refused write was ("" while none was refused)

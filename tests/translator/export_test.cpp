@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "support/fault_loop.h"
 #include "translator/fexport_to_translator_db.h"
 #include "translator/mexport_to_translator_db.h"
 #include "translator/mtranslator_db.h"
@@ -308,6 +309,66 @@ TEST_F(ExportTest, WhatAKilledExportLeftBesideTheTargetIsSettledByTheNextRun) {
     EXPECT_EQ(Value(p.Path(), "SELECT count(*) FROM ZVConfigEntries WHERE Section = 'ZVTranslatorRuns'"), "0");
   }
   project->Close();
+}
+
+// The export refused at each of its writes in turn (the translator file's and the project's), to a
+// new file and over an old one: every time the project stays as it was, the old file stays (or no
+// file appears), no work file is left, and the person is told that nothing was made. The removal
+// of the run's record after the commit alone may fail: the export is made, and the record goes with
+// a later run.
+TEST_F(ExportTest, AnExportRefusedAtAnyWriteChangesNothing) {
+  const Choice choice{.source = 1031, .targets = {1033, 1049}, .helps = {1036}, .unicode = true};
+  fixture::TempFolder saved("saved");
+  for (bool overOld : {false, true}) {
+    SCOPED_TRACE(overOld ? "over an old file" : "a new file");
+    if (overOld) Export({.targets = {1049}});
+    const std::optional<std::string> oldFile =
+        overOld ? std::optional(fixture::TempFolder::Read(target)) : std::nullopt;
+    const auto files = FilesIn(p.Folder());
+    const std::string project = saved.PathOf("project.zvs");
+    std::filesystem::copy_file(p.Path(), project, std::filesystem::copy_options::overwrite_existing);
+    fixture::FaultLoop loop(p.Path());
+    loop.PassOver([&](const fixture::Refusal& r) {
+      if (r.write != "DELETE on ZVConfigEntries" || Log().find("nicht erzeugt") != std::string::npos) return false;
+      EXPECT_EQ(ProjectFlags(stop, 1049), std::to_string(CIdxTextFlags::E)) << r;
+      EXPECT_EQ(Value(target, "SELECT L1049 FROM TidxTexts WHERE Name = 'Stop'"), "") << r;
+      auto made = files;
+      if (!oldFile) made.push_back(std::filesystem::path(target).filename().string());
+      std::sort(made.begin(), made.end());
+      EXPECT_EQ(FilesIn(p.Folder()), made) << r;
+      // The next run starts from the project and the file as they were.
+      std::filesystem::copy_file(project, p.Path(), std::filesystem::copy_options::overwrite_existing);
+      if (oldFile) {
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << *oldFile;
+      } else {
+        std::filesystem::remove(target);
+      }
+      return true;
+    });
+    std::vector<std::string> writes;
+    const int refused = loop.Run(
+        [&] {
+          win::ModalService::Current().ClearLog();
+          Export(choice);
+        },
+        [&](const fixture::Refusal& r) {
+          writes.push_back(r.write);
+          EXPECT_FALSE(r.raised) << r;
+          EXPECT_THAT(Log(), HasSubstr("Die Datenbank wurde nicht erzeugt")) << r;
+          if (oldFile) {
+            EXPECT_EQ(fixture::TempFolder::Read(target), *oldFile) << r;
+          } else {
+            EXPECT_FALSE(std::filesystem::exists(target)) << r;
+          }
+          EXPECT_EQ(FilesIn(p.Folder()), files) << r;
+        });
+    EXPECT_GT(refused, 0);
+    for (const char* w : {"INSERT on TidxTexts", "UPDATE on TidxTextFlags", "INSERT on ZVConfigEntries", "COMMIT"})
+      EXPECT_THAT(writes, ::testing::Contains(w));
+    EXPECT_EQ(ProjectFlags(stop, 1049), std::to_string(CIdxTextFlags::E));
+    EXPECT_EQ(Value(target, "SELECT L1049 FROM TidxTexts WHERE Name = 'Stop'"), "");
+    EXPECT_EQ(Value(p.Path(), "SELECT count(*) FROM ZVConfigEntries WHERE Section = 'ZVTranslatorRuns'"), "0");
+  }
 }
 
 }  // namespace

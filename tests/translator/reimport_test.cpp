@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "support/fault_loop.h"
 #include "translator/fexport_to_translator_db.h"
 #include "translator/freimport_from_translator_db.h"
 #include "translator/mexport_to_translator_db.h"
@@ -240,6 +241,36 @@ TEST_F(ReimportTest, RefusedFilesChangeNothing) {
     EXPECT_EQ(Dump(p.Path()), before);
     EXPECT_EQ(fixture::TempFolder::Read(file), translator);
   }
+}
+
+// The re-import refused at each of its writes in turn: every time the project stays as it was (its
+// texts, flags and pending entries), the file is untouched, and the person is told.
+TEST_F(ReimportTest, AReimportRefusedAtAnyWriteChangesNothing) {
+  Export(true);
+  Execute(file, "UPDATE TidxTexts SET L1033 = 'Please' WHERE ID = " + std::to_string(b));
+  Execute(file, "UPDATE TidxTexts SET L1049 = 'Да' WHERE ID = " + std::to_string(a));
+  SetFlags(file, a, 1033, TL);
+  const std::string translator = fixture::TempFolder::Read(file);
+  fixture::FaultLoop loop(p.Path());
+  std::vector<std::string> writes;
+  const int refused = loop.Run(
+      [&] {
+        win::ModalService::Current().ClearLog();
+        Reimport();
+      },
+      [&](const fixture::Refusal& r) {
+        writes.push_back(r.write);
+        EXPECT_FALSE(r.raised) << r;
+        EXPECT_THAT(Log(), HasSubstr("Reimportieren der gewählten Datenbankinformationen fehlgeschlagen")) << r;
+        EXPECT_EQ(fixture::TempFolder::Read(file), translator) << r;
+      });
+  EXPECT_GT(refused, 0);
+  for (const char* w : {"UPDATE on TidxTexts", "UPDATE on TidxTextFlags", "DELETE on ZVConfigEntries", "COMMIT"})
+    EXPECT_THAT(writes, ::testing::Contains(w));
+  EXPECT_EQ(Text(p.Path(), b, 1033), "Please");
+  EXPECT_EQ(Text(p.Path(), a, 1049), "\xC3\x84\xC3\xA0");
+  EXPECT_THAT(Entries(p.Path()), ::testing::IsEmpty());
+  EXPECT_EQ(fixture::TempFolder::Read(file), translator);
 }
 
 }  // namespace
