@@ -1,5 +1,6 @@
 #include "editor/text_fit.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "frame/mresources.h"
@@ -117,7 +118,9 @@ void CTextFit::Read(const std::shared_ptr<db::Connection>& connection) {
 }
 
 const CTextFit::Measuring& CTextFit::MeasuringFonts(int32_t textID, const std::string& column) {
-  auto& texts = measuring_[column];
+  auto byColumn = std::find_if(measuring_.begin(), measuring_.end(), [&](const auto& c) { return c.first == column; });
+  if (byColumn == measuring_.end()) byColumn = measuring_.insert(measuring_.end(), {column, {}});
+  auto& texts = byColumn->second;
   auto found = texts.find(textID);
   if (found != texts.end()) return found->second;
   return texts.emplace(textID, FindMeasuringFonts(textID, column)).first->second;

@@ -66,7 +66,8 @@ class CTextFit {
   // Kept until the tables are read again: a grid asks for the same cells at every painting.
   const Measuring& MeasuringFonts(int32_t textID, const std::string& column);
   Measuring FindMeasuringFonts(int32_t textID, const std::string& column);
-  std::unordered_map<std::string, std::unordered_map<int32_t, Measuring>> measuring_;  // column -> text
+  // By column (a grid has a few language columns, so a list beats hashing the name per cell), then text.
+  std::vector<std::pair<std::string, std::unordered_map<int32_t, Measuring>>> measuring_;
   void Read(const std::shared_ptr<db::Connection>& connection);
 
   const db::Connection* connection_ = nullptr;               // not owned: the project connection last read

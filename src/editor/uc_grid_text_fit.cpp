@@ -36,8 +36,11 @@ void UC::tdbI_FetchCellStyle(int16_t Condition, int16_t, const vb::Variant& Book
   if (!TextLengthErrorsShown) return;
   bool misfit = false;
   vb::IgnoreFailure("a row or column that cannot be read is shown as fitting", [&] {
-    misfit = TextFit().Misfit(RowTextID(*tdbI, Bookmark), tdbI->DataFieldOf(Col),
-                              editor::CellText(tdbI->CellValue(Bookmark, Col)));
+    const vb::Variant value = tdbI->CellValue(Bookmark, Col);
+    // A text cell is measured as it is, without a copy.
+    const bool isText = value.Type() == vb::VarType::String;
+    const std::string other = isText ? std::string() : editor::CellText(value);
+    misfit = TextFit().Misfit(RowTextID(*tdbI, Bookmark), tdbI->DataFieldOf(Col), isText ? value.AsString() : other);
   });
   CellStyle.BackColor = misfit ? ui::kColorYellow : ui::kColorWhite;
   if (Condition == ui::kCellSelectedRow) CellStyle.BackColor = kColorSelectedItems;

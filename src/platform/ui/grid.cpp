@@ -42,10 +42,16 @@ int16_t ToInt16(const vb::Variant& v) {
   return static_cast<int16_t>(l);
 }
 
+// Two bookmarks of a recordset (Doubles) compare without the Variant's general comparison.
+bool EqualBookmarks(const vb::Variant& a, const vb::Variant& b) {
+  if (a.Type() == vb::VarType::Double && b.Type() == vb::VarType::Double) return a.AsDouble() == b.AsDouble();
+  return a == b;
+}
+
 bool SameBookmark(const vb::Variant& a, const vb::Variant& b) {
   bool an = a.IsNull() || a.IsEmpty(), bn = b.IsNull() || b.IsEmpty();
   if (an || bn) return an && bn;
-  return a == b;
+  return EqualBookmarks(a, b);
 }
 
 const vb::Variant& Arg(std::span<const vb::Variant> args, size_t i) {
@@ -782,9 +788,9 @@ int Grid::FindRow(const vb::Variant& bookmark) const {
   if (bookmark.IsNull() || bookmark.IsEmpty()) return -1;
   // Painting and handlers ask for the same row, or the next, many times in a row.
   for (size_t i : {findHint_, findHint_ + 1})
-    if (i < rows_.size() && rows_[i].bookmark == bookmark) return static_cast<int>(findHint_ = i);
+    if (i < rows_.size() && EqualBookmarks(rows_[i].bookmark, bookmark)) return static_cast<int>(findHint_ = i);
   for (size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].bookmark == bookmark) return static_cast<int>(findHint_ = i);
+    if (EqualBookmarks(rows_[i].bookmark, bookmark)) return static_cast<int>(findHint_ = i);
   return -1;
 }
 
