@@ -1,5 +1,7 @@
 // zvstudio: the stand-in studio that loads the index-text editor component.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -336,9 +339,29 @@ int CmdDemo(const std::vector<std::string>& args) {
   if (!IsCompleteDemo(file)) {
     fs::create_directories(folder, ec);
     if (ec) return Fail("demo: cannot make the folder " + folder.string() + ": " + ec.message());
+    // Whatever stands under the name and is no demo project is the user's: it is kept, renamed aside.
+    if (fs::exists(fs::symlink_status(file, ec))) {
+      fs::path kept;
+      for (int n = 1; n < 1000 && kept.empty(); ++n) {
+        fs::path candidate = file;
+        candidate += ".old-" + std::to_string(n);
+        bool moved = ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0;
+        // A file system without that rename: a name no file has yet.
+        if (!moved && (errno == EINVAL || errno == ENOSYS))
+          moved = !fs::exists(fs::symlink_status(candidate, ec)) ? ::rename(file.c_str(), candidate.c_str()) == 0
+                                                                 : (errno = EEXIST, false);
+        if (moved)
+          kept = candidate;
+        else if (errno != EEXIST)
+          return Fail("demo: " + file.string() +
+                      " is no demo project and cannot be renamed aside: " + std::strerror(errno));
+      }
+      if (kept.empty()) return Fail("demo: " + file.string() + " is no demo project and cannot be renamed aside");
+      std::cout << "kept " << file.string() << " (no demo project) as " << kept.string() << "\n";
+    }
     try {
       // A demo project that is not complete (an earlier run was stopped while making it) is made anew.
-      host::MakeProjectFile(file.string(), true, [](const std::string& path) { host::CreateDemoProject(path); });
+      host::MakeProjectFile(file.string(), false, [](const std::string& path) { host::CreateDemoProject(path); });
     } catch (const vb::Error& e) {
       return Fail("demo: " + e.Description());
     } catch (const std::exception& e) {

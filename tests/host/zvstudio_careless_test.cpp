@@ -197,4 +197,30 @@ TEST_F(Zvstudio, AQuotedWordWithBlanksIsOneWord) {
   EXPECT_EQ(fonts, expected);
 }
 
+// A file the user put under the demo's name, which is no demo project, is kept under a name beside
+// it, and the output names both; each run keeps its own.
+TEST_F(Zvstudio, DemoKeepsAFileUnderItsNameThatIsNoDemo) {
+  const fs::path folder = dir_ / "data" / "zentavo";
+  fs::create_directories(folder);
+  ASSERT_EQ(Studio("new Empty.zvs").status, 0);
+  const std::string emptyProject = Read(dir_ / "Empty.zvs");
+  const std::string kept[] = {"my notes\n", emptyProject};
+  for (size_t i = 0; i < std::size(kept); ++i) {
+    SCOPED_TRACE(i);
+    folder_.Write("data/zentavo/Demo.zvs", kept[i]);
+    Outcome r = Studio("demo");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const fs::path aside = folder / ("Demo.zvs.old-" + std::to_string(i + 1));
+    EXPECT_EQ(Read(aside), kept[i]);
+    EXPECT_EQ(
+        r.out.rfind("kept " + (folder / "Demo.zvs").string() + " (no demo project) as " + aside.string() + "\n", 0), 0u)
+        << r.out;
+    EXPECT_NE(r.out.find("created " + (folder / "Demo.zvs").string()), std::string::npos) << r.out;
+  }
+  // The demo made is complete: the next run keeps nothing.
+  Outcome again = Studio("demo");
+  EXPECT_EQ(again.out.find("kept "), std::string::npos) << again.out;
+  EXPECT_FALSE(fs::exists(folder / "Demo.zvs.old-3"));
+}
+
 }  // namespace
