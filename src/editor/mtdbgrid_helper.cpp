@@ -175,7 +175,8 @@ vb::Variant GetSelectedValues(ui::Grid& grid, const std::string& fieldName) {
 }
 
 void GridDataError(CInstance& Editinst, ui::Grid& grid, int16_t DataError, int16_t& Response) {
-  if (DataError == 6156 || DataError == -1605 || DataError == 32 || DataError == 6160) {
+  const bool reasonsTold = DataError == 6156 || DataError == -1605 || DataError == 32 || DataError == 6160;
+  if (reasonsTold) {
     TryStep([&] {
       std::string text = vb::Replace(MResources::LoadResStringR(27), "<DataError>", std::to_string(DataError));
       // The database's reason follows, so the user knows why the row was refused.
@@ -206,7 +207,12 @@ void GridDataError(CInstance& Editinst, ui::Grid& grid, int16_t DataError, int16
   for (const ui::DataSourceError& e : errors) {
     if (e.Number != kEFail && e.Number != kErrorsOccurred) continue;
     TryStep([&] { CancelBoundRecordset(Editinst, grid); });
-    TryStep([&] { MWindow::MsgBoxEx(MResources::LoadResStringR(25), win::vbOKOnly, ""); });
+    // A value too large for its field is no name in use: the user hears its own reason, once.
+    if (e.Number == kErrorsOccurred) {
+      if (!reasonsTold) TryStep([&] { MWindow::MsgBoxEx(e.Description, win::vbOKOnly, ""); });
+    } else {
+      TryStep([&] { MWindow::MsgBoxEx(MResources::LoadResStringR(25), win::vbOKOnly, ""); });
+    }
     TryStep([&] { grid.RefetchRow(grid.Bookmark()); });
   }
   Response = 0;

@@ -76,7 +76,14 @@ void UC::tdbI_BeforeColUpdate(int16_t ColIndex, vb::Variant& OldValue, int16_t& 
 }
 
 void UC::tdbI_AfterColUpdate(int16_t ColIndex) {
-  editor::WriteRowAtOnce(*tdbI, ColIndex, [this](int16_t error, int16_t& response) { tdbI_Error(error, response); });
+  ui::ColumnPtr column = tdbI->Columns()->Item(ColIndex);
+  const bool isName = column->DataField() == "Name";
+  const std::string taken = isName ? editor::CellText(column->Value()) : std::string();
+  const bool written = editor::WriteRowAtOnce(
+      *tdbI, ColIndex, [this](int16_t error, int16_t& response) { tdbI_Error(error, response); });
+  // A refused name that the cell no longer shows gives its place in the names back to the stored one.
+  if (!written && isName && instance_ && editor::CellText(column->Value()) != taken)
+    instance_->IdxNames()->ChangeName(taken, editor::StoredName(*instance_, "rstabIdxTexts"));
 }
 
 void UC::tdbI_BeforeColEdit(int16_t ColIndex, int16_t KeyAscii, int16_t& Cancel) {

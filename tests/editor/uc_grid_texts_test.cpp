@@ -10,6 +10,7 @@
 #include "frame/mauthorization.h"
 #include "frame/mresources.h"
 #include "model/cdb_languages.h"
+#include "model/cdouble_names.h"
 #include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/common_dialog.h"
@@ -107,6 +108,24 @@ TEST_F(TextGrid, ARefusedWriteBringsTheStoredTextBackAndSaysWhy) {
   // The row is free again: the next edit goes in.
   Enter(0, "L1033", "Run");
   EXPECT_EQ(StoredText(first_, 1033), "Run");
+}
+
+TEST_F(TextGrid, ANameTooLongForItsFieldIsToldAsSuchAndKeepsTheStoredNameTaken) {
+  OpenGroup();
+  const std::string tooLong(300, 'N');
+  Enter(0, "Name", tooLong);
+  EXPECT_EQ(StoredName(first_), "Start");
+  EXPECT_EQ(Cell(0, "Name"), "Start");
+  // One box with the database's reason; the name is not said to be in use.
+  ASSERT_EQ(Prompts().size(), 1u) << Prompts().back();
+  EXPECT_NE(Prompts()[0].find("too small"), std::string::npos) << Prompts()[0];
+  // The stored name is still taken, the refused one free.
+  win::ModalService::Current().ClearLog();
+  Enter(1, "Name", "Start");
+  EXPECT_EQ(Prompts(), std::vector<std::string>{MResources::LoadResStringR(405)});
+  Abandon(Grid());
+  EXPECT_EQ(StoredName(second_), "Stop");
+  EXPECT_TRUE(inst_->IdxNames()->TestName(tooLong));
 }
 
 TEST_F(TextGrid, FillNumbersTheNamesOfTheSelectedRows) {
