@@ -116,7 +116,8 @@ class UC : public ui::UserControl {
   const std::shared_ptr<ui::PictureBox> pctFontTabSplit;
   const std::shared_ptr<ui::PictureBox> pctFontClassTabSplit;
 
-  // ---- Text-length recordsets (opened by OpenTextLengthRecordsets, closed by CloseRSTextLen).
+  // ---- Text-length recordsets (opened by OpenTextLengthRecordsets when the text lengths are first
+  // marked or checked, closed by CloseRSTextLen).
   std::shared_ptr<db::Recordset> rsConnections;
   std::shared_ptr<db::Recordset> rsFontClasses;
   std::shared_ptr<db::Recordset> rsFont;
@@ -141,6 +142,11 @@ class UC : public ui::UserControl {
 
   // ---- Interface set-up.
   void OpenTextLengthRecordsets();
+  // The start opens the text-length recordsets only when one of their tables or indexes is missing
+  // (so that the start says which); otherwise they wait for their first use.
+  void CheckTextLengthTables();
+  // Opens them on their first use after the start; a failure was told at the start.
+  void UseTextLengthRecordsets();
   bool CloseRSTextLen();
 
   // ---- The project explorer's calls.

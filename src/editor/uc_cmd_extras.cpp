@@ -108,7 +108,10 @@ void UC::mnuExtraFunc(int16_t& Index) {
         ShowControlsEditor(inst);
         break;
       case 7:
-        if (open && inst.dblangs) MTextLength::CheckTextLengths(*inst.ADO, *inst.dblangs);
+        if (open && inst.dblangs) {
+          UseTextLengthRecordsets();
+          MTextLength::CheckTextLengths(*inst.ADO, *inst.dblangs);
+        }
         break;
       case 8:
         ShowTextLengthErrors();
@@ -130,6 +133,7 @@ void UC::ShowTextLengthErrors() {
   CInstance& inst = *instance_;
   MIdxDB::MouseBusy();
   TextLengthErrorsShown = !TextLengthErrorsShown;
+  if (TextLengthErrorsShown) UseTextLengthRecordsets();
   abr->Bands("mnuExtra")->Tools().Item("mnuOptionShowTextLengthErrors")->SetChecked(TextLengthErrorsShown);
   MarkTextLengthColumns();
   editor::ExplorerOf(inst).SelectNode(inst.PID);

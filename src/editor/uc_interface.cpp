@@ -1,5 +1,7 @@
 // The editor's interface set-up: captions and panels in the interface language, the languages, the
 // settings, the grids built from their recordsets, and the text-length lookup recordsets.
+#include <sqlite3.h>
+
 #include <string>
 
 #include "editor/cinit.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/status_bar.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/scope.h"
 
 namespace {
 
@@ -31,6 +34,16 @@ bool SaveOnExit(const vb::Variant& value) {
     return true;
   }
 }
+
+// The text-length lookups: table and the index their recordsets are ordered by.
+constexpr struct {
+  const char* table;
+  const char* index;
+} kTextLengthLookups[] = {{"TidxConnections", "TextID"},
+                          {"TidxFontClasses", "Name"},
+                          {"TidxFonts", "ID"},
+                          {"TidxControls", "ID"},
+                          {"TidxForms", "ID"}};
 
 void OpenLookup(std::shared_ptr<db::Recordset>& member, const char* table, const char* index,
                 const db::ConnectionPtr& cnn) {
@@ -55,7 +68,7 @@ void UC::InitEditorUI() {
     for (const ui::ToolPtr& tool : band->Tools().All())
       if (tool->CaptionNumber() != 0) tool->SetCaption(MResources::LoadResStringR(tool->CaptionNumber()));
   // Without the lookup tables only the text-fit colouring is missing: said once, then on.
-  OptionalStartStep([&] { OpenTextLengthRecordsets(); });
+  OptionalStartStep([&] { CheckTextLengthTables(); });
   MZVIndexTextHirarchFunc::UpdateStatusCounters(sb.get(), "", 0, 0, 0, 0, MZVIndexTextHirarchFunc::kReset);
   for (int32_t p = 1; p <= 5 && p <= sb->PanelCount(); ++p) sb->Panels(p)->SetText(MResources::LoadResStringR(300 + p));
   inst.dblangs = std::make_shared<CDBLanguages>();
@@ -112,11 +125,35 @@ void UC::SaveSettings() {
 
 void UC::OpenTextLengthRecordsets() {
   const db::ConnectionPtr& cnn = instance_->ADO->Connection();
-  OpenLookup(rsConnections, "TidxConnections", "TextID", cnn);
-  OpenLookup(rsFontClasses, "TidxFontClasses", "Name", cnn);
-  OpenLookup(rsFont, "TidxFonts", "ID", cnn);
-  OpenLookup(rsControls, "TidxControls", "ID", cnn);
-  OpenLookup(rsForms, "TidxForms", "ID", cnn);
+  std::shared_ptr<db::Recordset>* members[] = {&rsConnections, &rsFontClasses, &rsFont, &rsControls, &rsForms};
+  for (size_t i = 0; i < std::size(kTextLengthLookups); ++i)
+    OpenLookup(*members[i], kTextLengthLookups[i].table, kTextLengthLookups[i].index, cnn);
+}
+
+void UC::CheckTextLengthTables() {
+  const db::ConnectionPtr& cnn = instance_->ADO->Connection();
+  // As a table-direct open finds them: the table without regard to case, its index by the name
+  // "table.index" or "index", or else a column of that name.
+  auto st = cnn->Prepare(
+      "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE) AND "
+      "(EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND "
+      "(name = (?1 || '.' || ?2) COLLATE NOCASE OR name = ?2 COLLATE NOCASE)) OR "
+      "EXISTS (SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE))");
+  for (const auto& lookup : kTextLengthLookups) {
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, lookup.table, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, lookup.index, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) != 0;
+    sqlite3_reset(st);
+    // The open fails as it would at its first use, and says why.
+    if (!found) return OpenTextLengthRecordsets();
+  }
+}
+
+void UC::UseTextLengthRecordsets() {
+  if (rsConnections || !instance_ || !instance_->ADO || !instance_->ADO->IsOpen()) return;
+  vb::IgnoreFailure("the start found the tables; one that went since leaves only the lookups closed",
+                    [&] { OpenTextLengthRecordsets(); });
 }
 
 bool UC::CloseRSTextLen() {

@@ -60,7 +60,13 @@ TEST_F(EditorControl, FirstClickStartsTheEditorOnce) {
   EXPECT_EQ(uc_->abr->Bands("mnuExtra")->Tools().Item("mnuExtraActualize")->Caption(), "&Ansicht aktualisieren");
   EXPECT_EQ(uc_->sb->Panels(4)->Text(), "Benutzertextgruppen:");
   EXPECT_EQ(inst_->dblangs->Count(), 2);
-  EXPECT_NE(uc_->rsConnections, nullptr);
+  // The text-length lookups wait until the text lengths are first marked.
+  EXPECT_EQ(uc_->rsConnections, nullptr);
+  uc_->ClickTool("mnuExtra", "mnuOptionShowTextLengthErrors");
+  ASSERT_NE(uc_->rsConnections, nullptr);
+  EXPECT_EQ(uc_->rsConnections->State(), db::adStateOpen);
+  EXPECT_EQ(uc_->rsForms->State(), db::adStateOpen);
+  uc_->ClickTool("mnuExtra", "mnuOptionShowTextLengthErrors");
   // A second click changes the view only.
   auto env = inst_->ADO;
   ASSERT_EQ(explorer_->ClickNode(root), 0);
@@ -143,14 +149,27 @@ TEST_F(EditorControl, StartThatFailsSaysWhyAndTriesAgainOnTheNextClick) {
 }
 
 TEST_F(EditorControl, TablesOnlySomePartsNeedAreNamedAndTheEditorStarts) {
-  for (const char* table : {"TidxControls", "TidxFonts", "TidxTextFlags"}) {
+  // What is missing, and the name the message must hold.
+  const struct {
+    std::vector<std::string> changes;
+    const char* table;
+  } cases[] = {
+      {{"DROP TABLE TidxConnections"}, "TidxConnections"},
+      {{"DROP TABLE TidxControls"}, "TidxControls"},
+      {{"DROP TABLE TidxForms"}, "TidxForms"},
+      {{"DROP TABLE TidxFonts"}, "TidxFonts"},
+      {{"DROP TABLE TidxTextFlags"}, "TidxTextFlags"},
+      // The links' table without the column and index its lookup is ordered by.
+      {{"DROP INDEX \"TidxConnections.TextID\"", "ALTER TABLE TidxConnections DROP COLUMN TextID"}, "TidxConnections"},
+  };
+  for (const auto& [changes, table] : cases) {
     explorer_->DisconnectAddIn();
     fixture::ResetComponentState();
     win::ModalService::Current().ClearLog();
     fixture::ProjectBuilder p;
     int32_t g = p.Group("Pumps");
     p.Text(g, "Start", {{1031, "Starten"}});
-    p.Exec(std::string("DROP TABLE ") + table);
+    for (const std::string& change : changes) p.Exec(change);
     p.Close();
     Connect(p.Path());
     ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
@@ -179,6 +198,7 @@ TEST_F(EditorControl, TerminateTwiceIsHarmless) {
 
 TEST_F(EditorControl, CloseRSTextLenTellsTheStudioEveryTime) {
   ASSERT_EQ(explorer_->ClickNode("IDX0"), 0);
+  uc_->ClickTool("mnuExtra", "mnuOptionShowTextLengthErrors");
   auto font = uc_->rsFont;
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->State(), db::adStateOpen);
