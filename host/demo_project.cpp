@@ -13,6 +13,9 @@
 
 #include "model/schema.h"
 #include "platform/db/column_props.h"
+#include "platform/db/db_error.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/vb/error.h"
 #include "platform/win/registry.h"
 #include "platform/win/stored_text.h"
@@ -30,12 +33,15 @@ class Writer {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     db_.reset(raw);
-    if (rc != SQLITE_OK) Fail("cannot open");
-    Run("PRAGMA foreign_keys = ON");
-    Query("SELECT LCID FROM TcfgLanguages", [&](sqlite3_stmt* st) { languages_.push_back(sqlite3_column_int(st, 0)); });
-    Query("SELECT ID FROM TidxGroups WHERE ParentID = 0 AND Type = 0",
-          [&](sqlite3_stmt* st) { root_ = sqlite3_column_int(st, 0); });
+    if (rc != SQLITE_OK) db::RaiseSqlite(raw, rc, "Demo project: cannot open");
+    db::ExecSql(raw, "PRAGMA foreign_keys = ON");
+    for (db::Statement st(raw, "SELECT LCID FROM TcfgLanguages"); st.Step();)
+      languages_.push_back(static_cast<int32_t>(st.Int(0)));
+    for (db::Statement st(raw, "SELECT ID FROM TidxGroups WHERE ParentID = 0 AND Type = 0"); st.Step();)
+      root_ = static_cast<int32_t>(st.Int(0));
   }
+
+  sqlite3* Handle() const { return db_.get(); }
 
   int32_t Root() const { return root_; }
   bool HasLanguage(int32_t lcid) const {
@@ -43,9 +49,6 @@ class Writer {
       if (l == lcid) return true;
     return false;
   }
-
-  void Begin() { Run("BEGIN"); }
-  void Commit() { Run("COMMIT"); }
 
   int32_t Group(int32_t parent, const std::string& name, int32_t type, bool rename = true, bool del = true) {
     return Insert(
@@ -59,7 +62,7 @@ class Writer {
                const std::string& description = {}, const std::string& params = {}) {
     std::string cols = "\"ParentID\", \"Name\", \"Type\", \"Description\", \"ParamNames\"";
     std::string marks = "?, ?, 0, ?, ?";
-    std::vector<Value> values = {Int(group), Text(name), Text(description), Text(params)};
+    std::vector<vb::Variant> values = {Int(group), Text(name), Text(description), Text(params)};
     for (auto& [lcid, text] : texts) {
       if (!HasLanguage(lcid)) continue;
       cols += ", " + db::QuoteIdent(schema::LanguageColumnName(lcid));
@@ -87,7 +90,7 @@ class Writer {
 
   int32_t FontClass(const std::string& name, const std::map<int32_t, int32_t>& fonts) {
     std::string cols = "\"Name\"", marks = "?";
-    std::vector<Value> values = {Text(name)};
+    std::vector<vb::Variant> values = {Text(name)};
     for (auto& [lcid, font] : fonts) {
       if (!HasLanguage(lcid)) continue;
       cols += ", " + db::QuoteIdent(schema::LanguageColumnName(lcid));
@@ -113,45 +116,12 @@ class Writer {
   }
 
  private:
-  struct Value {
-    int kind;  // 0 integer, 1 real, 2 text
-    int64_t i = 0;
-    double d = 0;
-    std::string s;
-  };
-  static Value Int(int64_t v) { return {0, v, 0, {}}; }
-  static Value Real(double v) { return {1, 0, v, {}}; }
-  static Value Text(std::string v) { return {2, 0, 0, std::move(v)}; }
+  static vb::Variant Int(int32_t v) { return vb::Variant(v); }
+  static vb::Variant Real(double v) { return vb::Variant(v); }
+  static vb::Variant Text(std::string v) { return vb::Variant(std::move(v)); }
 
-  [[noreturn]] void Fail(const std::string& what) {
-    vb::Raise(vb::err::InvalidProcedureCall, "Demo project: " + what + ": " + sqlite3_errmsg(db_.get()), "demo");
-  }
-  void Run(const std::string& sql) {
-    if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
-  }
-  template <class F>
-  void Query(const std::string& sql, F&& row) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) Fail(sql);
-    while (sqlite3_step(st) == SQLITE_ROW) row(st);
-    sqlite3_finalize(st);
-  }
-  int32_t Insert(const std::string& sql, const std::vector<Value>& values) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) Fail(sql);
-    for (size_t i = 0; i < values.size(); ++i) {
-      const Value& v = values[i];
-      int index = static_cast<int>(i + 1);
-      if (v.kind == 0)
-        sqlite3_bind_int64(st, index, v.i);
-      else if (v.kind == 1)
-        sqlite3_bind_double(st, index, v.d);
-      else
-        sqlite3_bind_text(st, index, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-    }
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) Fail(sql);
+  int32_t Insert(const std::string& sql, const std::vector<vb::Variant>& values) {
+    db::Statement(db_.get(), sql).BindAll(values).Run();
     return static_cast<int32_t>(sqlite3_last_insert_rowid(db_.get()));
   }
 
@@ -346,9 +316,9 @@ void FillDemoProject(const std::string& path) {
   std::vector<Record> recipe = ReadRecipe(DemoRecipePath());
   Writer w(path);
   Builder b(w);
-  w.Begin();
+  auto tx = db::Transaction::Savepoint(w.Handle());
   for (const Record& r : recipe) b.Apply(r);
-  w.Commit();
+  tx.Commit();
 }
 
 void CreateDemoProject(const std::string& path, const std::vector<int32_t>& languages) {

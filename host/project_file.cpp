@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "model/schema.h"
+#include "platform/db/db_error.h"
+#include "platform/db/statement.h"
 #include "platform/studio/config_table.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
@@ -63,19 +65,14 @@ class ReadOnlyDatabase {
   // The first column of every row; false (with Error()) when the statement fails.
   bool Rows(const std::string& sql, std::vector<std::string>& out) {
     out.clear();
-    sqlite3_stmt* st = nullptr;
-    rc_ = rc_ == SQLITE_OK ? sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) : rc_;
-    while (rc_ == SQLITE_OK || rc_ == SQLITE_ROW) {
-      rc_ = sqlite3_step(st);
-      if (rc_ == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(st, 0);
-        out.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-      }
+    if (rc_ != SQLITE_OK) return false;
+    try {
+      for (db::Statement st(db_, sql); st.Step();) out.push_back(st.Text(0));
+    } catch (const db::DbError& e) {
+      rc_ = e.SqliteCode() != SQLITE_OK ? e.SqliteCode() : SQLITE_ERROR;
+      return false;
     }
-    sqlite3_finalize(st);
-    bool ok = rc_ == SQLITE_DONE;
-    if (ok) rc_ = SQLITE_OK;
-    return ok;
+    return true;
   }
   int Code() const { return rc_; }
   std::string Error() const { return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc_); }
