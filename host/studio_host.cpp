@@ -25,6 +25,7 @@
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
+#include "platform/win/help.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/system.h"
@@ -364,7 +365,24 @@ bool StudioHost::Open(const OpenOptions& options) {
   return true;
 }
 
-void StudioHost::Settle() { win::DoEvents(); }
+void StudioHost::Settle() {
+  win::DoEvents();
+  ReportHelp();
+}
+
+void StudioHost::ReportHelp() {
+  const std::vector<win::HelpRequest> requests = win::HelpLog();
+  for (size_t i = helpReported_; i < requests.size(); ++i) {
+    const win::HelpRequest& r = requests[i];
+    if (r.command == win::HH_CLOSE_ALL) continue;
+    const std::string what = r.command == win::HH_HELP_CONTEXT ? "context " + std::to_string(r.context) : "contents";
+    if (r.page.empty())
+      out_ << "help [" << what << "]: no page in " << r.file << "\n";
+    else
+      out_ << "help [" << what << "] opens " << r.page << "\n";
+  }
+  helpReported_ = requests.size();
+}
 
 void StudioHost::PrintTree() {
   std::string tree = explorer_ ? explorer_->Render(true) : std::string();
@@ -372,13 +390,15 @@ void StudioHost::PrintTree() {
 }
 
 bool StudioHost::RunCommand(const std::string& line) {
+  bool goOn = true;
   try {
-    return RunCommandLine(line);
+    goOn = RunCommandLine(line);
   } catch (const std::exception& e) {
     std::vector<std::string> w = CommandWords(line, 2);
     Error((w.empty() ? std::string() : w[0] + ": ") + vb::ToError(e).Description());
   }
-  return true;
+  ReportHelp();
+  return goOn;
 }
 
 bool StudioHost::RunCommandLine(const std::string& rawLine) {

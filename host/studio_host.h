@@ -75,6 +75,8 @@ class StudioHost {
   // The next font dialog: the queued answer, else cancelled.
   std::optional<int32_t> AnswerFontDialog(win::ModalRequest& request);
   void Settle();
+  // One line per help request made since the last report: the page that opens, or that none does.
+  void ReportHelp();
   // The person's work in a modal form, read from the input until the form closes.
   std::optional<int32_t> DriveForm(win::ModalRequest& request);
   std::optional<int32_t> AnswerFileDialog(win::ModalRequest& request);
@@ -99,6 +101,8 @@ class StudioHost {
   std::string project_;
   // The answers queued for the next message boxes.
   std::deque<int32_t> boxAnswers_;
+  // How many of the process's help requests have been reported.
+  size_t helpReported_ = 0;
   // The answer queued for the next file dialog: a file name, or none to cancel.
   std::optional<std::optional<std::string>> fileAnswer_;
   // The answer to the next font dialog: name, size, bold, italic (none: cancel).

@@ -124,6 +124,27 @@ TEST_F(Zvstudio, AFontOfSeveralWordsIsChosenInTheFontDialog) {
             "MS Gothic|9|400|-1");
 }
 
+TEST_F(Zvstudio, HelpRequestsSayWhichPageOpens) {
+  ASSERT_EQ(Studio("new Plant.zvs --languages 1031,1033").status, 0);
+  Script("s.txt",
+         "dblclick IDX0\n"
+         "expand IDX0\n"
+         "click IDXU1/0/0/0\n"
+         "tool mnuExtra mnuOptionOption\n"
+         "press cmdHelp\n"
+         "press cmdCancel\n"
+         "key IDX0 112\n");  // F1 on the editor's node
+  Outcome r = Studio("open Plant.zvs --script s.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const size_t options = r.out.find("help [context 10037] opens ");
+  ASSERT_NE(options, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("options_dialog.html", options), std::string::npos) << r.out;
+  const size_t editor = r.out.find("help [context 10001] opens ");
+  ASSERT_NE(editor, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("editor.html", editor), std::string::npos) << r.out;
+  EXPECT_EQ(Count(r.out, "help ["), 2) << r.out;
+}
+
 TEST_F(Zvstudio, MenuEntriesThatAreNotOfferedAreRefusedInOneLine) {
   ASSERT_EQ(Studio("new Plant.zvs --languages 1031,1033").status, 0);
   Script("s.txt",
