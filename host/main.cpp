@@ -46,7 +46,7 @@ void PrintHelp(std::ostream& out) {
          "  new FILE.zvs [--languages 1031,1033] [--demo]   make a project database\n"
          "  open FILE.zvs [--script FILE] [--lang de|en] [--toolbox]\n"
          "                                                  open a project in the studio\n"
-         "  demo                                            open the demo project (made when missing)\n"
+         "  demo [--lang de|en]                             open the demo project (made when missing)\n"
          "\n"
          "Options:\n"
          "  --help      show this help (also after a command) and exit\n"
@@ -67,15 +67,8 @@ void PrintOpenHelp(std::ostream& out) {
          "one a line, from the script or typed at the prompt (standard input when it is no\n"
          "terminal). --lang chooses the user-interface language for this session; --toolbox\n"
          "starts the editor as in a customer's tool box (no host application object).\n"
-         "\n"
-         "Commands:\n"
-         "  tree, click KEY, dblclick KEY, expand KEY, key KEY CODE [SHIFT],\n"
-         "  global COMMAND [PARAMS], translator 0|1, answer ok|cancel|yes|no, file PATH|cancel,\n"
-         "  messages, windows, terminate, quit, help; in the editor window: rclick KEY, level N,\n"
-         "  toolbar, menu, tool, grid, rows, header, cell, type, enter, gridkey, button, hover,\n"
-         "  resize, font, editor (each with --help, e.g. \"grid --help\");\n"
-         "  in a window of the editor: show, set CONTROL TEXT, check LIST KEY, uncheck LIST KEY,\n"
-         "  press CONTROL, close\n";
+         "\n";
+  host::PrintCommandHelp(out);
 }
 
 void PrintDemoHelp(std::ostream& out) {

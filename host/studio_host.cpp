@@ -103,7 +103,7 @@ std::optional<int16_t> KeyCode(const std::string& word) {
 }
 
 void PrintHelp(std::ostream& out) {
-  out << "Commands:\n"
+  out << "Commands (a word in double quotes may hold blanks: font \"Courier New\" 12):\n"
          "  tree                     show the project explorer\n"
          "  click KEY                click a node (the studio selects it)\n"
          "  dblclick KEY             double-click a node\n"
@@ -134,6 +134,7 @@ void PrintHelp(std::ostream& out) {
          "                           status bar (--all: every control)\n"
          "  terminate                end the editor add-in\n"
          "  quit                     leave the studio\n"
+         "  help                     list the commands (COMMAND --help: that command's lines)\n"
          "The editor window:\n";
   EditorWindow::PrintHelp(out);
   out << FormCommandHelp();
@@ -267,6 +268,8 @@ std::string ProgressLog(ui::Form& form) {
 }
 
 }  // namespace
+
+void PrintCommandHelp(std::ostream& out) { PrintHelp(out); }
 
 StudioHost::StudioHost(std::ostream& out, std::ostream& err)
     : out_(out), err_(err), window_(out, [this](const std::string& m) { Error(m); }) {}

@@ -45,6 +45,10 @@ struct OpenOptions {
   std::istream* input = nullptr;
 };
 
+// Every command of a session with its usage: the one list that "help" at the prompt, a command's
+// --help and "zvstudio open --help" show.
+void PrintCommandHelp(std::ostream& out);
+
 class StudioHost {
  public:
   StudioHost(std::ostream& out, std::ostream& err);

@@ -223,4 +223,21 @@ TEST_F(Zvstudio, DemoKeepsAFileUnderItsNameThatIsNoDemo) {
   EXPECT_FALSE(fs::exists(folder / "Demo.zvs.old-3"));
 }
 
+// The help of "open" is the whole list the prompt's help gives, and the program's help names
+// every option of its commands.
+TEST_F(Zvstudio, TheHelpOfOpenListsEveryCommandOfTheSession) {
+  ASSERT_EQ(Studio("new A.zvs").status, 0);
+  Outcome prompt = Studio("open A.zvs", "help\n");
+  const size_t from = prompt.out.find("Commands");
+  ASSERT_NE(from, std::string::npos) << prompt.out;
+  const std::string list = prompt.out.substr(from);
+  for (const char* command : {"order", "choose", "drag", "progress", "rows", "header", "font", "rclick", "level",
+                              "toolbar", "menu", "tool", "cell", "enter", "gridkey", "resize", "editor", "help"})
+    EXPECT_NE(list.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+  Outcome open = Studio("open --help");
+  EXPECT_EQ(open.status, 0);
+  EXPECT_NE(open.out.find(list), std::string::npos) << open.out;
+  EXPECT_NE(Studio("--help").out.find("  demo [--lang de|en] "), std::string::npos);
+}
+
 }  // namespace
