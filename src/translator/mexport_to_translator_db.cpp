@@ -14,10 +14,13 @@
 #include "model/cidx_text_flags.h"
 #include "model/schema.h"
 #include "platform/db/catalog.h"
+#include "platform/db/column_props.h"
 #include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
+#include "platform/db/statement.h"
 #include "platform/ui/form.h"
 #include "platform/vb/conversions.h"
+#include "platform/vb/strings.h"
 #include "platform/win/locale.h"
 #include "platform/win/stored_text.h"
 #include "translator/fexport_to_translator_db.h"
@@ -172,64 +175,67 @@ void StoredToUnicodeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text64(ctx, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-// Every text of the file's language columns as Unicode text, in one change (one statement: each
-// row is read and written once).
-void ConvertTexts(db::Connection& file) {
-  std::vector<std::string> columns;
-  for (const auto& c : db::CatalogOf(file).Columns("TidxTexts"))
-    if (!c.name.empty() && c.name[0] == 'L') columns.push_back(c.name);
-  if (columns.empty()) return;
+constexpr const char* kStoredToUnicode = "zv_stored_to_unicode";
+
+// The work file is no one else's until it is moved into place, and it is made durable then: its
+// copies and changes need neither a journal on disk nor a flush of their own.
+constexpr const char* kWorkFileSettings = "PRAGMA main.journal_mode = MEMORY; PRAGMA main.synchronous = OFF";
+void WorkFileSettings(sqlite3* db) { db::ExecSql(db, kWorkFileSettings); }
+
+// A language column the roles drop from the file (a language that is no part of the export).
+bool DroppedColumn(const ExportPlan& plan, std::string_view column) {
+  return std::any_of(plan.languages.begin(), plan.languages.end(), [&](const Language& l) {
+    return l.role == Role::None && schema::IsLanguageColumnName(l.key) && vb::AsciiEqualsNoCase(l.key, column);
+  });
+}
+
+// The texts table copied with every text of the language columns the file keeps as Unicode text,
+// converted as the rows are copied (each row is written once).
+void CopyTextsAsUnicode(const std::string& projectPath, const std::string& work, const ExportPlan& plan) {
   ConversionFailure failure;
-  constexpr const char* kFunction = "zv_stored_to_unicode";
-  if (sqlite3_create_function_v2(file.Handle(), kFunction, 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &failure,
-                                 &StoredToUnicodeFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
-    vb::Raise(vb::err::InvalidProcedureCall, "Die Wandlung in Unicode steht nicht zur Verfügung.");
-  struct Unregister {
-    db::Connection& f;
-    ~Unregister() {
-      sqlite3_create_function_v2(f.Handle(), kFunction, 4, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
-  } unregister{file};
-  std::string update = "UPDATE TidxTexts SET ";
-  std::string where;
-  std::vector<vb::Variant> params;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    const std::string col = db::QuoteIdent(columns[i]);
-    const std::string lcid = "?" + std::to_string(2 * i + 1), name = "?" + std::to_string(2 * i + 2);
-    update += (i ? ", " : "") + col + " = " + kFunction + "(" + col + ", " + lcid + ", ID, " + name + ")";
-    where += (i ? " OR " : "") + col + " <> ''";
-    params.emplace_back(static_cast<int32_t>(win::LanguageColumnLocale(columns[i])));
-    params.emplace_back(columns[i]);
-  }
-  translator_project::Change tx(file);
+  db::CopyOptions options;
+  options.prepare = [&failure](sqlite3* db) {
+    WorkFileSettings(db);
+    // The rows passed the table's rules in the project, whose statement made the copy; a converted
+    // text has at most as many characters as its stored form (one per byte), so the rules hold.
+    db::ExecSql(db, "PRAGMA ignore_check_constraints = ON");
+    if (sqlite3_create_function_v2(db, kStoredToUnicode, 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &failure,
+                                   &StoredToUnicodeFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+      vb::Raise(vb::err::InvalidProcedureCall, "Die Wandlung in Unicode steht nicht zur Verfügung.");
+  };
+  options.columnExpression = [&plan](const std::string& column) -> std::string {
+    if (column.empty() || column[0] != 'L' || DroppedColumn(plan, column)) return {};
+    const std::string col = db::QuoteIdent(column);
+    return std::string(kStoredToUnicode) + "(" + col + ", " + std::to_string(win::LanguageColumnLocale(column)) + ", " +
+           db::QuoteIdent("ID") + ", " + db::SqlLiteral(vb::Variant(column)) + ")";
+  };
   try {
-    Run(file, update + " WHERE " + where, params);
+    db::CopyTable(projectPath, work, "TidxTexts", true, true, false, options);
   } catch (const vb::Error&) {
     if (!failure.message.empty()) throw Refusal(failure.message);
     throw;
   }
-  tx.Commit();
 }
 
 // The translator database made whole in the work file.
 void FillTranslatorFile(const std::string& projectPath, const std::string& work, const ExportPlan& plan) {
-  for (const char* table : MTranslatorDB::kExportedTables) db::CopyTable(projectPath, work, table, true, true, false);
-  db::CopyTable(projectPath, work, MTranslatorDB::kLanguageTable, true, true, true);
+  db::CopyOptions workFile;
+  workFile.prepare = &WorkFileSettings;
+  for (const char* table : MTranslatorDB::kExportedTables) {
+    if (plan.unicode && std::string_view(table) == "TidxTexts") {
+      CopyTextsAsUnicode(projectPath, work, plan);
+    } else {
+      db::CopyTable(projectPath, work, table, true, true, false, workFile);
+    }
+  }
+  db::CopyTable(projectPath, work, MTranslatorDB::kLanguageTable, true, true, true, workFile);
   {
     auto file = translator_sql::OpenFile(work);
+    WorkFileSettings(file->Handle());
     SetRoles(*file, plan);
     file->Close();
   }
   StoreEntries(work, plan);
-  if (plan.unicode) {
-    auto file = translator_sql::OpenFile(work);
-    // The work file is no one else's until it is moved into place, and it is made durable then:
-    // its rewrite needs neither a journal on disk nor a flush of its own.
-    file->Execute("PRAGMA journal_mode = MEMORY");
-    file->Execute("PRAGMA synchronous = OFF");
-    ConvertTexts(*file);
-    file->Close();
-  }
 }
 
 // The project's side, written only once the file is complete: the pending entries, the flag E and

@@ -137,10 +137,24 @@ TEST_F(ExportTest, TextsOfTheTargetsAreFlaggedExportedUnlessFinishedOrExcluded) 
 }
 
 TEST_F(ExportTest, TheConversionGivesUnicodeAndWithoutItTheStoredForm) {
+  // A language left out of the file may hold a text in no stored form: its column goes unread.
+  p.Exec("UPDATE TidxTexts SET L1036 = 'Д' WHERE ID = ?1", {start}).Close();
   Export({.source = 1031, .targets = {1049}, .helps = {1033}, .unicode = true});
   EXPECT_EQ(Value(target, "SELECT L1049 FROM TidxTexts WHERE ID = " + std::to_string(start)), "Да");
   EXPECT_EQ(Value(target, "SELECT L1031 FROM TidxTexts WHERE ID = " + std::to_string(start)), "Start");
   EXPECT_THAT(Entries(target), ElementsAre("L1049=L1031", "UniCode=1"));
+  // The converted rows are the project's rows otherwise, with their index entries and counter.
+  for (const char* sql :
+       {"SELECT group_concat(ID || '|' || ParentID || '|' || Name || '|' || Type || '|' || ifnull(Description, '-') "
+        "|| '|' || ifnull(ParamNames, '-') || '|' || ifnull(L1033, '-'), ';') FROM (SELECT * FROM TidxTexts ORDER BY "
+        "ID)",
+        "SELECT group_concat(ID, ';') FROM (SELECT ID FROM TidxTexts INDEXED BY \"TidxTexts.PIDName\" ORDER BY "
+        "ParentID, Name)",
+        "SELECT seq FROM sqlite_sequence WHERE name = 'TidxTexts'"}) {
+    EXPECT_THAT(Value(p.Path(), sql), ::testing::Not(::testing::AnyOf("<error>", "<none>", ""))) << sql;
+    EXPECT_EQ(Value(target, sql), Value(p.Path(), sql)) << sql;
+  }
+  EXPECT_EQ(Value(target, "PRAGMA integrity_check"), "ok");
   Export({.source = 1031, .targets = {1049}, .helps = {1033}, .unicode = false});
   EXPECT_EQ(Value(target, "SELECT L1049 FROM TidxTexts WHERE ID = " + std::to_string(start)), "\xC3\x84\xC3\xA0");
   EXPECT_THAT(Entries(target), ElementsAre("L1049=L1031", "UniCode=0"));

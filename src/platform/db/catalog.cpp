@@ -349,13 +349,14 @@ void CopyColumnProps(sqlite3* db, const std::string& srcName, const std::string&
 }  // namespace
 
 void CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table, bool keepRows,
-               bool overwriteExisting, bool appendRows) {
+               bool overwriteExisting, bool appendRows, const CopyOptions& options) {
   std::error_code ec;
   if (std::filesystem::equivalent(sourcePath, targetPath, ec))
     vb::Raise(vb::err::InvalidProcedureCall, "A table cannot be copied into its own database file.", "db");
   OpenExisting(sourcePath, false);  // a missing or broken source is the caller's error, as the target is
   DbHandle target = OpenExisting(targetPath);
   sqlite3* db = target.get();
+  if (options.prepare) options.prepare(db);
   Catalog tgt(db);
   auto existing = tgt.FindTable(table);
   if (existing && !overwriteExisting) return;
@@ -388,13 +389,22 @@ void CopyTable(const std::string& sourcePath, const std::string& targetPath, std
     });
   }
   CopyStep(*srcName, make ? "copy the rows" : "append the rows", [&] {
-    if (make) {
+    std::vector<std::string> names;
+    std::string values;  // the select list: the source's columns or the expressions in their place
+    bool transformed = false;
+    if (!make || options.columnExpression) {
+      for (auto& c : src.Columns(*srcName)) names.push_back(c.name);
+      for (const auto& n : names) {
+        std::string expression = options.columnExpression ? options.columnExpression(n) : std::string();
+        transformed = transformed || !expression.empty();
+        values += (values.empty() ? "" : ", ") + (expression.empty() ? QuoteIdent(n) : expression);
+      }
+    }
+    if (make && !transformed) {
       ExecSql(db, "INSERT INTO main." + QuoteIdent(into) + " SELECT * FROM zvsrc." + QuoteIdent(*srcName));
       return;
     }
-    std::vector<std::string> names;
-    for (auto& c : src.Columns(*srcName)) names.push_back(c.name);
-    ExecSql(db, "INSERT INTO main." + QuoteIdent(into) + " (" + ColumnList(names) + ") SELECT " + ColumnList(names) +
+    ExecSql(db, "INSERT INTO main." + QuoteIdent(into) + " (" + ColumnList(names) + ") SELECT " + values +
                     " FROM zvsrc." + QuoteIdent(*srcName));
   });
   if (make) CopyStep(*srcName, "keys", [&] { CopySequence(db, *srcName, into); });

@@ -104,8 +104,18 @@ Catalog CatalogOf(const Connection& connection);
 // is copied). Without `keepRows` the copied table is emptied. Every failing step raises, its
 // description naming the table and the step (a source table that is missing raises 3265); the
 // target then holds what it held before the call. A file that cannot be opened raises.
+// `options` may change how the rows are taken (see CopyOptions).
+struct CopyOptions {
+  // Runs on the copy's connection to the target before anything is copied: the application
+  // functions the column expressions call, the target's journal settings.
+  std::function<void(sqlite3* db)> prepare;
+  // The SQL expression (on the source row's columns) whose value a column of the copy takes
+  // instead of the column's own; "" keeps the column as it is. A failing expression fails the
+  // copy. Without any expression a new table takes the rows as they are stored.
+  std::function<std::string(const std::string& column)> columnExpression;
+};
 void CopyTable(const std::string& sourcePath, const std::string& targetPath, std::string_view table, bool keepRows,
-               bool overwriteExisting, bool appendRows);
+               bool overwriteExisting, bool appendRows, const CopyOptions& options = {});
 
 // Drops a column of a table in a database file; false on any failure (file, table or column
 // missing, table in use).

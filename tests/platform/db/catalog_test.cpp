@@ -389,6 +389,40 @@ TEST_F(TableCopy, AppendModeAddsRowsAndKeepsTheTargetsIndexes) {
   EXPECT_EQ(dst.Int("SELECT count(*) FROM TidxTexts"), 3);
 }
 
+// A column may take an expression's value instead of its own, made by a function the copy's
+// connection gets first; a failing expression fails the copy and leaves the target as it was.
+TEST_F(TableCopy, ColumnExpressionsGiveTheCopiedValues) {
+  Catalog d(dst.db());
+  d.CreateTable("TidxTexts", {ColumnDef::Counter("ID"), ColumnDef::Text("Name", 20), ColumnDef::Text("L1031", 255)});
+  dst.Run("INSERT INTO TidxTexts (ID, Name, L1031) VALUES (10, 'x', 'X')");
+  CopyOptions options;
+  options.prepare = [](sqlite3* db) {
+    sqlite3_create_function_v2(
+        db, "twice", 1, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+          std::string t(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+          if (t == "B") return sqlite3_result_error(ctx, "no B", -1);
+          t += t;
+          sqlite3_result_text(ctx, t.c_str(), -1, SQLITE_TRANSIENT);
+        },
+        nullptr, nullptr, nullptr);
+  };
+  options.columnExpression = [](const std::string& column) {
+    return column == "L1031" ? std::string("twice(lower(L1031))") : std::string();
+  };
+  CopyTable(src.path(), dst.path(), "TidxTexts", true, true, true, options);  // appended
+  EXPECT_EQ(dst.Text("SELECT group_concat(ID || Name || L1031) FROM TidxTexts"), "1aaa,2bbb,10xX");
+  CopyTable(src.path(), dst.path(), "TidxTexts", true, true, false, options);  // replaced
+  EXPECT_EQ(dst.Text("SELECT group_concat(ID || Name || L1031) FROM TidxTexts"), "1aaa,2bbb");
+  EXPECT_EQ(IndexNames(d, "TidxTexts"), (std::vector<std::string>{"ID", "Name"}));
+  options.columnExpression = [](const std::string& column) {
+    return column == "L1031" ? std::string("twice(L1031)") : std::string();
+  };
+  EXPECT_THAT([&] { CopyTable(src.path(), dst.path(), "TidxTexts", true, true, false, options); },
+              ThrowsMessage<vb::Error>(HasSubstr("no B")));
+  EXPECT_EQ(dst.Text("SELECT group_concat(ID || Name || L1031) FROM TidxTexts"), "1aaa,2bbb");
+}
+
 TEST_F(TableCopy, AppendIntoATableLackingAColumnAddsNothing) {
   Catalog d(dst.db());
   d.CreateTable("TidxTexts", {ColumnDef::Counter("ID"), ColumnDef::Text("Name", 20)});
