@@ -67,8 +67,12 @@ void Unlink(const std::string& path) {
 }
 
 // The work file with what SQLite may have left beside it.
+// What a run leaves beside its work file besides the markers: SQLite's files, and the template's
+// copy on its way in (win::FileCopy copies under this name first).
+constexpr const char* kWorkFileSuffixes[] = {"", "-journal", "-wal", "-shm", ".zvcopy~"};
+
 void UnlinkWorkFile(const std::string& work) {
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) Unlink(work + suffix);
+  for (const char* suffix : kWorkFileSuffixes) Unlink(work + suffix);
 }
 
 // The project's records of runs: the work name of a run whose project change is committed, with
@@ -119,7 +123,8 @@ std::optional<RunName> ParseRunName(const std::string& name, const std::string& 
   for (size_t k = digits + 1; k < end; ++k)
     if (!std::isalnum(static_cast<unsigned char>(name[k]))) return std::nullopt;
   RunName run{name.substr(0, end), static_cast<pid_t>(std::stol(name.substr(i, digits - i))), name.substr(end)};
-  for (const char* suffix : {"", ".old", ".new", "-journal", "-wal", "-shm"})
+  if (run.suffix == ".old" || run.suffix == ".new") return run;
+  for (const char* suffix : kWorkFileSuffixes)
     if (run.suffix == suffix) return run;
   return std::nullopt;
 }

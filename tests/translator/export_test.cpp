@@ -309,6 +309,7 @@ TEST_F(ExportTest, WhatAKilledExportLeftBesideTheTargetIsSettledByTheNextRun) {
     } else {
       write(dead, "new");
       write(dead + "-journal", "journal");
+      write(dead + ".zvcopy~", "template");  // the template's copy on its way in
     }
     for (const auto& o : others) write(o, "other");
 
@@ -318,7 +319,8 @@ TEST_F(ExportTest, WhatAKilledExportLeftBesideTheTargetIsSettledByTheNextRun) {
     } else {
       EXPECT_FALSE(std::filesystem::exists(target));
     }
-    for (const char* suffix : {"", "-journal", ".old", ".new"}) EXPECT_FALSE(std::filesystem::exists(dead + suffix));
+    for (const char* suffix : {"", "-journal", ".zvcopy~", ".old", ".new"})
+      EXPECT_FALSE(std::filesystem::exists(dead + suffix)) << suffix;
     for (const auto& o : others) EXPECT_EQ(fixture::TempFolder::Read(o), "other") << o;
     EXPECT_EQ(Value(p.Path(), "SELECT count(*) FROM ZVConfigEntries WHERE Section = 'ZVTranslatorRuns'"), "0");
   }
