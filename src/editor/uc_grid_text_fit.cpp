@@ -14,11 +14,19 @@ namespace {
 // The colour of selected items (system colour 13).
 constexpr int32_t kColorSelectedItems = static_cast<int32_t>(0x8000000Du);
 
+// A cell's value, read in place when the grid holds it (`held` keeps a copy otherwise).
+const vb::Variant& CellOf(const ui::Grid& grid, const vb::Variant& bookmark, int col, vb::Variant& held) {
+  if (const vb::Variant* stored = grid.StoredCellValue(bookmark, col)) return *stored;
+  held = grid.CellValue(bookmark, col);
+  return held;
+}
+
 // The number at the start of the row's "ID" cell, rounded (0 when there is none).
 int32_t RowTextID(const ui::Grid& grid, const vb::Variant& bookmark) {
   const int col = grid.ColumnOfField("ID");
   if (col < 0) return 0;
-  const vb::Variant id = grid.CellValue(bookmark, col);
+  vb::Variant held;
+  const vb::Variant& id = CellOf(grid, bookmark, col, held);
   if (id.Type() == vb::VarType::Long) return id.AsLong();
   return static_cast<int32_t>(vb::RoundHalfEven(vb::Val(editor::CellText(id))));
 }
@@ -36,7 +44,8 @@ void UC::tdbI_FetchCellStyle(int16_t Condition, int16_t, const vb::Variant& Book
   if (!TextLengthErrorsShown) return;
   bool misfit = false;
   vb::IgnoreFailure("a row or column that cannot be read is shown as fitting", [&] {
-    const vb::Variant value = tdbI->CellValue(Bookmark, Col);
+    vb::Variant held;
+    const vb::Variant& value = CellOf(*tdbI, Bookmark, Col, held);
     // A text cell is measured as it is, without a copy.
     const bool isText = value.Type() == vb::VarType::String;
     const std::string other = isText ? std::string() : editor::CellText(value);

@@ -842,6 +842,17 @@ vb::Variant Grid::ValueAt(const vb::Variant& bookmark, int col) const {
   return values[static_cast<size_t>(f)];
 }
 
+const vb::Variant* Grid::StoredCellValue(const vb::Variant& bookmark, int col) const {
+  CheckColumn(col);
+  if (SameBookmark(bookmark, Bookmark())) return nullptr;  // edits and pending values belong to it
+  const int r = FindRow(bookmark);
+  if (r < 0) return nullptr;
+  const int f = FieldOf(*columns_[static_cast<size_t>(col)]);
+  const auto& values = rows_[static_cast<size_t>(r)].values;
+  if (f < 0 || f >= static_cast<int>(values.size())) return nullptr;
+  return &values[static_cast<size_t>(f)];
+}
+
 vb::Variant Grid::CurrentValue(int col) const {
   CheckColumn(col);
   if (editing_ && editCol_ == col) return editValue_;

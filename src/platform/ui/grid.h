@@ -451,6 +451,9 @@ class Grid : public Widget {
   int ColumnOfField(std::string_view field) const;
   const std::string& DataFieldOf(int col) const;
   vb::Variant CellValue(const vb::Variant& bookmark, int col) const { return ValueAt(bookmark, col); }
+  // The same value without a copy when it is the one read for a row other than the current one
+  // (nullptr otherwise: CellValue then gives it, or raises).
+  const vb::Variant* StoredCellValue(const vb::Variant& bookmark, int col) const;
 
   // Painting.
   StylePtr CellStyle(int split, int32_t row, int col);

@@ -436,6 +436,20 @@ TEST_F(GridFixture, SelectionLengthCountsCharactersOfTheCell) {
   EXPECT_EQ(grid->SelLength(), 0);
 }
 
+TEST_F(GridFixture, StoredCellValuesAreThoseOfOtherRowsThanTheCurrentOne) {
+  grid->SetRow(1);
+  grid->Column(3)->SetValue(Variant("Grüße"));
+  // The current row's value is its pending one, so it is not given in place.
+  EXPECT_EQ(grid->StoredCellValue(grid->RowBookmark(1), 3), nullptr);
+  EXPECT_TRUE(grid->CellValue(grid->RowBookmark(1), 3) == Variant("Grüße"));
+  const Variant* other = grid->StoredCellValue(grid->RowBookmark(2), 3);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(*other == Variant("Text"));
+  grid->Columns()->Add(4);  // a column without a field
+  EXPECT_EQ(grid->StoredCellValue(grid->RowBookmark(2), 4), nullptr);
+  EXPECT_TRUE(grid->CellValue(grid->RowBookmark(2), 4).IsEmpty());
+}
+
 TEST_F(GridFixture, ValueItemsTranslateValidateAndCycle) {
   auto& items = grid->Column(3)->ValueItemsRef();
   items.Presentation = kPresentationComboBox;
