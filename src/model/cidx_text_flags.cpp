@@ -102,6 +102,7 @@ void CIdxTextFlags::AddFlagColumn(const std::string& column) {
 }
 
 void CIdxTextFlags::UpdateTableStruct() {
+  const bool openBefore = rs_ && rs_->State() == db::adStateOpen;
   OpenFlags();
   std::vector<std::string> missing;
   if (m_CDBLanguages) {
@@ -112,7 +113,9 @@ void CIdxTextFlags::UpdateTableStruct() {
       if (!found) missing.push_back(lang->DBColName);
     }
   }
-  // Reopened in any case, so the fields are those the table has now.
+  // Opened just now with every column there: its fields are those the table has.
+  if (!openBefore && missing.empty()) return;
+  // Reopened otherwise, so the fields are those the table has now.
   rs_->Close();
   for (const std::string& column : missing) AddFlagColumn(column);
   OpenFlags();
