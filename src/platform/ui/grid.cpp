@@ -1410,9 +1410,14 @@ void Grid::SelectText(int32_t start, int32_t length) {
 void Grid::SelectRows(const std::vector<int32_t>& rows) {
   std::vector<vb::Variant> sel;
   for (int32_t r : rows) sel.push_back(RowBookmark(r));
+  // A row named twice is selected once; each row has its own bookmark, so its index tells.
+  std::vector<bool> taken(rows_.size());
   selected_.clear();
-  for (auto& bm : sel)
-    if (!IsSelected(bm)) selected_.push_back(bm);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (taken[static_cast<size_t>(rows[i])]) continue;
+    taken[static_cast<size_t>(rows[i])] = true;
+    selected_.push_back(std::move(sel[i]));
+  }
 }
 
 std::string Grid::HoverCell(int32_t row, int col) {

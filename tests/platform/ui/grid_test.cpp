@@ -523,9 +523,10 @@ TEST_F(GridFixture, LeftAndRightMoveAmongTheVisibleColumnsOfTheSplitInDisplayOrd
 
 TEST_F(GridFixture, SelectedBookmarksKeepTheirSelectionOrder) {
   auto sel = grid->SelBookmarks();
-  grid->SelectRows({2, 0});
-  ASSERT_EQ(sel->Count(), 2);
+  grid->SelectRows({2, 0, 2});
+  ASSERT_EQ(sel->Count(), 2) << "a row named twice is selected once";
   EXPECT_TRUE(sel->Item(0) == grid->RowBookmark(2));
+  EXPECT_TRUE(sel->Item(1) == grid->RowBookmark(0));
   sel->Add(grid->RowBookmark(2));
   EXPECT_EQ(sel->Count(), 2) << "a selected row is not added twice";
   sel->Add(grid->RowBookmark(1));
