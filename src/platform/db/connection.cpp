@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "platform/db/recordset.h"
 #include "platform/db/sql_functions.h"
@@ -258,11 +259,23 @@ vb::Variant Connection::ExecuteScalar(std::string_view sql, std::span<const vb::
   return st.Step() ? st.Value(0) : vb::Variant();
 }
 
+int Connection::RunTransactionStatement(const std::string& sql) {
+  // From the statement cache: a command that runs many small steps would parse these again for
+  // each. A statement that cannot be prepared fails with SQLite's code, as when it is run at once.
+  std::optional<StatementLease> st;
+  try {
+    st.emplace(Prepare(sql));
+  } catch (const DbError& e) {
+    return e.SqliteCode() != SQLITE_OK ? e.SqliteCode() : SQLITE_ERROR;
+  }
+  int rc = sqlite3_step(*st);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 int32_t Connection::BeginTrans() {
   RequireOpen();
   std::string sql = transactionLevel_ == 0 ? "BEGIN" : "SAVEPOINT zv_level" + std::to_string(transactionLevel_ + 1);
-  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) RaiseSqlite(db_, rc, "BeginTrans");
+  if (int rc = RunTransactionStatement(sql); rc != SQLITE_OK) RaiseSqlite(db_, rc, "BeginTrans");
   return ++transactionLevel_;
 }
 
@@ -270,8 +283,7 @@ void Connection::CommitTrans() {
   RequireOpen();
   if (transactionLevel_ == 0) RaiseAdo(hr::NoTransaction);
   std::string sql = transactionLevel_ == 1 ? "COMMIT" : "RELEASE zv_level" + std::to_string(transactionLevel_);
-  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) RaiseSqlite(db_, rc, "CommitTrans");
+  if (int rc = RunTransactionStatement(sql); rc != SQLITE_OK) RaiseSqlite(db_, rc, "CommitTrans");
   --transactionLevel_;
 }
 

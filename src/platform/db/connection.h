@@ -123,6 +123,8 @@ class Connection : public vb::Object {
 
   // A prepared statement from the connection's cache; the lease resets it when released.
   StatementLease Prepare(const std::string& sql);
+  // Runs BEGIN, SAVEPOINT, COMMIT or RELEASE; the SQLite result code (SQLITE_OK when done).
+  int RunTransactionStatement(const std::string& sql);
   // Finalises the cached statements (before schema changes that need a table free of them).
   void ClearStatementCache();
   // Changes whenever this connection or another one changed the database file; recordsets use it
