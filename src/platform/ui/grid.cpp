@@ -36,6 +36,36 @@ constexpr int32_t kEFail = -2147467259;  // 0x80004005
   vb::Raise(3021, "Either BOF or EOF is True, or the current record has been deleted");
 }
 
+// The row of `table` named `name` (without regard to case), or nullptr.
+template <class T>
+const NamedProperty<T>* FindProperty(std::span<const NamedProperty<T>> table, std::string_view name) {
+  for (const auto& p : table)
+    if (SameName(name, p.name)) return &p;
+  return nullptr;
+}
+
+// Reads a property by its row; false when no row can read it.
+template <class T>
+bool GetByName(std::span<const NamedProperty<T>> table, T& object, std::string_view name,
+               std::span<const vb::Variant> args, vb::Variant& out) {
+  const NamedProperty<T>* p = FindProperty(table, name);
+  if (!p || !p->get) return false;
+  out = p->get(object, args);
+  return true;
+}
+
+// Sets a property by its row; false when no row can set it.
+template <class T>
+bool LetByName(std::span<const NamedProperty<T>> table, T& object, std::string_view name, const vb::Variant& value) {
+  const NamedProperty<T>* p = FindProperty(table, name);
+  if (!p || !p->let) return false;
+  p->let(object, value);
+  return true;
+}
+
+using Args = std::span<const vb::Variant>;
+using NewValue = const vb::Variant&;
+
 int16_t ToInt16(const vb::Variant& v) {
   int32_t l = ToLong(v);
   if (l < -32768 || l > 32767) vb::Raise(vb::err::Overflow);
@@ -136,40 +166,47 @@ std::shared_ptr<Style> Style::Copy() const {
   return s;
 }
 
+std::span<const NamedProperty<Style>> Style::Properties() {
+  static const NamedProperty<Style> table[] = {
+      {"BackColor", [](Style& s, Args) -> vb::Variant { return s.BackColor; },
+       [](Style& s, NewValue v) { s.BackColor = ToLong(v); }},
+      {"ForeColor", [](Style& s, Args) -> vb::Variant { return s.ForeColor; },
+       [](Style& s, NewValue v) { s.ForeColor = ToLong(v); }},
+      {"WrapText", [](Style& s, Args) -> vb::Variant { return s.WrapText; },
+       [](Style& s, NewValue v) { s.WrapText = ToBool(v); }},
+      {"Font", [](Style& s, Args) { return vb::Variant(s.font_); },
+       [](Style& s, NewValue v) { s.font_->Set(FontFromVariant(v)); }},
+  };
+  return table;
+}
+
 vb::Variant Style::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
-  if (SameName(name, "BackColor")) return BackColor;
-  if (SameName(name, "ForeColor")) return ForeColor;
-  if (SameName(name, "WrapText")) return WrapText;
-  if (SameName(name, "Font")) return vb::Variant(font_);
+  vb::Variant out;
+  if (GetByName(Properties(), *this, name, args, out)) return out;
   return vb::Object::GetProperty(name, args);
 }
 
 void Style::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "BackColor"))
-    BackColor = ToLong(value);
-  else if (SameName(name, "ForeColor"))
-    ForeColor = ToLong(value);
-  else if (SameName(name, "WrapText"))
-    WrapText = ToBool(value);
-  else if (SameName(name, "Font"))
-    font_->Set(FontFromVariant(value));
-  else
-    vb::Object::LetProperty(name, value, args);
+  if (!LetByName(Properties(), *this, name, value)) vb::Object::LetProperty(name, value, args);
+}
+
+std::span<const NamedProperty<ValueItem>> ValueItem::Properties() {
+  static const NamedProperty<ValueItem> table[] = {
+      {"Value", [](ValueItem& i, Args) { return i.Value; }, [](ValueItem& i, NewValue v) { i.Value = v; }},
+      {"DisplayValue", [](ValueItem& i, Args) { return i.DisplayValue; },
+       [](ValueItem& i, NewValue v) { i.DisplayValue = v; }},
+  };
+  return table;
 }
 
 vb::Variant ValueItem::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
-  if (SameName(name, "Value")) return Value;
-  if (SameName(name, "DisplayValue")) return DisplayValue;
+  vb::Variant out;
+  if (GetByName(Properties(), *this, name, args, out)) return out;
   return vb::Object::GetProperty(name, args);
 }
 
 void ValueItem::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "Value"))
-    Value = value;
-  else if (SameName(name, "DisplayValue"))
-    DisplayValue = value;
-  else
-    vb::Object::LetProperty(name, value, args);
+  if (!LetByName(Properties(), *this, name, value)) vb::Object::LetProperty(name, value, args);
 }
 
 std::string ValueItems::DisplayText(const vb::Variant& value) const {
@@ -189,39 +226,46 @@ std::optional<vb::Variant> ValueItems::ValueOfText(const std::string& text) cons
   return vb::Variant(text);
 }
 
+std::span<const NamedProperty<ValueItems>> ValueItems::Properties() {
+  static const NamedProperty<ValueItems> table[] = {
+      {"Presentation", [](ValueItems& i, Args) -> vb::Variant { return i.Presentation; },
+       [](ValueItems& i, NewValue v) {
+         int16_t p = ToInt16(v);
+         if (p < 0 || p > 4) InvalidValue();
+         i.Presentation = p;
+       }},
+      {"Translate", [](ValueItems& i, Args) -> vb::Variant { return i.Translate; },
+       [](ValueItems& i, NewValue v) { i.Translate = ToBool(v); }},
+      {"Validate", [](ValueItems& i, Args) -> vb::Variant { return i.Validate; },
+       [](ValueItems& i, NewValue v) { i.Validate = ToBool(v); }},
+      {"CycleOnClick", [](ValueItems& i, Args) -> vb::Variant { return i.CycleOnClick; },
+       [](ValueItems& i, NewValue v) { i.CycleOnClick = ToBool(v); }},
+      {"MaxComboItems", [](ValueItems& i, Args) -> vb::Variant { return i.MaxComboItems; },
+       [](ValueItems& i, NewValue v) {
+         int16_t m = ToInt16(v);
+         if (m < 1) InvalidValue();
+         i.MaxComboItems = m;
+       }},
+      {"Count", [](ValueItems& i, Args) -> vb::Variant { return i.Count(); }, nullptr},
+      {"Item",
+       [](ValueItems& i, Args args) {
+         int32_t n = ToLong(Arg(args, 0));
+         if (n < 0 || n >= i.Count()) vb::Raise(vb::err::SubscriptOutOfRange);
+         return vb::Variant(std::make_shared<ValueItem>(i.Items[static_cast<size_t>(n)]));
+       },
+       nullptr},
+  };
+  return table;
+}
+
 vb::Variant ValueItems::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
-  if (SameName(name, "Presentation")) return Presentation;
-  if (SameName(name, "Translate")) return Translate;
-  if (SameName(name, "Validate")) return Validate;
-  if (SameName(name, "CycleOnClick")) return CycleOnClick;
-  if (SameName(name, "MaxComboItems")) return MaxComboItems;
-  if (SameName(name, "Count")) return Count();
-  if (SameName(name, "Item")) {
-    int32_t i = ToLong(Arg(args, 0));
-    if (i < 0 || i >= Count()) vb::Raise(vb::err::SubscriptOutOfRange);
-    return vb::Variant(std::make_shared<ValueItem>(Items[static_cast<size_t>(i)]));
-  }
+  vb::Variant out;
+  if (GetByName(Properties(), *this, name, args, out)) return out;
   return vb::Object::GetProperty(name, args);
 }
 
 void ValueItems::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "Presentation")) {
-    int16_t p = ToInt16(value);
-    if (p < 0 || p > 4) InvalidValue();
-    Presentation = p;
-  } else if (SameName(name, "Translate")) {
-    Translate = ToBool(value);
-  } else if (SameName(name, "Validate")) {
-    Validate = ToBool(value);
-  } else if (SameName(name, "CycleOnClick")) {
-    CycleOnClick = ToBool(value);
-  } else if (SameName(name, "MaxComboItems")) {
-    int16_t m = ToInt16(value);
-    if (m < 1) InvalidValue();
-    MaxComboItems = m;
-  } else {
-    vb::Object::LetProperty(name, value, args);
-  }
+  if (!LetByName(Properties(), *this, name, value)) vb::Object::LetProperty(name, value, args);
 }
 
 vb::Variant ValueItems::Invoke(std::string_view name, std::span<vb::Variant> args) {
@@ -345,64 +389,60 @@ std::string Column::CellText(const vb::Variant& bookmark) const {
 }
 void Column::Refresh() { grid_->RefreshCol(ColIndex()); }
 
+std::span<const NamedProperty<Column>> Column::Properties() {
+  static const NamedProperty<Column> table[] = {
+      {"DataField", [](Column& c, Args) -> vb::Variant { return c.DataField(); },
+       [](Column& c, NewValue v) { c.SetDataField(ToText(v)); }},
+      {"Caption", [](Column& c, Args) -> vb::Variant { return c.Caption(); },
+       [](Column& c, NewValue v) { c.SetCaption(ToText(v)); }},
+      {"Name", [](Column& c, Args) -> vb::Variant { return c.DataField().empty() ? c.Caption() : c.DataField(); },
+       nullptr},
+      {"Locked", [](Column& c, Args) -> vb::Variant { return c.Locked(); },
+       [](Column& c, NewValue v) { c.SetLocked(ToBool(v)); }},
+      {"Alignment", [](Column& c, Args) -> vb::Variant { return c.Alignment(); },
+       [](Column& c, NewValue v) { c.SetAlignment(ToInt16(v)); }},
+      {"HorizontalAlignment", [](Column& c, Args) -> vb::Variant { return c.Alignment(); },
+       [](Column& c, NewValue v) { c.SetAlignment(ToInt16(v)); }},
+      {"FetchStyle", [](Column& c, Args) -> vb::Variant { return c.FetchStyle(); },
+       [](Column& c, NewValue v) { c.SetFetchStyle(ToBool(v)); }},
+      {"Button", [](Column& c, Args) -> vb::Variant { return c.Button(); },
+       [](Column& c, NewValue v) { c.SetButton(ToBool(v)); }},
+      {"ButtonPicture", [](Column& c, Args) { return c.ButtonPicture(); },
+       [](Column& c, NewValue v) { c.SetButtonPicture(v); }},
+      {"ValueItems", [](Column& c, Args) { return vb::Variant(c.data_->valueItems); }, nullptr},
+      {"Visible", [](Column& c, Args) -> vb::Variant { return c.Visible(); },
+       [](Column& c, NewValue v) { c.SetVisible(ToBool(v)); }},
+      {"Width", [](Column& c, Args) -> vb::Variant { return c.Width(); },
+       [](Column& c, NewValue v) { c.SetWidth(static_cast<float>(ToDouble(v))); }},
+      {"AllowSizing", [](Column& c, Args) -> vb::Variant { return c.AllowSizing(); },
+       [](Column& c, NewValue v) { c.SetAllowSizing(ToBool(v)); }},
+      {"Order", [](Column& c, Args) -> vb::Variant { return static_cast<int16_t>(c.Order()); },
+       [](Column& c, NewValue v) { c.SetOrder(ToInt16(v)); }},
+      {"Style", [](Column& c, Args) { return vb::Variant(c.Style()); },
+       [](Column& c, NewValue v) {
+         if (!v.IsObject()) vb::Raise(vb::err::TypeMismatch);
+         auto style = std::dynamic_pointer_cast<ui::Style>(v.AsObject());
+         if (!style) vb::Raise(vb::err::TypeMismatch);
+         c.SetStyle(style);
+       }},
+      {"ColIndex", [](Column& c, Args) -> vb::Variant { return static_cast<int16_t>(c.ColIndex()); }, nullptr},
+      {"Value", [](Column& c, Args) { return c.Value(); }, [](Column& c, NewValue v) { c.SetValue(v); }},
+      {"Text", [](Column& c, Args) -> vb::Variant { return c.Text(); },
+       [](Column& c, NewValue v) { c.SetValue(vb::Variant(ToText(v))); }},
+      {"CellValue", [](Column& c, Args args) { return c.CellValue(Arg(args, 0)); }, nullptr},
+      {"CellText", [](Column& c, Args args) -> vb::Variant { return c.CellText(Arg(args, 0)); }, nullptr},
+  };
+  return table;
+}
+
 vb::Variant Column::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
-  if (SameName(name, "DataField")) return DataField();
-  if (SameName(name, "Caption")) return Caption();
-  if (SameName(name, "Name")) return DataField().empty() ? Caption() : DataField();
-  if (SameName(name, "Locked")) return Locked();
-  if (SameName(name, "Alignment") || SameName(name, "HorizontalAlignment")) return Alignment();
-  if (SameName(name, "FetchStyle")) return FetchStyle();
-  if (SameName(name, "Button")) return Button();
-  if (SameName(name, "ButtonPicture")) return ButtonPicture();
-  if (SameName(name, "ValueItems")) return vb::Variant(data_->valueItems);
-  if (SameName(name, "Visible")) return Visible();
-  if (SameName(name, "Width")) return Width();
-  if (SameName(name, "AllowSizing")) return AllowSizing();
-  if (SameName(name, "Order")) return static_cast<int16_t>(Order());
-  if (SameName(name, "Style")) return vb::Variant(Style());
-  if (SameName(name, "ColIndex")) return static_cast<int16_t>(ColIndex());
-  if (SameName(name, "Value")) return Value();
-  if (SameName(name, "Text")) return Text();
-  if (SameName(name, "CellValue")) return CellValue(Arg(args, 0));
-  if (SameName(name, "CellText")) return CellText(Arg(args, 0));
+  vb::Variant out;
+  if (GetByName(Properties(), *this, name, args, out)) return out;
   return vb::Object::GetProperty(name, args);
 }
 
 void Column::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "DataField"))
-    SetDataField(ToText(value));
-  else if (SameName(name, "Caption"))
-    SetCaption(ToText(value));
-  else if (SameName(name, "Locked"))
-    SetLocked(ToBool(value));
-  else if (SameName(name, "Alignment") || SameName(name, "HorizontalAlignment"))
-    SetAlignment(ToInt16(value));
-  else if (SameName(name, "FetchStyle"))
-    SetFetchStyle(ToBool(value));
-  else if (SameName(name, "Button"))
-    SetButton(ToBool(value));
-  else if (SameName(name, "ButtonPicture"))
-    SetButtonPicture(value);
-  else if (SameName(name, "Visible"))
-    SetVisible(ToBool(value));
-  else if (SameName(name, "Width"))
-    SetWidth(static_cast<float>(ToDouble(value)));
-  else if (SameName(name, "AllowSizing"))
-    SetAllowSizing(ToBool(value));
-  else if (SameName(name, "Order"))
-    SetOrder(ToInt16(value));
-  else if (SameName(name, "Value"))
-    SetValue(value);
-  else if (SameName(name, "Text"))
-    SetValue(vb::Variant(ToText(value)));
-  else if (SameName(name, "Style")) {
-    if (!value.IsObject()) vb::Raise(vb::err::TypeMismatch);
-    auto s = std::dynamic_pointer_cast<ui::Style>(value.AsObject());
-    if (!s) vb::Raise(vb::err::TypeMismatch);
-    SetStyle(s);
-  } else {
-    vb::Object::LetProperty(name, value, args);
-  }
+  if (!LetByName(Properties(), *this, name, value)) vb::Object::LetProperty(name, value, args);
 }
 
 vb::Variant Column::Invoke(std::string_view name, std::span<vb::Variant> args) {
@@ -508,43 +548,44 @@ void Split::SetAnchorRightColumn(bool v) { SPLIT.anchorRight = v; }
 StylePtr Split::Style() const { return SPLIT.style; }
 #undef SPLIT
 
+std::span<const NamedProperty<Split>> Split::Properties() {
+  static const NamedProperty<Split> table[] = {
+      {"Columns",
+       [](Split& s, Args args) {
+         if (args.empty()) return vb::Variant(s.Columns());
+         return vb::Variant(s.Columns()->Item(args[0]));
+       },
+       nullptr},
+      {"ScrollBars", [](Split& s, Args) -> vb::Variant { return s.ScrollBars(); },
+       [](Split& s, NewValue v) { s.SetScrollBars(ToInt16(v)); }},
+      {"RecordSelectors", [](Split& s, Args) -> vb::Variant { return s.RecordSelectors(); },
+       [](Split& s, NewValue v) { s.SetRecordSelectors(ToBool(v)); }},
+      {"Size", [](Split& s, Args) -> vb::Variant { return s.Size(); },
+       [](Split& s, NewValue v) { s.SetSize(static_cast<float>(ToDouble(v))); }},
+      {"SizeMode", [](Split& s, Args) -> vb::Variant { return s.SizeMode(); },
+       [](Split& s, NewValue v) { s.SetSizeMode(ToInt16(v)); }},
+      {"LeftCol", [](Split& s, Args) -> vb::Variant { return static_cast<int16_t>(s.LeftCol()); },
+       [](Split& s, NewValue v) { s.SetLeftCol(ToLong(v)); }},
+      {"SelStartCol", [](Split& s, Args) -> vb::Variant { return static_cast<int16_t>(s.SelStartCol()); },
+       [](Split& s, NewValue v) { s.SetSelStartCol(ToLong(v)); }},
+      {"SelEndCol", [](Split& s, Args) -> vb::Variant { return static_cast<int16_t>(s.SelEndCol()); },
+       [](Split& s, NewValue v) { s.SetSelEndCol(ToLong(v)); }},
+      {"AnchorRightColumn", [](Split& s, Args) -> vb::Variant { return s.AnchorRightColumn(); },
+       [](Split& s, NewValue v) { s.SetAnchorRightColumn(ToBool(v)); }},
+      {"Style", [](Split& s, Args) { return vb::Variant(s.Style()); }, nullptr},
+      {"Index", [](Split& s, Args) -> vb::Variant { return static_cast<int16_t>(s.index_); }, nullptr},
+  };
+  return table;
+}
+
 vb::Variant Split::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
-  if (SameName(name, "Columns")) {
-    if (args.empty()) return vb::Variant(Columns());
-    return vb::Variant(Columns()->Item(args[0]));
-  }
-  if (SameName(name, "ScrollBars")) return ScrollBars();
-  if (SameName(name, "RecordSelectors")) return RecordSelectors();
-  if (SameName(name, "Size")) return Size();
-  if (SameName(name, "SizeMode")) return SizeMode();
-  if (SameName(name, "LeftCol")) return static_cast<int16_t>(LeftCol());
-  if (SameName(name, "SelStartCol")) return static_cast<int16_t>(SelStartCol());
-  if (SameName(name, "SelEndCol")) return static_cast<int16_t>(SelEndCol());
-  if (SameName(name, "AnchorRightColumn")) return AnchorRightColumn();
-  if (SameName(name, "Style")) return vb::Variant(Style());
-  if (SameName(name, "Index")) return static_cast<int16_t>(index_);
+  vb::Variant out;
+  if (GetByName(Properties(), *this, name, args, out)) return out;
   return vb::Object::GetProperty(name, args);
 }
 
 void Split::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "ScrollBars"))
-    SetScrollBars(ToInt16(value));
-  else if (SameName(name, "RecordSelectors"))
-    SetRecordSelectors(ToBool(value));
-  else if (SameName(name, "Size"))
-    SetSize(static_cast<float>(ToDouble(value)));
-  else if (SameName(name, "SizeMode"))
-    SetSizeMode(ToInt16(value));
-  else if (SameName(name, "LeftCol"))
-    SetLeftCol(ToLong(value));
-  else if (SameName(name, "SelStartCol"))
-    SetSelStartCol(ToLong(value));
-  else if (SameName(name, "SelEndCol"))
-    SetSelEndCol(ToLong(value));
-  else if (SameName(name, "AnchorRightColumn"))
-    SetAnchorRightColumn(ToBool(value));
-  else
-    vb::Object::LetProperty(name, value, args);
+  if (!LetByName(Properties(), *this, name, value)) vb::Object::LetProperty(name, value, args);
 }
 
 int32_t SelBookmarks::Count() const { return static_cast<int32_t>(grid_->selected_.size()); }
@@ -1683,79 +1724,78 @@ void Grid::RenderTo(std::string& out, int indent) const {
 // ---------------------------------------------------------------------------------------------
 // Member access by name
 
+std::span<const NamedProperty<Grid>> Grid::Properties() {
+  static const NamedProperty<Grid> table[] = {
+      {"Splits",
+       [](Grid& g, Args args) {
+         if (args.empty()) vb::Raise(450, "Wrong number of arguments or invalid property assignment");
+         return vb::Variant(g.Splits(ToLong(args[0])));
+       },
+       nullptr},
+      {"Columns",
+       [](Grid& g, Args args) {
+         if (args.empty()) return vb::Variant(g.Columns());
+         return vb::Variant(g.Columns()->Item(args[0]));
+       },
+       nullptr},
+      {"Font", [](Grid& g, Args) { return vb::Variant(g.font_); },
+       [](Grid& g, NewValue v) { g.font_->Set(FontFromVariant(v)); }},
+      {"Row", [](Grid& g, Args) -> vb::Variant { return g.Row(); }, [](Grid& g, NewValue v) { g.SetRow(ToLong(v)); }},
+      {"Col", [](Grid& g, Args) -> vb::Variant { return static_cast<int16_t>(g.col_); },
+       [](Grid& g, NewValue v) { g.SetCol(ToLong(v)); }},
+      {"Split", [](Grid& g, Args) -> vb::Variant { return static_cast<int16_t>(g.split_); },
+       [](Grid& g, NewValue v) { g.SetCurrentSplit(ToLong(v)); }},
+      {"Bookmark", [](Grid& g, Args) { return g.Bookmark(); }, [](Grid& g, NewValue v) { g.SetBookmark(v); }},
+      {"SelBookmarks", [](Grid& g, Args) { return vb::Variant(g.SelBookmarks()); }, nullptr},
+      {"MultiSelect", [](Grid& g, Args) -> vb::Variant { return g.multiSelect_; },
+       [](Grid& g, NewValue v) {
+         int16_t m = ToInt16(v);
+         if (m < 0 || m > 2) InvalidValue();
+         g.multiSelect_ = m;
+       }},
+      {"EditActive", [](Grid& g, Args) -> vb::Variant { return g.EditActive(); },
+       [](Grid& g, NewValue v) { g.SetEditActive(ToBool(v)); }},
+      {"DataChanged", [](Grid& g, Args) -> vb::Variant { return g.DataChanged(); },
+       [](Grid& g, NewValue v) { g.SetDataChanged(ToBool(v)); }},
+      {"CurrentCellModified", [](Grid& g, Args) -> vb::Variant { return g.CurrentCellModified(); },
+       [](Grid& g, NewValue v) { g.SetCurrentCellModified(ToBool(v)); }},
+      {"Text", [](Grid& g, Args) -> vb::Variant { return g.Text(); },
+       [](Grid& g, NewValue v) { g.SetText(ToText(v)); }},
+      {"SelStart", [](Grid& g, Args) -> vb::Variant { return g.SelStart(); },
+       [](Grid& g, NewValue v) { g.SetSelStart(ToLong(v)); }},
+      {"SelLength", [](Grid& g, Args) -> vb::Variant { return g.SelLength(); },
+       [](Grid& g, NewValue v) { g.SetSelLength(ToLong(v)); }},
+      {"DataSource", [](Grid& g, Args) { return vb::Variant(g.dataSource_); },
+       [](Grid& g, NewValue v) {
+         if (!v.IsObject()) vb::Raise(vb::err::TypeMismatch);
+         g.SetDataSource(v.AsObject());
+       }},
+      {"DataMember", [](Grid& g, Args) -> vb::Variant { return g.dataMember_; },
+       [](Grid& g, NewValue v) { g.SetDataMember(ToText(v)); }},
+      {"CellTips", [](Grid& g, Args) -> vb::Variant { return g.cellTips_; },
+       [](Grid& g, NewValue v) {
+         int16_t t = ToInt16(v);
+         if (t < 0 || t > 2) InvalidValue();
+         g.cellTips_ = t;
+       }},
+      {"RowHeight", [](Grid& g, Args) -> vb::Variant { return g.rowHeight_; },
+       [](Grid& g, NewValue v) { g.SetRowHeight(static_cast<float>(ToDouble(v))); }},
+      {"BOF", [](Grid& g, Args) -> vb::Variant { return g.AtBOF(); }, nullptr},
+      {"EOF", [](Grid& g, Args) -> vb::Variant { return g.AtEOF(); }, nullptr},
+      {"ApproxCount", [](Grid& g, Args) -> vb::Variant { return g.RowCount(); }, nullptr},
+      {"RowBookmark", [](Grid& g, Args args) { return g.RowBookmark(ToLong(Arg(args, 0))); }, nullptr},
+  };
+  return table;
+}
+
 vb::Variant Grid::GetProperty(std::string_view name, std::span<const vb::Variant> args) {
-  if (SameName(name, "Splits")) {
-    if (args.empty()) vb::Raise(450, "Wrong number of arguments or invalid property assignment");
-    return vb::Variant(Splits(ToLong(args[0])));
-  }
-  if (SameName(name, "Columns")) {
-    if (args.empty()) return vb::Variant(Columns());
-    return vb::Variant(Columns()->Item(args[0]));
-  }
-  if (SameName(name, "Font")) return vb::Variant(font_);
-  if (SameName(name, "Row")) return Row();
-  if (SameName(name, "Col")) return static_cast<int16_t>(col_);
-  if (SameName(name, "Split")) return static_cast<int16_t>(split_);
-  if (SameName(name, "Bookmark")) return Bookmark();
-  if (SameName(name, "SelBookmarks")) return vb::Variant(SelBookmarks());
-  if (SameName(name, "MultiSelect")) return multiSelect_;
-  if (SameName(name, "EditActive")) return EditActive();
-  if (SameName(name, "DataChanged")) return DataChanged();
-  if (SameName(name, "CurrentCellModified")) return CurrentCellModified();
-  if (SameName(name, "Text")) return Text();
-  if (SameName(name, "SelStart")) return SelStart();
-  if (SameName(name, "SelLength")) return SelLength();
-  if (SameName(name, "DataSource")) return vb::Variant(dataSource_);
-  if (SameName(name, "DataMember")) return dataMember_;
-  if (SameName(name, "CellTips")) return cellTips_;
-  if (SameName(name, "RowHeight")) return rowHeight_;
-  if (SameName(name, "BOF")) return AtBOF();
-  if (SameName(name, "EOF")) return AtEOF();
-  if (SameName(name, "ApproxCount")) return RowCount();
-  if (SameName(name, "RowBookmark")) return RowBookmark(ToLong(Arg(args, 0)));
+  vb::Variant out;
+  if (GetByName(Properties(), *this, name, args, out)) return out;
   return Widget::GetProperty(name, args);
 }
 
 void Grid::LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args) {
-  if (SameName(name, "Row"))
-    SetRow(ToLong(value));
-  else if (SameName(name, "Col"))
-    SetCol(ToLong(value));
-  else if (SameName(name, "Split"))
-    SetCurrentSplit(ToLong(value));
-  else if (SameName(name, "Bookmark"))
-    SetBookmark(value);
-  else if (SameName(name, "MultiSelect")) {
-    int16_t m = ToInt16(value);
-    if (m < 0 || m > 2) InvalidValue();
-    multiSelect_ = m;
-  } else if (SameName(name, "EditActive"))
-    SetEditActive(ToBool(value));
-  else if (SameName(name, "DataChanged"))
-    SetDataChanged(ToBool(value));
-  else if (SameName(name, "CurrentCellModified"))
-    SetCurrentCellModified(ToBool(value));
-  else if (SameName(name, "Text"))
-    SetText(ToText(value));
-  else if (SameName(name, "SelStart"))
-    SetSelStart(ToLong(value));
-  else if (SameName(name, "SelLength"))
-    SetSelLength(ToLong(value));
-  else if (SameName(name, "DataSource")) {
-    if (!value.IsObject()) vb::Raise(vb::err::TypeMismatch);
-    SetDataSource(value.AsObject());
-  } else if (SameName(name, "DataMember"))
-    SetDataMember(ToText(value));
-  else if (SameName(name, "CellTips")) {
-    int16_t t = ToInt16(value);
-    if (t < 0 || t > 2) InvalidValue();
-    cellTips_ = t;
-  } else if (SameName(name, "RowHeight"))
-    SetRowHeight(static_cast<float>(ToDouble(value)));
-  else if (SameName(name, "Font"))
-    font_->Set(FontFromVariant(value));
-  else
-    Widget::LetProperty(name, value, args);
+  if (!LetByName(Properties(), *this, name, value)) Widget::LetProperty(name, value, args);
 }
 
 vb::Variant Grid::Invoke(std::string_view name, std::span<vb::Variant> args) {

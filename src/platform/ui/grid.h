@@ -15,7 +15,10 @@
 //   Alignment, ValueItems, Button, ButtonPicture and FetchStyle belong to the column itself.
 // - Order is the 0-based display position within the split. Setting it moves the column there and
 //   shifts the columns between one place; a position outside 0..Count-1 raises 380.
-// - Column views (Column, Split, Columns, SelBookmarks objects) must not outlive their grid.
+// - Column views (Column, Split, Columns, SelBookmarks objects) do not own their grid: its form
+//   (or whoever made it) does, and a view must not outlive it.
+// - Each property reachable by name (scripts, property paths) is one row of its class's property
+//   table: the name, and how it is read and set through the typed members.
 // - Split Size with SizeMode 1 (exact) is the split's width in twips; SizeMode 0 shares the width
 //   left by exact splits in proportion to Size; SizeMode 2 is a number of visible columns.
 //   A new grid has split 0 exact (3240 twips, record selectors, no scroll bars) and the other
@@ -128,6 +131,15 @@ namespace ui {
 
 class Grid;
 
+// One row of a property table: reads and sets a property of T by name through T's typed members
+// (nullptr: that direction is not reachable by name).
+template <class T>
+struct NamedProperty {
+  std::string_view name;
+  vb::Variant (*get)(T&, std::span<const vb::Variant> args);
+  void (*let)(T&, const vb::Variant& value);
+};
+
 // Colours the cell painting uses (Windows colour values).
 inline constexpr int32_t kColorWhite = 16777215;
 inline constexpr int32_t kColorYellow = 65535;
@@ -169,6 +181,7 @@ class Style : public vb::Object {
   void LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args = {}) override;
 
  private:
+  static std::span<const NamedProperty<Style>> Properties();
   FontPtr font_;
 };
 using StylePtr = std::shared_ptr<Style>;
@@ -182,6 +195,9 @@ class ValueItem : public vb::Object {
   vb::Variant DisplayValue;
   vb::Variant GetProperty(std::string_view name, std::span<const vb::Variant> args = {}) override;
   void LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args = {}) override;
+
+ private:
+  static std::span<const NamedProperty<ValueItem>> Properties();
 };
 
 // The value items of a column: presentation and the list of (value, display value).
@@ -206,6 +222,9 @@ class ValueItems : public vb::Object {
   vb::Variant GetProperty(std::string_view name, std::span<const vb::Variant> args = {}) override;
   void LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args = {}) override;
   vb::Variant Invoke(std::string_view name, std::span<vb::Variant> args = {}) override;
+
+ private:
+  static std::span<const NamedProperty<ValueItems>> Properties();
 };
 using ValueItemsPtr = std::shared_ptr<ValueItems>;
 
@@ -264,8 +283,9 @@ class Column : public vb::Object {
   vb::Variant DefaultValue() const override { return Value(); }
 
  private:
+  static std::span<const NamedProperty<Column>> Properties();
   int EffectiveSplit() const;
-  Grid* grid_;
+  Grid* grid_;  // not owned (see the rules above)
   std::shared_ptr<Data> data_;
   int split_;
 };
@@ -285,7 +305,7 @@ class Columns : public vb::Object {
   vb::Variant Invoke(std::string_view name, std::span<vb::Variant> args = {}) override;
 
  private:
-  Grid* grid_;
+  Grid* grid_;  // not owned (see the rules above)
   int split_;
 };
 
@@ -321,7 +341,8 @@ class Split : public vb::Object {
   void LetProperty(std::string_view name, const vb::Variant& value, std::span<const vb::Variant> args = {}) override;
 
  private:
-  Grid* grid_;
+  static std::span<const NamedProperty<Split>> Properties();
+  Grid* grid_;  // not owned (see the rules above)
   int index_;
 };
 using SplitPtr = std::shared_ptr<Split>;
@@ -339,7 +360,7 @@ class SelBookmarks : public vb::Object {
   vb::Variant Invoke(std::string_view name, std::span<vb::Variant> args = {}) override;
 
  private:
-  Grid* grid_;
+  Grid* grid_;  // not owned (see the rules above)
 };
 
 // The data of an OLE drag out of the grid.
@@ -516,6 +537,7 @@ class Grid : public Widget {
   vb::Variant Invoke(std::string_view name, std::span<vb::Variant> args = {}) override;
 
  private:
+  static std::span<const NamedProperty<Grid>> Properties();
   friend class Column;
   friend class Columns;
   friend class Split;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/vb/conversions.h"
 #include "support/raises.h"
 
 namespace ui {
@@ -164,6 +166,60 @@ TEST_F(GridFixture, AddAndRemoveRenumberColumnsAndKeepTheCurrentColumnOnItsColum
   } catch (const vb::Error& e) {
     EXPECT_EQ(e.Number(), 9);
   }
+}
+
+// Every property settable by name: the value set by name is what the typed member reads, and it
+// reads back by name with the type scripts see.
+TEST_F(GridFixture, EachPropertySetByNameIsTheTypedOne) {
+  auto column = grid->Splits(1)->Column("Description");
+  auto split = grid->Splits(1);
+  auto style = column->Style();
+  auto items = std::dynamic_pointer_cast<ValueItems>(column->GetProperty("ValueItems").AsObject());
+  ASSERT_TRUE(items);
+  struct Case {
+    vb::Object* object;
+    const char* name;
+    Variant value;
+    std::function<Variant()> typed;
+  };
+  const Case cases[] = {
+      {column.get(), "Caption", Variant("Beschreibung"), [&] { return Variant(column->Caption()); }},
+      {column.get(), "Locked", Variant(true), [&] { return Variant(column->Locked()); }},
+      {column.get(), "HorizontalAlignment", Variant(int16_t{2}), [&] { return Variant(column->Alignment()); }},
+      {column.get(), "FetchStyle", Variant(true), [&] { return Variant(column->FetchStyle()); }},
+      {column.get(), "Button", Variant(true), [&] { return Variant(column->Button()); }},
+      {column.get(), "ButtonPicture", Variant("pic"), [&] { return column->ButtonPicture(); }},
+      {column.get(), "Visible", Variant(false), [&] { return Variant(column->Visible()); }},
+      {column.get(), "Width", Variant(1500.0f), [&] { return Variant(column->Width()); }},
+      {column.get(), "AllowSizing", Variant(false), [&] { return Variant(column->AllowSizing()); }},
+      {column.get(), "Order", Variant(int16_t{0}), [&] { return Variant(static_cast<int16_t>(column->Order())); }},
+      {column.get(), "DataField", Variant("L1031"), [&] { return Variant(column->DataField()); }},
+      {split.get(), "ScrollBars", Variant(int16_t{1}), [&] { return Variant(split->ScrollBars()); }},
+      {split.get(), "RecordSelectors", Variant(true), [&] { return Variant(split->RecordSelectors()); }},
+      {split.get(), "SizeMode", Variant(int16_t{1}), [&] { return Variant(split->SizeMode()); }},
+      {split.get(), "Size", Variant(2000.0f), [&] { return Variant(split->Size()); }},
+      {split.get(), "AnchorRightColumn", Variant(true), [&] { return Variant(split->AnchorRightColumn()); }},
+      {style.get(), "BackColor", Variant(65535), [&] { return Variant(style->BackColor); }},
+      {style.get(), "ForeColor", Variant(255), [&] { return Variant(style->ForeColor); }},
+      {style.get(), "WrapText", Variant(true), [&] { return Variant(style->WrapText); }},
+      {items.get(), "Presentation", Variant(int16_t{4}), [&] { return Variant(items->Presentation); }},
+      {items.get(), "Translate", Variant(true), [&] { return Variant(items->Translate); }},
+      {items.get(), "Validate", Variant(true), [&] { return Variant(items->Validate); }},
+      {items.get(), "CycleOnClick", Variant(true), [&] { return Variant(items->CycleOnClick); }},
+      {items.get(), "MaxComboItems", Variant(int16_t{3}), [&] { return Variant(items->MaxComboItems); }},
+      {grid.get(), "RowHeight", Variant(300.0f), [&] { return Variant(grid->RowHeight()); }},
+      {grid.get(), "DataMember", Variant("tabIdxTexts"), [&] { return Variant(grid->DataMember()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.object->LetProperty(c.name, c.value);
+    EXPECT_TRUE(c.typed().SameAs(c.value)) << vb::CStr(c.typed());
+    EXPECT_TRUE(c.object->GetProperty(c.name).SameAs(c.value)) << vb::CStr(c.object->GetProperty(c.name));
+  }
+  // Read-only by name: setting raises as for any unknown member, and the value stays.
+  for (const char* name : {"Name", "ColIndex", "CellText"})
+    EXPECT_THAT([&] { column->LetProperty(name, Variant(1)); }, Raises(438)) << name;
+  EXPECT_TRUE(column->GetProperty("ColIndex").SameAs(Variant(static_cast<int16_t>(column->ColIndex()))));
 }
 
 TEST_F(GridFixture, SettingsPathsResolveByNameWithArguments) {
