@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/ui/controls.h"
+#include "platform/vb/scope.h"
 #include "platform/vb/strings.h"
 #include "platform/win/msgbox.h"
 
@@ -147,15 +148,12 @@ void Form::Load() {
   EnsureInitialized();
   if (loaded_ || loading_) return;
   loading_ = true;
-  try {
+  {
+    vb::ScopeGuard loaded([this] { loading_ = false; });  // also when creating the controls fails
     CreateControls();
     loaded_ = true;
-    loading_ = false;
-    FormLoad.Raise();
-  } catch (...) {
-    loading_ = false;
-    throw;
   }
+  FormLoad.Raise();
 }
 
 void Form::SetVisible(bool visible) {

@@ -288,6 +288,31 @@ TEST_F(FormTest, RenderShowsTheFormAndItsControls) {
 
 namespace {
 
+// A form whose controls cannot be made the first time: that load raises, and a later one builds it.
+class FlakyForm : public Form {
+ public:
+  FlakyForm() : Form("FFlaky") {}
+  int fails = 1;
+
+ protected:
+  void CreateControls() override {
+    if (fails-- > 0) vb::Raise(vb::err::OutOfMemory, "no controls");
+    Add<TextBox>("txt");
+  }
+};
+
+TEST_F(FormTest, ALoadThatFailedCanBeRepeated) {
+  auto form = std::make_shared<FlakyForm>();
+  int loads = 0;
+  form->FormLoad.Connect([&] { ++loads; });
+  EXPECT_THAT([&] { form->Load(); }, Raises(vb::err::OutOfMemory));
+  EXPECT_FALSE(form->IsLoaded());
+  form->Load();
+  EXPECT_TRUE(form->IsLoaded());
+  EXPECT_EQ(form->Children().size(), 1u);
+  EXPECT_EQ(loads, 1);
+}
+
 // A status window built like the progress window: it closes itself when its timer fires.
 class StatusWindow : public ui::Form {
  public:
