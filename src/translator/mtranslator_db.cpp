@@ -250,7 +250,7 @@ void RecoverTranslatorDB(const std::string& targetPath, db::Connection& project)
     }
     UnlinkWorkFile(workPath.string());
     IgnoreFailure("a record left behind is removed by the next run for the target",
-                  [&] { DeleteRecord(project, work); });
+                  [&project, &name = work] { DeleteRecord(project, name); });
   }
   // Records whose markers an ended run removed already.
   if (!HasConfigTable(project)) return;
