@@ -5,6 +5,7 @@
 
 #include "commands/value_text.h"
 #include "frame/mresources.h"
+#include "platform/vb/conversions.h"
 
 namespace {
 
@@ -193,29 +194,10 @@ size_t LineNumber(std::string_view text, const char* at) {
 }
 
 double NumberOf(const vb::Variant& v) {
-  using vb::VarType;
-  switch (v.Type()) {
-    case VarType::Byte:
-      return v.AsByte();
-    case VarType::Integer:
-      return v.AsInteger();
-    case VarType::Long:
-      return v.AsLong();
-    case VarType::Single:
-      return v.AsSingle();
-    case VarType::Double:
-      return v.AsDouble();
-    case VarType::Currency:
-      return v.AsCurrency().ToDouble();
-    case VarType::Date:
-      return v.AsDate().serial;
-    case VarType::Boolean:
-      return v.AsBoolean() ? -1 : 0;
-    case VarType::String:
-      return ValueText::LeadingNumber(v.AsString());
-    default:
-      vb::Raise(vb::err::TypeMismatch);
-  }
+  double d = 0;
+  if (vb::NumericValue(v, d)) return d;
+  if (v.IsString()) return ValueText::LeadingNumber(v.AsString());
+  vb::Raise(vb::err::TypeMismatch);
 }
 
 std::string FieldName(const vb::Variant& v) { return v.IsString() ? v.AsString() : ValueText::TextOf(v); }

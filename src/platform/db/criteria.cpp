@@ -8,6 +8,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_functions.h"
+#include "platform/vb/conversions.h"
 
 namespace db {
 
@@ -321,33 +322,10 @@ class Parser {
 };
 
 double NumberOf(const vb::Variant& v, bool& ok) {
-  ok = true;
-  switch (v.Type()) {
-    case vb::VarType::Boolean:
-      return v.AsBoolean() ? -1 : 0;
-    case vb::VarType::Byte:
-      return v.AsByte();
-    case vb::VarType::Integer:
-      return v.AsInteger();
-    case vb::VarType::Long:
-      return v.AsLong();
-    case vb::VarType::Single:
-      return v.AsSingle();
-    case vb::VarType::Double:
-      return v.AsDouble();
-    case vb::VarType::Currency:
-      return v.AsCurrency().ToDouble();
-    case vb::VarType::Date:
-      return v.AsDate().serial;
-    case vb::VarType::String: {
-      double d = 0;
-      ok = ParseWholeNumber(v.AsString(), d);
-      return d;
-    }
-    default:
-      ok = false;
-      return 0;
-  }
+  double d = 0;
+  ok = vb::NumericValue(v, d);
+  if (!ok && v.Type() == vb::VarType::String) ok = ParseWholeNumber(v.AsString(), d);
+  return d;
 }
 
 std::string TextOf(const vb::Variant& v) {

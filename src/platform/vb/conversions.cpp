@@ -10,6 +10,37 @@
 
 namespace vb {
 
+bool NumericValue(const Variant& v, double& out) {
+  switch (v.Type()) {
+    case VarType::Boolean:
+      out = v.AsBoolean() ? -1 : 0;
+      return true;
+    case VarType::Byte:
+      out = v.AsByte();
+      return true;
+    case VarType::Integer:
+      out = v.AsInteger();
+      return true;
+    case VarType::Long:
+      out = v.AsLong();
+      return true;
+    case VarType::Single:
+      out = v.AsSingle();
+      return true;
+    case VarType::Double:
+      out = v.AsDouble();
+      return true;
+    case VarType::Currency:
+      out = v.AsCurrency().ToDouble();
+      return true;
+    case VarType::Date:
+      out = v.AsDate().serial;
+      return true;
+    default:
+      return false;
+  }
+}
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -68,27 +99,13 @@ double TextToDouble(std::string_view s) {
 
 // The numeric value of a Variant for the converting functions.
 double Numeric(const Variant& v) {
+  double d = 0;
+  if (NumericValue(v, d)) return d;
   switch (v.Type()) {
     case VarType::Empty:
       return 0;
     case VarType::Null:
       Raise(err::InvalidUseOfNull);
-    case VarType::Boolean:
-      return v.AsBoolean() ? -1 : 0;
-    case VarType::Byte:
-      return v.AsByte();
-    case VarType::Integer:
-      return v.AsInteger();
-    case VarType::Long:
-      return v.AsLong();
-    case VarType::Single:
-      return v.AsSingle();
-    case VarType::Double:
-      return v.AsDouble();
-    case VarType::Currency:
-      return v.AsCurrency().ToDouble();
-    case VarType::Date:
-      return v.AsDate().serial;
     case VarType::String:
       return TextToDouble(v.AsString());
     case VarType::Object:

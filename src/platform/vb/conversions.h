@@ -62,6 +62,10 @@ std::string FormatGeneralNumber(double value);
 // True for numbers, Booleans, Empty and texts CDbl accepts.
 bool IsNumeric(const Variant& v);
 
+// The value of a number, a Boolean (-1 or 0) or a Date (its serial) as a Double into `out`; false,
+// `out` untouched, for any other type. Callers read text, Empty and objects by their own rules.
+bool NumericValue(const Variant& v, double& out);
+
 // Rounding helpers with the original's rules: halves to even.
 double RoundHalfEven(double x);
 // Round(x, digits): half to even at `digits` decimals of the binary value (0-22, else 5).
