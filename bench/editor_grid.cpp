@@ -101,7 +101,7 @@ struct Studio {
     explorer->DisconnectAddIn();
     win::DestroyWindow(main);
   }
-  ui::Grid& Grid() { return *inst->EditControl->tdbI; }
+  ui::Grid& Grid() { return *inst->EditControl.lock()->tdbI; }
   win::HWND main = 0, mdi = 0;
   std::shared_ptr<studio::ProjectExplorer> explorer;
   std::shared_ptr<::Connect> connect;
@@ -167,7 +167,7 @@ void BM_FillAndColour(benchmark::State& state) {
                                              {.name = "Courier New", .size = 9},
                                              {.name = "Arial", .size = 10, .charset = 204}};
   auto studio = std::make_unique<Studio>();
-  studio->inst->EditControl->ClickTool("mnuExtra", "mnuOptionShowTextLengthErrors");
+  studio->inst->EditControl.lock()->ClickTool("mnuExtra", "mnuOptionShowTextLengthErrors");
   sqlite3* db = nullptr;
   sqlite3_open_v2(p.builder.Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   for (auto _ : state) {

@@ -106,7 +106,7 @@ struct Studio {
     explorer->DisconnectAddIn();
     win::DestroyWindow(main);
   }
-  size_t GridRows() const { return static_cast<size_t>(inst->EditControl->tdbI->RowCount()); }
+  size_t GridRows() const { return static_cast<size_t>(inst->EditControl.lock()->tdbI->RowCount()); }
   win::HWND main = 0, mdi = 0;
   std::shared_ptr<studio::ProjectExplorer> explorer;
   std::shared_ptr<::Connect> connect;

@@ -98,7 +98,7 @@ struct Studio {
     connect = std::make_shared<::Connect>();
     explorer->ConnectAddIn(connect, project.Path(), "VB", std::make_shared<vb::Object>());
     inst = MGlobal::GetInstance(project.Path());
-    uc = inst->EditControl;
+    uc = inst->EditControl.lock();
     explorer->ClickNode("IDX0");
     explorer->ExpandNode("IDX0");
     inst->inits->WriteAValueToCInits("RequestOnDelete", vb::Variant(false));

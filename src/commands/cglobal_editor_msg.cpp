@@ -17,8 +17,8 @@ vb::Variant CGlobalEditorMsg::MsgFromConnect(const std::shared_ptr<CInstance>& E
   result = command->ImExport(Editinst, Message, Params);
   try {
     if (command->bActualize) MWindow::MsgBoxEx(MResources::LoadResStringG(100), 0, "");
-    if ((command->bActualize || command->bReopenEditor) && Editinst && Editinst->EditControl)
-      Editinst->EditControl->Actualize();
+    if (command->bActualize || command->bReopenEditor)
+      if (std::shared_ptr<UC> editor = Editinst ? Editinst->EditControl.lock() : nullptr) editor->Actualize();
   } catch (const std::exception& e) {
     const vb::Error error = vb::ToError(e);
     CIE_Status("Error " + std::to_string(error.Number()) + " while the editor view is rebuilt: " + error.Description(),

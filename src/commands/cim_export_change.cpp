@@ -209,14 +209,14 @@ vb::Variant CImExport::AddLanguageCommand(CInstance& Editinst, const vb::Variant
   for (int32_t lcid : {newLcid, sourceLcid})
     if (lcid <= 0 || !win::IsValidLocale(static_cast<win::LCID>(lcid)))
       vb::Raise(vb::err::InvalidProcedureCall, std::to_string(lcid) + " is no locale");
-  if (Editinst.EditControl) {
-    Editinst.EditControl->CloseRSTextLen();
+  if (std::shared_ptr<UC> editor = Editinst.EditControl.lock()) {
+    editor->CloseRSTextLen();
     // The grids' recordsets hold the text tables: the editor lets go of its database for the
     // change and is built again afterwards.
-    if (Editinst.EditControl->EditorInitialized()) {
+    if (editor->EditorInitialized()) {
       // Nothing is written yet: the command's change moves to the connection it opens itself.
       change_.reset();
-      const bool released = Editinst.EditControl->ReleaseDatabase();
+      const bool released = editor->ReleaseDatabase();
       ReleaseScriptObjects();
       CreateScriptObjects(Editinst);
       change_.emplace(*DBProc->cnn);

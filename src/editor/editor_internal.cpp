@@ -1,7 +1,6 @@
 #include "editor/editor_internal.h"
 
 #include "frame/cinstance.h"
-#include "frame/connect.h"
 #include "frame/czv4addin.h"
 #include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
@@ -9,11 +8,9 @@
 
 namespace editor {
 
-CZV4AddIn& ExplorerOf(const CInstance* inst) {
-  if (inst && inst->mConnect && inst->mConnect->AddIn()) return *inst->mConnect->AddIn();
-  thread_local CZV4AddIn none;
-  none.objZV4AddIn = nullptr;
-  return none;
+std::shared_ptr<CZV4AddIn> ExplorerOf(const CInstance* inst) {
+  if (std::shared_ptr<CZV4AddIn> addIn = inst ? inst->ConnectAddIn() : nullptr) return addIn;
+  return std::make_shared<CZV4AddIn>();
 }
 
 void ScrollToFirstColumn(ui::Grid& grid) {

@@ -43,10 +43,9 @@ void frmtabgrid::Form_Load() {
 vb::Variant frmtabgrid::InitForm(const std::string& ProjectName, const std::string& containerKind) {
   Editinst = MGlobal::GetInstance(ProjectName);
   Load();
-  CZV4AddIn none;
-  CZV4AddIn& addIn =
-      Editinst && Editinst->mConnect && Editinst->mConnect->AddIn() ? *Editinst->mConnect->AddIn() : none;
-  previousParent_ = MWindow::SetParentFromMe(*this, addIn);
+  std::shared_ptr<CZV4AddIn> addIn = Editinst ? Editinst->ConnectAddIn() : nullptr;
+  if (!addIn) addIn = std::make_shared<CZV4AddIn>();
+  previousParent_ = MWindow::SetParentFromMe(*this, *addIn);
   if (UC1) UC1->InitUserControl(ProjectName, containerKind, hWnd());
   if (MDebugOrEXE::IsDLL()) {
     MWindow::HookWindow(std::static_pointer_cast<frmtabgrid>(shared_from_this()));

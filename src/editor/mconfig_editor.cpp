@@ -350,7 +350,7 @@ void ShowConfigEditor(const std::shared_ptr<CInstance>& Editinst) {
     frm->Unload();
     return;
   }
-  frm->Show(ui::vbModal, Editinst->UD.get());
+  frm->Show(ui::vbModal, Editinst->UD.lock().get());
   if (!frm->cancel && !WriteBackConfigEditor(Editinst, *frm)) ShowFailure(kWriteBackFailed);
   frm->Editinst = nullptr;
   frm->Unload();

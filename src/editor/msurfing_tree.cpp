@@ -128,24 +128,24 @@ void BuildGroupTree(CInstance& Editinst) {
   CHNds groups;
   // The nodes are added without children marks, so nobody reads whether a group has sub-groups.
   MZVIndexTextHirarchFunc::LoadSubGroups(env, 0, groups, *rs, nullptr, false);
-  CZV4AddIn& explorer = editor::ExplorerOf(Editinst);
+  const std::shared_ptr<CZV4AddIn> explorer = editor::ExplorerOf(Editinst);
   for (const CHNdPtr& nd : groups) {
     std::string key = MakeGroupNodeKey(nd->NodeDBIdent, nd->ID);
     if (Editinst.CKestrowTB()->KestrowToolbox(Editinst) && GetNodeType(key) != "IDXU") continue;
-    explorer.AddNode(kRootKey, nd->Name, key, "", GetNodeIcon(key), true, GetNodeType(key) != "IDXA", false, 0);
+    explorer->AddNode(kRootKey, nd->Name, key, "", GetNodeIcon(key), true, GetNodeType(key) != "IDXA", false, 0);
   }
 }
 
 void AddFontsNode(CInstance& Editinst) {
   if (Editinst.CKestrowTB()->KestrowToolbox(Editinst)) return;
-  editor::ExplorerOf(Editinst).AddNode(kRootKey, MResources::LoadResStringR(502), kFontsKey, "", "icoFont", true, false,
-                                       false, 0);
+  editor::ExplorerOf(Editinst)->AddNode(kRootKey, MResources::LoadResStringR(502), kFontsKey, "", "icoFont", true,
+                                        false, false, 0);
 }
 
 void AddFontClassesNode(CInstance& Editinst) {
   if (Editinst.CKestrowTB()->KestrowToolbox(Editinst)) return;
-  editor::ExplorerOf(Editinst).AddNode(kRootKey, MResources::LoadResStringR(503), kFontClassesKey, "", "icoFontClass",
-                                       true, false, false, 0);
+  editor::ExplorerOf(Editinst)->AddNode(kRootKey, MResources::LoadResStringR(503), kFontClassesKey, "", "icoFontClass",
+                                        true, false, false, 0);
 }
 
 }  // namespace MSurfingTree

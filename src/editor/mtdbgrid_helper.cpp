@@ -104,7 +104,7 @@ int32_t GridKeyDown(ui::Grid& grid, CInstance& Editinst, int16_t& KeyCode, int16
     case key::F6:
       if (Shift == key::AltMask) {
         KeyCode = 0;
-        editor::ExplorerOf(Editinst).SetFocusProjectExplorer();
+        editor::ExplorerOf(Editinst)->SetFocusProjectExplorer();
         return kHandled;
       }
       break;

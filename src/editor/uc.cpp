@@ -108,7 +108,7 @@ int32_t UC::ProjectExplorerInitialize(const std::string& ZV4ProjectName, const s
   }
   MKeyboardLayout::SaveStartKeyboardLayout();
   editor::ExplorerOf(instance_.get())
-      .AddNode("", MResources::LoadResStringR(501), MSurfingTree::kRootKey, "", "icoIdxEditor", true, false, true, 0);
+      ->AddNode("", MResources::LoadResStringR(501), MSurfingTree::kRootKey, "", "icoIdxEditor", true, false, true, 0);
   return 0;
 }
 
@@ -165,9 +165,9 @@ void UC::EnsureEditorInitialized() {
     bEditorInitialized = true;
 
     stage = kStageSelect;
-    CZV4AddIn& explorer = editor::ExplorerOf(inst);
-    explorer.SelectNode(MSurfingTree::kRootKey);
-    explorer.SetFocusProjectExplorer();
+    const std::shared_ptr<CZV4AddIn> explorer = editor::ExplorerOf(inst);
+    explorer->SelectNode(MSurfingTree::kRootKey);
+    explorer->SetFocusProjectExplorer();
     bEditorInitialized = true;
     MIdxDB::MouseNormal();
   } catch (const std::exception& ex) {
@@ -200,11 +200,11 @@ int32_t UC::ProjectExplorerTerminate() {
     failure.Step([&] { CommitAllGrids(); });
     failure.Step([&] { SaveSettings(); });
   }
-  failure.Step([&] { editor::ExplorerOf(*inst).DeleteNode(MSurfingTree::kRootKey); });
+  failure.Step([&] { editor::ExplorerOf(*inst)->DeleteNode(MSurfingTree::kRootKey); });
   failure.Step([&] { ReleaseInstanceResources(); });
-  inst->mConnect = nullptr;
-  inst->EditControl = nullptr;
-  inst->UD = nullptr;
+  inst->mConnect.reset();
+  inst->EditControl.reset();
+  inst->UD.reset();
   MGlobal::RemoveInstance(inst->sProjectNameCaller);
   instance_ = nullptr;
   bEditorInitialized = false;
@@ -242,16 +242,16 @@ void UC::Actualize() {
   if (!instance_) return;
   // The rebuild re-binds every grid: an edit that cannot be written keeps the view as it is.
   if (bEditorInitialized && !CommitAllGrids()) return;
-  CZV4AddIn& explorer = editor::ExplorerOf(*instance_);
+  const std::shared_ptr<CZV4AddIn> explorer = editor::ExplorerOf(*instance_);
   vb::Variant keys;
-  explorer.GetNodeChildrenInfo(MSurfingTree::kRootKey, 1, keys);
+  explorer->GetNodeChildrenInfo(MSurfingTree::kRootKey, 1, keys);
   if (keys.IsArray() && !keys.IsByteArray()) {
     std::vector<std::string> children;
     for (const vb::Variant& k : keys.AsArray().Data()) children.push_back(vb::CStr(k));
-    for (const std::string& k : children) explorer.DeleteNode(k);
+    for (const std::string& k : children) explorer->DeleteNode(k);
   }
-  explorer.SetNodeInfo(MSurfingTree::kRootKey, 3, vb::Variant(""));
-  explorer.SetNodeInfo(MSurfingTree::kRootKey, 10, vb::Variant(false));
+  explorer->SetNodeInfo(MSurfingTree::kRootKey, 3, vb::Variant(""));
+  explorer->SetNodeInfo(MSurfingTree::kRootKey, 10, vb::Variant(false));
   ReleaseInstanceResources();
   bEditorInitialized = false;
   EnsureEditorInitialized();

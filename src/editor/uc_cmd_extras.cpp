@@ -53,8 +53,8 @@ void Statistic(CInstance& inst, ui::StatusBar* sb) {
 
 // The studio interface the controls editor is given: the object the instance's explorer wraps.
 vb::Variant StudioInterface(CInstance& inst) {
-  if (inst.mConnect && inst.mConnect->AddIn() && inst.mConnect->AddIn()->objZV4AddIn)
-    return vb::Variant(vb::ObjectPtr(inst.mConnect->AddIn()->objZV4AddIn));
+  std::shared_ptr<CZV4AddIn> addIn = inst.ConnectAddIn();
+  if (addIn && addIn->objZV4AddIn) return vb::Variant(vb::ObjectPtr(addIn->objZV4AddIn));
   return vb::Variant(vb::Nothing);
 }
 
@@ -136,7 +136,7 @@ void UC::ShowTextLengthErrors() {
   if (TextLengthErrorsShown) UseTextLengthRecordsets();
   abr->Bands("mnuExtra")->Tools().Item("mnuOptionShowTextLengthErrors")->SetChecked(TextLengthErrorsShown);
   MarkTextLengthColumns();
-  editor::ExplorerOf(inst).SelectNode(inst.PID);
+  editor::ExplorerOf(inst)->SelectNode(inst.PID);
   tdbI->ReBind();
   MIdxDB::MouseNormal();
 }

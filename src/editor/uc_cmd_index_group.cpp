@@ -44,13 +44,13 @@ void LoadGroupNames(CInstance& inst, int32_t parentID) {
 
 std::string NodeText(CInstance& inst, const std::string& key) {
   vb::Variant text;
-  editor::ExplorerOf(inst).GetNodeInfo(key, 2, text);
+  editor::ExplorerOf(inst)->GetNodeInfo(key, 2, text);
   return text.IsString() ? text.AsString() : std::string();
 }
 
 std::string ParentKey(CInstance& inst, const std::string& key) {
   vb::Variant parent;
-  editor::ExplorerOf(inst).GetNodeParentInfo(key, 1, parent);
+  editor::ExplorerOf(inst)->GetNodeParentInfo(key, 1, parent);
   return parent.IsString() ? parent.AsString() : std::string();
 }
 
@@ -105,9 +105,9 @@ void UC::NewGroup() {
   });
   inst.GroupNames()->AddName(name);
   const std::string key = MSurfingTree::MakeGroupNodeKey(0x10000 | 0x20000, id);
-  CZV4AddIn& explorer = editor::ExplorerOf(inst);
-  explorer.AddNode(inst.PID, name, key, "", MSurfingTree::GetNodeIcon(key), false, true, false, 0);
-  explorer.SelectNode(key);
+  const std::shared_ptr<CZV4AddIn> explorer = editor::ExplorerOf(inst);
+  explorer->AddNode(inst.PID, name, key, "", MSurfingTree::GetNodeIcon(key), false, true, false, 0);
+  explorer->SelectNode(key);
   inst.PID = key;
   CloseIfOpen(rs);
   ShowGroup(key);
@@ -137,7 +137,7 @@ void UC::RenameGroup() {
   const std::string newName = vb::CStr(rs->Fields("Name")->Value());
   rs->Close();
   if (newName != oldText) {
-    editor::ExplorerOf(inst).SetNodeInfo(pid, 2, vb::Variant(newName));
+    editor::ExplorerOf(inst)->SetNodeInfo(pid, 2, vb::Variant(newName));
     // The window caption names the view by its path of group names.
     if (inst.PID == pid) MakeMyCaption();
   }
@@ -166,9 +166,9 @@ void UC::DeleteGroup() {
   const bool deleted =
       MZVIndexTextHirarchFunc::DeleteGroupTree(inst.ADO, tdbI.get(), sb.get(), inst, MImExport::g_ndsCopy(), confirm);
   if (deleted) {
-    CZV4AddIn& explorer = editor::ExplorerOf(inst);
-    explorer.DeleteNode(pid);
-    explorer.SelectNode(parentKey);
+    const std::shared_ptr<CZV4AddIn> explorer = editor::ExplorerOf(inst);
+    explorer->DeleteNode(pid);
+    explorer->SelectNode(parentKey);
     inst.PID = parentKey;
     ShowGroup(parentKey);
     tdbI->ReBind();

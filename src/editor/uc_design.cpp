@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editor/uc.h"
+#include "frame/cinstance.h"
 #include "frame/mresources.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
@@ -146,7 +147,20 @@ UC::UC(std::string name)
   abr_Resize(abr->ClientAreaLeft(), abr->ClientAreaTop(), abr->ClientAreaWidth(), abr->ClientAreaHeight());
 }
 
-UC::~UC() = default;
+UC::~UC() {
+  // A control dropped without being ended leaves its instance registered: the instance lets go of
+  // the control's widgets, whose handlers call this control.
+  if (!instance_) return;
+  CInstance& inst = *instance_;
+  auto forget = [](auto& slot, const auto& mine) {
+    if (slot == mine) slot = nullptr;
+  };
+  forget(inst.tdbI, tdbI);
+  forget(inst.tdbF, tdbF);
+  forget(inst.tdbFC, tdbFC);
+  forget(inst.abr, abr);
+  forget(inst.sb, sb);
+}
 
 void UC::BuildToolBar() {
   std::vector<std::pair<ui::ToolPtr, std::string>> entries;

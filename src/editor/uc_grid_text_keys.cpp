@@ -138,7 +138,7 @@ void UC::tdbI_OLEStartDrag(ui::DataObject& Data, int32_t&) {
 
 void UC::tdbI_OLECompleteDrag(int32_t&) {
   // The studio answers the selection with a click, which re-opens the group's texts.
-  if (instance_) editor::ExplorerOf(*instance_).SelectNode(sDragNodeKey);
+  if (instance_) editor::ExplorerOf(*instance_)->SelectNode(sDragNodeKey);
 }
 
 bool UC::ExplorerDrop(const vb::Variant& params) {

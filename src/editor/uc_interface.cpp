@@ -76,9 +76,9 @@ void UC::InitEditorUI() {
   LoadSettings(CInit::SettingsFileFor(inst.sProjectFile));
   const CKestrowToolBox& kestrow = *inst.CKestrowTB();
   if (kestrow.KestrowActivate == 1 && inst.Container == HostKind::kToolBox) {
-    if (inst.UD)
-      inst.UD->Move(kestrow.KestrowIndextextEditorWindowLeft, kestrow.KestrowIndextextEditorWindowTop,
-                    kestrow.KestrowIndextextEditorWindowWidth, kestrow.KestrowIndextextEditorWindowHeight);
+    if (std::shared_ptr<ui::Widget> host = inst.UD.lock())
+      host->Move(kestrow.KestrowIndextextEditorWindowLeft, kestrow.KestrowIndextextEditorWindowTop,
+                 kestrow.KestrowIndextextEditorWindowWidth, kestrow.KestrowIndextextEditorWindowHeight);
     for (const auto& grid : {tdbI, tdbF, tdbFC})
       grid->SetRowHeight(static_cast<float>(kestrow.KestrowIndextextEditorRowHeight));
   }
@@ -159,8 +159,8 @@ void UC::UseTextLengthRecordsets() {
 bool UC::CloseRSTextLen() {
   if (instance_) {
     editor::ExplorerOf(*instance_)
-        .SendMessage(instance_->VBProjectName, "", "ZVIndextextEditor", "CloseAccessToIdxSystem",
-                     {vb::Variant(vb::Nothing)});
+        ->SendMessage(instance_->VBProjectName, "", "ZVIndextextEditor", "CloseAccessToIdxSystem",
+                      {vb::Variant(vb::Nothing)});
   }
   CloseWithoutSaving(rsConnections);
   CloseWithoutSaving(rsFontClasses);

@@ -46,7 +46,7 @@ void UC::MenuSwitcher(const std::string& ndkey, bool PopUp) {
   bool G = false;
   if (instance_) {
     vb::Variant parent;
-    editor::ExplorerOf(*instance_).GetNodeParentInfo(ndkey, 1, parent);
+    editor::ExplorerOf(*instance_)->GetNodeParentInfo(ndkey, 1, parent);
     std::string parentKey = parent.IsString() ? parent.AsString() : std::string();
     G = !parentKey.empty() && MSurfingTree::GetNodeType(parentKey) != MSurfingTree::kRootKey;
   }
@@ -183,16 +183,16 @@ void UC::MakeMyCaption() {
   if (!instance_) return;
   CInstance& inst = *instance_;
   const std::string pid = inst.PID;
-  CZV4AddIn& explorer = editor::ExplorerOf(inst);
+  const std::shared_ptr<CZV4AddIn> explorer = editor::ExplorerOf(inst);
   vb::Variant text;
-  explorer.GetNodeInfo(pid, 2, text);
+  explorer->GetNodeInfo(pid, 2, text);
   const std::string T = MSurfingTree::GetNodeType(pid);
   const std::string head = MResources::LoadResStringR(310) + inst.sProjectFile;
   if (IsGroupTypeExceptL(T)) {
     std::string path = text.IsString() ? text.AsString() : std::string();
     vb::Variant keys, texts;
-    explorer.GetNodeParentsInfo(pid, 1, keys);
-    explorer.GetNodeParentsInfo(pid, 2, texts);
+    explorer->GetNodeParentsInfo(pid, 1, keys);
+    explorer->GetNodeParentsInfo(pid, 2, texts);
     if (keys.IsArray() && !keys.IsByteArray() && texts.IsArray() && !texts.IsByteArray()) {
       const auto& k = keys.AsArray().Data();
       const auto& t = texts.AsArray().Data();

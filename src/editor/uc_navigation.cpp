@@ -41,7 +41,7 @@ int32_t UC::ProjectExplorerDeactivate() { return 0; }
 vb::Variant UC::ProjectExplorerGetMessage(const std::string& Sender, const std::string& Message,
                                           const vb::Variant& Params) {
   if (!instance_) return {};
-  // Index texts dragged out of the grid and dropped on a node of the explorer.
+  // Index texts dragged out of the grid and dropped on a node of the explorer->
   if (Sender == "ProjectExplorer" && Message == "OLEDragDrop") return vb::Variant(ExplorerDrop(Params));
   std::shared_ptr<CInstance> inst = instance_;
   return inst->GlEditorMessage()->MsgFromConnect(inst, Sender, Message, Params);
@@ -66,7 +66,7 @@ int32_t UC::ProjectExplorerNodeClick(const std::string&, const std::string& key,
     } else {
       // The group went away in the database (another editor, a global command): so does its node.
       win::Beep();
-      editor::ExplorerOf(inst).DeleteNode(key);
+      editor::ExplorerOf(inst)->DeleteNode(key);
     }
   } else if (type == MSurfingTree::kFontClassesKey) {
     db::RecordsetPtr rs = inst.ADO->rsFontClasses();
@@ -105,18 +105,18 @@ int32_t UC::ProjectExplorerNodeExpand(const std::string&, const std::string& key
   if (!bEditorInitialized) return 0;
   const std::string type = MSurfingTree::GetNodeType(key);
   if (!MSurfingTree::IsTextGridType(type) || Tag == "exp") return 0;
-  CZV4AddIn& explorer = editor::ExplorerOf(*instance_);
-  explorer.SetNodeInfo(key, 3, vb::Variant("exp"));
+  const std::shared_ptr<CZV4AddIn> explorer = editor::ExplorerOf(*instance_);
+  explorer->SetNodeInfo(key, 3, vb::Variant("exp"));
   MIdxDB::MouseBusy();
   vb::Variant keys;
-  explorer.GetNodeChildrenInfo(key, 1, keys);
+  explorer->GetNodeChildrenInfo(key, 1, keys);
   if (keys.IsArray() && !keys.IsByteArray()) {
     std::vector<std::string> children;
     for (const vb::Variant& k : keys.AsArray().Data()) children.push_back(vb::CStr(k));
     CHNds nds;
     for (const std::string& child : children) {
       vb::Variant count;
-      explorer.GetNodeInfo(child, 7, count);
+      explorer->GetNodeInfo(child, 7, count);
       if (!count.IsEmpty() && !count.IsNull() && vb::CBool(count)) continue;
       nds.Clear();
       const std::string childType = MSurfingTree::GetNodeType(child);
@@ -124,7 +124,7 @@ int32_t UC::ProjectExplorerNodeExpand(const std::string&, const std::string& key
       FillChildGroups(MSurfingTree::GetNodeID(child), nds);
       for (const CHNdPtr& n : nds) {
         std::string nodeKey = MSurfingTree::MakeGroupNodeKey(n->NodeDBIdent, n->ID);
-        explorer.AddNode(child, n->Name, nodeKey, "", MSurfingTree::GetNodeIcon(nodeKey), false, true, false, 0);
+        explorer->AddNode(child, n->Name, nodeKey, "", MSurfingTree::GetNodeIcon(nodeKey), false, true, false, 0);
       }
     }
   }
@@ -171,7 +171,7 @@ int32_t UC::ProjectExplorerNodeKeyDown(const std::string&, const std::string& ke
       KeyCode = 0;
       if (tool.empty()) return 0;
       // The command works on the node it was pressed on: that node becomes the current view first.
-      if (instance_ && instance_->PID != key) editor::ExplorerOf(*instance_).SelectNode(key);
+      if (instance_ && instance_->PID != key) editor::ExplorerOf(*instance_)->SelectNode(key);
       if (!instance_ || instance_->PID != key) {
         win::Beep();
         return 0;
@@ -218,7 +218,7 @@ int32_t UC::ProjectExplorerNodeMouseUp(const std::string&, const std::string& ke
   else if (MSurfingTree::IsGroupType(type))
     band = "mnuIndexGroup";
   // The menu's commands work on the node it was opened for: that node becomes the current view.
-  if (!band.empty() && instance_->PID != key) editor::ExplorerOf(*instance_).SelectNode(key);
+  if (!band.empty() && instance_->PID != key) editor::ExplorerOf(*instance_)->SelectNode(key);
   // An editor that did not start has no menu to offer.
   if (!instance_ || !bEditorInitialized) return 0;
   MenuSwitcher(key, true);

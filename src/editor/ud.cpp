@@ -42,9 +42,9 @@ void UD::UserDocument_Terminate() {
 
 void UD::UC1_IWantToBeVisible(float, float, float, float) {
   std::shared_ptr<CInstance> inst = MGlobal::GetInstance(projectName_);
-  if (!inst || !inst->mConnect || !inst->mConnect->AddIn()) return;
-  inst->mConnect->AddIn()->SendMessage(inst->VBProjectName, "AddIn", "ZVLanguage", "IWantToBeVisible",
-                                       {vb::Variant(true)});
+  std::shared_ptr<CZV4AddIn> addIn = inst ? inst->ConnectAddIn() : nullptr;
+  if (!addIn) return;
+  addIn->SendMessage(inst->VBProjectName, "AddIn", "ZVLanguage", "IWantToBeVisible", {vb::Variant(true)});
 }
 
 vb::Variant UD::Invoke(std::string_view name, std::span<vb::Variant> args) {

@@ -2,6 +2,7 @@
 
 #include "commands/cglobal_editor_msg.h"
 #include "frame/ckestrow_toolbox.h"
+#include "frame/connect.h"
 #include "frame/czvversion.h"
 #include "model/cdouble_names.h"
 #include "model/cidx_text_flags.h"
@@ -16,6 +17,11 @@ std::shared_ptr<T>& Lazy(std::shared_ptr<T>& member) {
 
 CInstance::CInstance() = default;
 CInstance::~CInstance() = default;
+
+std::shared_ptr<CZV4AddIn> CInstance::ConnectAddIn() const {
+  std::shared_ptr<Connect> connect = mConnect.lock();
+  return connect ? connect->AddIn() : nullptr;
+}
 
 std::shared_ptr<CZVVersion>& CInstance::CVersion() { return Lazy(cVersion_); }
 std::shared_ptr<CKestrowToolBox>& CInstance::CKestrowTB() { return Lazy(cKestrowTB_); }

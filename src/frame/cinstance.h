@@ -3,6 +3,12 @@
 // A plain record. Eight members are created on first read: CVersion, CKestrowTB, GlEditorMessage,
 // m_TFlags, IdxNames, GroupNames, FontClassNames, FontNames; a member set to nullptr is created
 // anew by the next read.
+//
+// Who owns whom: the registry (MGlobal) owns the instance; the studio owns its Connect, the Connect
+// its host form, the host form (or user document) its editor control, and those three hold the
+// instance. The instance's edges back to them are weak, so an instance, a control or a Connect
+// that is dropped goes without anyone breaking a cycle; a back edge reads empty once its object
+// has gone.
 #include <memory>
 #include <string>
 
@@ -21,6 +27,7 @@ class ToolBar;
 
 class UC;
 class Connect;
+class CZV4AddIn;
 class CZVVersion;
 class CKestrowToolBox;
 class CGlobalEditorMsg;
@@ -36,9 +43,10 @@ class CInstance {
   CInstance(const CInstance&) = delete;
   CInstance& operator=(const CInstance&) = delete;
 
-  std::shared_ptr<UC> EditControl;
+  // The editor control of the instance (owned by its host form or user document).
+  std::weak_ptr<UC> EditControl;
   // The host form or user document: the owner of modal dialogs.
-  std::shared_ptr<ui::Widget> UD;
+  std::weak_ptr<ui::Widget> UD;
   // Host kind: "ToolBox" when the studio passes no host application object.
   std::string Container;
   vb::Variant hwndContainer;
@@ -48,7 +56,8 @@ class CInstance {
   std::string sProjectNameCaller;
   vb::ObjectPtr ZV4Any;
   std::string VBProjectName;
-  std::shared_ptr<Connect> mConnect;
+  // The Connect that last initialised the instance (owned by the studio).
+  std::weak_ptr<Connect> mConnect;
   std::shared_ptr<CDBLanguages> dblangs;
   std::shared_ptr<db::DataEnvironment> ADO;
   // Node key of the current view.
@@ -60,6 +69,10 @@ class CInstance {
   std::shared_ptr<ui::Grid> tdbFC;
   std::shared_ptr<ui::StatusBar> sb;
   std::shared_ptr<ui::ToolBar> abr;
+
+  // The studio's add-in object as mConnect wraps it; nullptr without a Connect or before its
+  // first Initialize.
+  std::shared_ptr<CZV4AddIn> ConnectAddIn() const;
 
   // Created on first read.
   std::shared_ptr<CZVVersion>& CVersion();

@@ -40,8 +40,9 @@ auto Connect::Trap(const char* call, F&& body, decltype(body()) failed) -> declt
 std::shared_ptr<frmtabgrid> Connect::CreateHostForm() { return std::make_shared<frmtabgrid>(); }
 
 UC& Connect::EditControl() {
-  if (!inst_ || !inst_->EditControl) vb::Raise(vb::err::ObjectVariableNotSet);
-  return *inst_->EditControl;
+  std::shared_ptr<UC> editor = inst_ ? inst_->EditControl.lock() : nullptr;
+  if (!editor) vb::Raise(vb::err::ObjectVariableNotSet);
+  return *editor;
 }
 
 int32_t Connect::Initialize(const std::string& ZV4ProjectName, const std::string& VBProjectName,
@@ -58,13 +59,14 @@ int32_t Connect::Initialize(const std::string& ZV4ProjectName, const std::string
         addIn_ = addIn;
         auto self = std::static_pointer_cast<Connect>(shared_from_this());
         inst_ = MGlobal::GetInstance(key_);
-        if (!inst_) CreateInstance(self, ZV4Any);
+        // An instance whose editor control was dropped unended gets a new host form and control.
+        if (!inst_ || inst_->EditControl.expired()) CreateInstance(self, ZV4Any);
         inst_->VBProjectName = VBProjectName;
         inst_->mConnect = self;
         InitProjectExplorerImages();
-        if (inst_->CVersion()->GetProjectInformation(key_, *inst_) && inst_->EditControl) {
-          std::shared_ptr<UC> uc = inst_->EditControl;
-          uc->ProjectExplorerInitialize(key_, VBProjectName, ZV4AddIn, ZV4Any);
+        if (inst_->CVersion()->GetProjectInformation(key_, *inst_)) {
+          if (std::shared_ptr<UC> uc = inst_->EditControl.lock())
+            uc->ProjectExplorerInitialize(key_, VBProjectName, ZV4AddIn, ZV4Any);
         }
         return 0;
       },
@@ -134,7 +136,7 @@ int32_t Connect::Terminate() {
   if (inst_) {
     inst_->ZV4Any = nullptr;
     failure.Step([&] {
-      if (std::shared_ptr<UC> uc = inst_->EditControl) result = uc->ProjectExplorerTerminate();
+      if (std::shared_ptr<UC> uc = inst_->EditControl.lock()) result = uc->ProjectExplorerTerminate();
     });
   }
   ReleaseHostForm(failure);

@@ -31,7 +31,8 @@ void CWindow::FormActivate() {
   if (!inst || !inst->tdbI) return;
   // Re-querying drops what the grid has not written (a deactivation skipped while a message box
   // was open left it there): it is stored first, and a refused write keeps the grid as it is.
-  if (inst->EditControl && !inst->EditControl->CommitGridEdit(inst->tdbI)) return;
+  std::shared_ptr<UC> editor = inst->EditControl.lock();
+  if (editor && !editor->CommitGridEdit(inst->tdbI)) return;
   MZVIndexTextHirarchFunc::RequeryTextGrid(*inst);
   inst->tdbI->ReBind();
   int col = inst->tdbI->Col();
@@ -47,8 +48,8 @@ void CWindow::FormDeactivate() {
   ++deactivations_;
   MKeyboardLayout::RestoreKeyboardLayout(0);
   auto form = frm.lock();
-  if (!form || !form->Editinst || !form->Editinst->EditControl) return;
-  form->Editinst->EditControl->VerifyAdds();
+  std::shared_ptr<UC> editor = form && form->Editinst ? form->Editinst->EditControl.lock() : nullptr;
+  if (editor) editor->VerifyAdds();
 }
 
 void CWindow::IntercomReceive(int32_t&, int32_t&) {}

@@ -164,7 +164,7 @@ void EditGroup(const db::RecordsetPtr& rs, const std::shared_ptr<CInstance>& Edi
   if (!GroupRecordToDialog(*rs, *dlg)) MWindow::MsgBoxEx(MResources::LoadResStringR(708), win::vbOKOnly, "");
   {
     MWindow::MsgBoxActiveScope modal;
-    dlg->Show(ui::vbModal, Editinst ? Editinst->UD.get() : nullptr);
+    dlg->Show(ui::vbModal, Editinst ? Editinst->UD.lock().get() : nullptr);
   }
   if (!dlg->cancel) {
     bool written = DialogToGroupRecord(*rs, *dlg);

@@ -125,10 +125,9 @@ bool DeleteGroupTree(const db::DataEnvironmentPtr& ADO, ui::Grid* tdbI, ui::Stat
   const std::string key = inst.PID;
   RequireDeletableTree(*ADO->Connection(), MSurfingTree::GetNodeID(key));
   std::string text;
-  if (inst.mConnect && inst.mConnect->AddIn()) {
+  if (std::shared_ptr<CZV4AddIn> addIn = inst.ConnectAddIn()) {
     vb::Variant info;
-    if (inst.mConnect->AddIn()->GetNodeInfo(key, 2, info) == 0 && !info.IsEmpty() && !info.IsNull())
-      text = vb::CStr(info);
+    if (addIn->GetNodeInfo(key, 2, info) == 0 && !info.IsEmpty() && !info.IsNull()) text = vb::CStr(info);
   }
   CollectGroupTree(ADO, key, text, sb, holder);
   if (askFirst) {

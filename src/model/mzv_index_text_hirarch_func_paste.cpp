@@ -192,8 +192,9 @@ void PasteAll(db::Connection& src, db::Connection& dst, bool sameProject, const 
 }
 
 void AddExplorerNodes(CInstance& inst, const std::string& key, const CHNds& holder) {
-  if (!inst.mConnect || !inst.mConnect->AddIn()) return;
-  CZV4AddIn& addIn = *inst.mConnect->AddIn();
+  std::shared_ptr<CZV4AddIn> explorer = inst.ConnectAddIn();
+  if (!explorer) return;
+  CZV4AddIn& addIn = *explorer;
   for (const auto& nd : holder) {
     if (nd->NodeType != CHNds::kGroup) continue;
     std::string ndKey = MSurfingTree::MakeGroupNodeKey(nd->NodeDBIdent, nd->ID);

@@ -305,7 +305,7 @@ void ExportToTranslatorDB(const std::string& projectPath, CInstance& Editinst) {
       MTranslatorDB::Message("Initialisierung des Exportdialoges fehlgeschlagen");
       return false;
     }
-    dialog->Show(ui::vbModal, Editinst.UD.get());
+    dialog->Show(ui::vbModal, Editinst.UD.lock().get());
     if (dialog->cancel) return false;
     const std::string target = dialog->txtTranslatorDBName()->Text();
     MIdxDB::MouseBusy();

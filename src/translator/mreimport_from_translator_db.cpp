@@ -334,7 +334,7 @@ void ReimportFromTranslatorDB(const std::string& projectPath, CInstance& Editins
       MTranslatorDB::Message("Initialisierung des Reimportierungsdialoges fehlgeschlagen");
       return false;
     }
-    dialog->Show(ui::vbModal, Editinst.UD.get());
+    dialog->Show(ui::vbModal, Editinst.UD.lock().get());
     if (dialog->cancel) return false;
     const std::string path = dialog->txtDatabaseName()->Text();
     MIdxDB::MouseBusy();

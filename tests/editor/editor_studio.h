@@ -65,7 +65,7 @@ class EditorStudio : public ::testing::Test {
     ASSERT_EQ(explorer_->ConnectAddIn(connect_, key, "VB", std::make_shared<vb::Object>()), 0);
     inst_ = MGlobal::GetInstance(key);
     ASSERT_NE(inst_, nullptr);
-    uc_ = inst_->EditControl;
+    uc_ = inst_->EditControl.lock();
     ASSERT_NE(uc_, nullptr);
   }
   void TearDown() override {

@@ -52,7 +52,7 @@ TEST_F(EditorControl, FirstClickStartsTheEditorOnce) {
   EXPECT_GT(explorer_->FocusCount(), 0);
   EXPECT_EQ(inst_->tdbI, uc_->tdbI);
   EXPECT_EQ(inst_->abr, uc_->abr);
-  EXPECT_EQ(inst_->UD, connect_->HostForm());
+  EXPECT_EQ(inst_->UD.lock(), connect_->HostForm());
   const std::string root = "IDXU" + std::to_string(project_.RootGroup()) + "/0/0/0";
   EXPECT_EQ(explorer_->ChildKeys("IDX0"), (std::vector<std::string>{root, "IXFT", "IXFC"}));
   // Tools and panels speak the interface language.
@@ -188,8 +188,8 @@ TEST_F(EditorControl, TerminateTwiceIsHarmless) {
   win::ActivateKeyboardLayout(win::kLayoutEnglish);  // saved at start-up was German
   EXPECT_EQ(uc_->ProjectExplorerTerminate(), 0);
   EXPECT_EQ(win::GetKeyboardLayout(), win::kLayoutGerman);
-  EXPECT_EQ(inst_->EditControl, nullptr);
-  EXPECT_EQ(inst_->mConnect, nullptr);
+  EXPECT_EQ(inst_->EditControl.lock(), nullptr);
+  EXPECT_EQ(inst_->mConnect.lock(), nullptr);
   EXPECT_EQ(MGlobal::GetInstance(project_.Path()), nullptr);
   EXPECT_EQ(explorer_->FindNode("IDX0"), nullptr);
   EXPECT_FALSE(std::filesystem::exists(project_.Folder() / "ZVEditors.ini"));

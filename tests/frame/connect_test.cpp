@@ -176,9 +176,9 @@ TEST_F(Studio, StartAnnouncesTheRootNodeAndKeepsTheClipboard) {
   EXPECT_EQ(inst->Container, HostKind::kDevelopment);
   EXPECT_EQ(inst->sProjectFile, project_.Path());
   EXPECT_EQ(inst->VBProjectName, "VBProject");
-  EXPECT_EQ(inst->mConnect, connect_);
+  EXPECT_EQ(inst->mConnect.lock(), connect_);
   EXPECT_NE(connect_->HostForm(), nullptr);
-  EXPECT_EQ(inst->EditControl, connect_->HostForm()->UC1);
+  EXPECT_EQ(inst->EditControl.lock(), connect_->HostForm()->UC1);
   // Outside the component's library file the form is embedded but not sub-classed.
   EXPECT_EQ(win::GetParent(connect_->HostForm()->hWnd()), mdi_);
   EXPECT_FALSE(connect_->HostForm()->Hooked());
@@ -187,15 +187,15 @@ TEST_F(Studio, StartAnnouncesTheRootNodeAndKeepsTheClipboard) {
 TEST_F(Studio, SecondInitializeReusesTheInstanceAndUploadsAgain) {
   Start(project_.Path());
   auto inst = MGlobal::GetInstance(project_.Path());
-  auto uc = inst->EditControl;
+  auto uc = inst->EditControl.lock();
   auto second = std::make_shared<Connect>();
   EXPECT_EQ(second->Initialize(project_.Path(), "Other", explorer_, app_), 0);
   EXPECT_EQ(explorer_->pictures, 22);
   EXPECT_EQ(MGlobal::InstanceCount(), 1);
   EXPECT_EQ(MGlobal::GetInstance(project_.Path()), inst);
-  EXPECT_EQ(inst->EditControl, uc);
+  EXPECT_EQ(inst->EditControl.lock(), uc);
   EXPECT_EQ(second->HostForm(), nullptr);
-  EXPECT_EQ(inst->mConnect, second);
+  EXPECT_EQ(inst->mConnect.lock(), second);
   EXPECT_EQ(inst->VBProjectName, "Other");
 
   // The Connect without the form still ends the editor and the instance; the form stays.
@@ -227,7 +227,7 @@ TEST_F(Studio, AFormLeftByAnEndedInstanceIsReleasedWhenItsConnectStartsAgain) {
   EXPECT_EQ(MWindow::WindowRecord(oldForm->hWnd()), nullptr);
   EXPECT_EQ(EmbeddedForms(), 1);
   EXPECT_EQ(MWindow::HookedWindowCount(), 1);
-  EXPECT_EQ(MGlobal::GetInstance(project_.Path())->EditControl, newForm->UC1);
+  EXPECT_EQ(MGlobal::GetInstance(project_.Path())->EditControl.lock(), newForm->UC1);
   EXPECT_NE(explorer_->FindNode("IDX0"), nullptr);
   win::SetModuleFileNameOverride(std::nullopt);
 }
@@ -250,7 +250,7 @@ TEST_F(Studio, AHostFormThatFailsToBuildLeavesNoInstanceBehind) {
     auto inst = MGlobal::GetInstance(project_.Path());
     ASSERT_NE(inst, nullptr) << step;
     ASSERT_NE(connect_->HostForm(), nullptr) << step;
-    EXPECT_EQ(inst->EditControl, connect_->HostForm()->UC1) << step;
+    EXPECT_EQ(inst->EditControl.lock(), connect_->HostForm()->UC1) << step;
     EXPECT_NE(explorer_->FindNode("IDX0"), nullptr) << step;
     EXPECT_EQ(explorer_->DisconnectAddIn(), 0) << step;
     win::ModalService::Current().ClearLog();
@@ -316,7 +316,7 @@ TEST_F(Studio, ProjectThatIsNotFoundAddsNoNode) {
   EXPECT_EQ(explorer_->FindNode("IDX0"), nullptr);
   auto inst = MGlobal::GetInstance("NotRegistered");
   ASSERT_NE(inst, nullptr);
-  EXPECT_NE(inst->EditControl, nullptr);
+  EXPECT_NE(inst->EditControl.lock(), nullptr);
   EXPECT_EQ(explorer_->DisconnectAddIn(), 0);
   EXPECT_EQ(MGlobal::GetInstance("NotRegistered"), nullptr);
 }
@@ -387,7 +387,48 @@ TEST_F(Studio, TerminateEndsEverything) {
   EXPECT_FALSE(FOPStatusWindow().IsLoaded());
   // A new Initialize for the key starts afresh.
   Start(project_.Path());
-  EXPECT_NE(MGlobal::GetInstance(project_.Path())->EditControl, uc);
+  EXPECT_NE(MGlobal::GetInstance(project_.Path())->EditControl.lock(), uc);
+}
+
+// The instance only points back at its Connect, host form and editor control: what the studio lets
+// go of is freed although nothing ended it, and the instance, once out of the registry, goes too.
+TEST_F(Studio, WhatTheStudioDropsWithoutEndingItIsFreed) {
+  Start(project_.Path());
+  connect_->NodeClick("", "IDX0", "");  // starts the editor: grids, recordsets, tool bar
+  std::weak_ptr<Connect> connect = connect_;
+  std::weak_ptr<frmtabgrid> form = connect_->HostForm();
+  std::weak_ptr<UC> uc = connect_->HostForm()->UC1;
+  std::weak_ptr<CInstance> inst = MGlobal::GetInstance(project_.Path());
+  ASSERT_TRUE(uc.lock()->EditorInitialized());
+
+  explorer_->SetExtensibility(nullptr);
+  connect_ = nullptr;
+  EXPECT_TRUE(connect.expired());
+  EXPECT_TRUE(form.expired());
+  EXPECT_TRUE(uc.expired());
+  ASSERT_FALSE(inst.expired());
+  EXPECT_EQ(inst.lock()->mConnect.lock(), nullptr);
+  EXPECT_EQ(inst.lock()->EditControl.lock(), nullptr);
+  EXPECT_EQ(inst.lock()->UD.lock(), nullptr);
+  // Nothing left in the instance reaches the control that has gone.
+  EXPECT_EQ(inst.lock()->tdbI, nullptr);
+  EXPECT_EQ(inst.lock()->abr, nullptr);
+
+  // The next Connect for the key gets a host form and an editor that work.
+  EXPECT_EQ(Start(project_.Path()), 0);
+  ASSERT_NE(connect_->HostForm(), nullptr);
+  EXPECT_EQ(connect_->NodeClick("", "IDX0", ""), 0);
+  std::shared_ptr<UC> again = inst.lock()->EditControl.lock();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->EditorInitialized());
+  EXPECT_EQ(inst.lock()->tdbI, again->tdbI);
+  EXPECT_EQ(Modal().Log().size(), 0u);
+
+  explorer_->SetExtensibility(nullptr);
+  connect_ = nullptr;
+  again = nullptr;
+  MGlobal::RemoveInstance(project_.Path());
+  EXPECT_TRUE(inst.expired());
 }
 
 TEST_F(Studio, CallsBeforeInitializeAreReportedNotThrown) {

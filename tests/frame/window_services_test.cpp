@@ -299,7 +299,7 @@ TEST_F(WindowTest, UserDocumentHostsTheEditorAndAsksToBeShown) {
   EXPECT_EQ(uc->Height(), 2000);
   auto inst = MGlobal::GetInstance("Plant");
   ASSERT_NE(inst, nullptr);
-  EXPECT_EQ(inst->EditControl, uc);
+  EXPECT_EQ(inst->EditControl.lock(), uc);
   EXPECT_EQ(inst->Container, "Studio");
   EXPECT_EQ(inst->sProjectNameCaller, "Plant");
 
