@@ -10,10 +10,10 @@
 //   mConnect, uploads the 11 pictures again and, when a project file is found, lets the editor
 //   announce itself. ZV4Any is kept only when the instance is created; without it the host kind
 //   is "ToolBox", with it HostKind::kDevelopment. An instance whose editor control has gone without
-//   being ended (its Connect dropped unended) is given a new host form and editor control. A failure while the instance, its host form or
-//   its editor control is created leaves no instance registered and no form embedded. A Connect
-//   that creates a new instance first releases the host form it still holds from an instance
-//   another Connect has ended, so no form is left embedded in the studio window.
+//   being ended (its Connect dropped unended) is given a new host form and editor control. A failure while the
+//   instance, its host form or its editor control is created leaves no instance registered and no form embedded. A
+//   Connect that creates a new instance first releases the host form it still holds from an instance another Connect
+//   has ended, so no form is left embedded in the studio window.
 // - The pictures pass through the clipboard; the user's clipboard content is put back afterwards.
 //   A picture whose hand-over fails in any way is reported once ("Project Explorer Graphic problem. Image: "
 //   and its key); the pictures before it stay registered, the later ones are not handed over.
