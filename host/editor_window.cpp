@@ -65,6 +65,22 @@ std::string ToolLine(const ui::Tool& tool) {
 
 }  // namespace
 
+ui::Form* ProgressWindow() {
+  for (win::HWND h = win::FindWindowEx(0, 0, "", "Status"); h != 0; h = win::FindWindowEx(0, h, "", "Status"))
+    if (auto* form = dynamic_cast<ui::Form*>(ui::Widget::FromHandle(h)); form && form->IsLoaded()) return form;
+  return nullptr;
+}
+
+std::vector<ui::Form*> ToolWindows() {
+  std::vector<ui::Form*> found;
+  const ui::Form* progress = ProgressWindow();
+  for (win::HWND h = win::FindWindowEx(0, 0, ""); h != 0; h = win::FindWindowEx(0, h, "")) {
+    auto* form = dynamic_cast<ui::Form*>(ui::Widget::FromHandle(h));
+    if (form && form != progress && form->IsLoaded() && form->Visible() && !form->IsModalShown()) found.push_back(form);
+  }
+  return found;
+}
+
 std::optional<int16_t> ParseKeyCode(const std::string& word) {
   if (word.empty()) return std::nullopt;
   if (auto n = Number(word); n && *n >= 0 && *n < 256) return static_cast<int16_t>(*n);
@@ -197,20 +213,29 @@ void EditorWindow::ShowForm(ui::Form& form, bool full) {
   }
 }
 
-void EditorWindow::ShowWindows() {
+void EditorWindow::ShowWindows(bool all) {
   int shown = 0;
+  auto place = [&](win::HWND h) {
+    win::RECT r = win::GetRelativeRect(h);
+    out_ << (win::IsWindowVisible(h) ? "shown " : "hidden ") << r.left << "," << r.top << " " << r.Width() << "x"
+         << r.Height() << "\n";
+  };
   for (win::HWND h : win::GetChildren(mdiClient_)) {
     ui::Widget* w = ui::Widget::FromHandle(h);
     if (!w) continue;
     ++shown;
-    if (auto* form = dynamic_cast<ui::Form*>(w)) {
+    if (auto* form = dynamic_cast<ui::Form*>(w); form && !all) {
       ShowForm(*form, false);
     } else {
-      win::RECT r = win::GetRelativeRect(h);
-      out_ << (win::IsWindowVisible(h) ? "shown " : "hidden ") << r.left << "," << r.top << " " << r.Width() << "x"
-           << r.Height() << "\n"
-           << w->Render();
+      place(h);
+      out_ << w->Render();
     }
+  }
+  // A tool window is small: all of it.
+  for (ui::Form* form : ToolWindows()) {
+    ++shown;
+    place(form->hWnd());
+    out_ << form->Render();
   }
   if (shown == 0) out_ << "(no windows)\n";
 }
@@ -301,9 +326,6 @@ bool EditorWindow::Run(const std::string& cmd, const std::string& line) {
   const std::string rest = Head("_ " + line).second;
   static const char* const kCommands[] = {"toolbar", "menu",    "tool",   "grid",  "cell",   "type",
                                           "enter",   "gridkey", "button", "hover", "resize", "editor"};
-  static const char* const kModalCommands[] = {"show", "set", "check", "uncheck", "press", "close"};
-  if (std::any_of(std::begin(kModalCommands), std::end(kModalCommands), [&](const char* c) { return cmd == c; }))
-    return Fail(cmd + ": no modal window is open"), true;
   if (std::none_of(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return cmd == c; })) return false;
   if (cmd == "editor") {
     QueueEditorAnswer(rest);

@@ -35,6 +35,14 @@ class Form;
 
 namespace host {
 
+// The component's progress window while it is loaded (a top-level form captioned "Status").
+ui::Form* ProgressWindow();
+
+// The windows of the editor that stand beside the studio's window while a person works on (the
+// text-flags window): shown top-level forms, not the progress window ("progress" shows it) nor a
+// modal window (the studio drives that one while it is open).
+std::vector<ui::Form*> ToolWindows();
+
 // A key code as a number, a letter or digit, or a key name (F1..F12, Enter, Escape, Tab, Up,
 // Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete, Space, Backspace).
 std::optional<int16_t> ParseKeyCode(const std::string& word);
@@ -51,8 +59,9 @@ class EditorWindow {
   // The help lines of these commands (for the host's "help").
   static void PrintHelp(std::ostream& out);
 
-  // "windows": every window embedded in the studio as a person sees it.
-  void ShowWindows();
+  // "windows": every window embedded in the studio as a person sees it, then the tool windows;
+  // with `all` every control of each.
+  void ShowWindows(bool all);
 
   // Answers the outside text editor when an answer is queued; nothing otherwise.
   std::optional<int32_t> AnswerDialog(win::ModalRequest& request);

@@ -1,8 +1,13 @@
 #include "form_driver.h"
 
+#include <optional>
+#include <ostream>
+
+#include "command_words.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/tool_bar.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
 
@@ -28,6 +33,37 @@ std::shared_ptr<ui::Widget> FindNamed(ui::Form& form, const std::string& word, s
   return control;
 }
 
+// A whole number from 0 as a word, or none.
+std::optional<int32_t> Index(const std::string& word) {
+  if (word.empty() || word.size() > 6 || word.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::stoi(word);
+}
+
+// "select CONTROL ENTRY": the entry with that text, else the one with that number. "" when done.
+std::string SelectEntry(ui::Widget& control, const std::vector<std::string>& w) {
+  if (w.size() < 3) return "select: say select CONTROL ENTRY (its text, or its number from 0)";
+  const std::optional<std::string> entry = Unquote(w[2]);
+  if (!entry) return "select: the closing quote is missing";
+  const std::optional<int32_t> number = Index(*entry);
+  auto missing = [&] { return "select: '" + w[1] + "' has no entry '" + *entry + "'"; };
+  if (auto* list = dynamic_cast<ui::ListControl*>(&control)) {
+    int32_t at = list->FindItem(*entry);
+    if (at < 0 && number && *number < list->ListCount()) at = *number;
+    if (at < 0) return missing();
+    list->UserSelect(at);
+  } else if (auto* tabs = dynamic_cast<ui::TabControl*>(&control)) {
+    int32_t at = -1;
+    for (int32_t i = 0; at < 0 && i < tabs->Tabs(); ++i)
+      if (tabs->TabCaption(i) == *entry) at = i;
+    if (at < 0 && number && *number < tabs->Tabs()) at = *number;
+    if (at < 0) return missing();
+    tabs->UserSelectTab(at);
+  } else {
+    return "select: '" + w[1] + "' is no list box, combo box or tab control";
+  }
+  return {};
+}
+
 }  // namespace
 
 const char* FormCommandHelp() {
@@ -35,19 +71,22 @@ const char* FormCommandHelp() {
          "  show                     the window again\n"
          "  set CONTROL TEXT         type TEXT into a text box, or select it in a combo box\n"
          "  check LIST KEY           tick a list item (by key) or a check box; uncheck LIST KEY\n"
-         "  press CONTROL            click a button or option (CONTROL(1) for index 1)\n"
+         "  select CONTROL ENTRY     select an entry of a list box or combo box, or a tab's page (ENTRY:\n"
+         "                           its text, else its number from 0)\n"
+         "  press CONTROL [BUTTON]   click a button or option (CONTROL(1) for index 1), or a tool bar's\n"
+         "                           button by its key\n"
          "  close                    the close box\n"
          "  answer ..., file ...     as outside the window\n";
 }
 
-std::string RunFormCommand(ui::Form& form, const std::vector<std::string>& w, bool& handled) {
+std::string RunFormCommand(ui::Form& form, const std::vector<std::string>& w, bool& handled, std::ostream& out) {
   handled = true;
   const std::string& cmd = w[0];
   if (cmd == "close") {
     form.Close();
     return {};
   }
-  if (cmd != "set" && cmd != "check" && cmd != "uncheck" && cmd != "press") {
+  if (cmd != "set" && cmd != "check" && cmd != "uncheck" && cmd != "press" && cmd != "select") {
     handled = false;
     return {};
   }
@@ -58,7 +97,19 @@ std::string RunFormCommand(ui::Form& form, const std::vector<std::string>& w, bo
   if (!control->IsShown() || !control->IsUsable()) return cmd + ": '" + w[1] + "' cannot be used now";
   try {
     if (cmd == "press") {
-      control->UserClick();
+      if (auto bar = std::dynamic_pointer_cast<ui::ButtonBar>(control)) {
+        if (w.size() < 3) return "press: '" + w[1] + "' is a tool bar: say press " + w[1] + " BUTTON";
+        ui::BarButtonPtr button;
+        for (int32_t i = 1; !button && i <= bar->ButtonCount(); ++i)
+          if (vb::TextEquals(bar->Button(i)->Key(), w[2])) button = bar->Button(i);
+        if (!button) return "press: '" + w[1] + "' has no button '" + w[2] + "'";
+        if (!button->Visible() || !button->Enabled()) return "press: '" + w[2] + "' cannot be used now";
+        bar->UserClickButton(button->Key());
+      } else {
+        control->UserClick();
+      }
+    } else if (cmd == "select") {
+      return SelectEntry(*control, w);
     } else if (cmd == "set") {
       const std::string text = w.size() > 2 ? w[2] : std::string();
       if (auto box = std::dynamic_pointer_cast<ui::TextBox>(control)) {
@@ -77,6 +128,7 @@ std::string RunFormCommand(ui::Form& form, const std::vector<std::string>& w, bo
         auto item = list->FindItem(w[2]);
         if (!item) return cmd + ": '" + w[1] + "' has no item '" + w[2] + "'";
         list->UserCheck(item, on);
+        if (item->Checked() != on) out << "the window kept the mark of '" << w[2] << "' (it cannot be changed here)\n";
       } else if (auto box = std::dynamic_pointer_cast<ui::CheckBox>(control)) {
         if ((box->Value() == ui::vbChecked) != on) box->UserClick();
       } else {

@@ -6,9 +6,13 @@
 //                            the entry with that text
 //   check LIST KEY           a list view's item (by key) gets its check mark; a check box is ticked
 //   uncheck LIST KEY         the reverse
-//   press CONTROL            clicks a button or an option button (CONTROL(1) for index 1)
+//   select CONTROL ENTRY     selects an entry of a list box or combo box, or a tab control's page,
+//                            by its text, else by its number from 0
+//   press CONTROL [BUTTON]   clicks a button or an option button (CONTROL(1) for index 1), or the
+//                            button of a tool bar with that key
 //   close                    the close box
 // A control that does not exist, or that the person cannot use, is an error line; the window stays.
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -19,8 +23,9 @@ class Form;
 namespace host {
 
 // Carries out one command on the form; "" when done, else why not. `handled` is false for a word
-// that is no form command (the host then tries its own commands).
-std::string RunFormCommand(ui::Form& form, const std::vector<std::string>& words, bool& handled);
+// that is no form command (the host then tries its own commands). A mark the window puts back (a
+// read-only list) is said on `out`.
+std::string RunFormCommand(ui::Form& form, const std::vector<std::string>& words, bool& handled, std::ostream& out);
 
 // The help lines of the form commands.
 const char* FormCommandHelp();

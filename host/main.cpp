@@ -23,7 +23,6 @@
 #include "model/schema.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
-#include "platform/win/file_system.h"
 #include "platform/win/registry.h"
 #include "project_file.h"
 #include "studio_host.h"
@@ -184,10 +183,7 @@ int RunSession(const Session& s) {
     if (!scriptFile) return Fail("cannot read the script '" + *s.script + "'");
   }
   int status = kOk;
-  std::string problem = host::ProjectFileProblem(s.project);
-  // The editor opens its project for writing, by the same rule.
-  if (problem.empty() && win::IsReadOnlyFile(s.project))
-    problem = "is read-only (the editor opens a project for writing)";
+  const std::string problem = host::ProjectOpenProblem(s.project);
   if (!problem.empty()) {
     // The studio still starts: the editor reports what it finds when it opens the database.
     std::cerr << "zvstudio: " << s.project << ": " << problem << "\n";

@@ -21,6 +21,7 @@
 #include "platform/studio/config_table.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
+#include "platform/win/file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -223,6 +224,12 @@ std::string ProjectFileProblem(const std::string& path) {
   if (rows.empty() || rows.front() != "ok")
     return "is damaged (" + OneLine(rows.empty() ? "no answer" : rows.front()) + ")";
   return SchemaProblem(db);
+}
+
+std::string ProjectOpenProblem(const std::string& path) {
+  std::string problem = ProjectFileProblem(path);
+  if (problem.empty() && win::IsReadOnlyFile(path)) problem = "is read-only (the editor opens a project for writing)";
+  return problem;
 }
 
 }  // namespace host

@@ -12,6 +12,10 @@ namespace host {
 // writing recovers it.
 std::string ProjectFileProblem(const std::string& path);
 
+// Why the editor cannot work on the file ("" when it can): a problem above, or a file that may not
+// be written (the editor opens a project for writing).
+std::string ProjectOpenProblem(const std::string& path);
+
 // Makes a project file at `target` by `make`, which writes it at the path it is given: that is a
 // temporary name beside the target, and only a complete file is moved into place, so a kill never
 // leaves a part-made project under the target's name (left-over temporary files of processes that

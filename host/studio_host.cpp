@@ -30,6 +30,7 @@
 #include "platform/win/msgbox.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
+#include "project_file.h"
 
 #ifndef ZV_COMPONENT_PATH
 #define ZV_COMPONENT_PATH "libzvindextexteditor.so"
@@ -131,7 +132,8 @@ void PrintHelp(std::ostream& out) {
          "  level N                  set the authorisation level the editor respects (the studio's\n"
          "                           tool-box object; 3 and above may edit everything)\n"
          "  windows [--all]          the editor window as a person sees it: caption, tool bar, grid,\n"
-         "                           status bar (--all: every control)\n"
+         "                           status bar (--all: every control); then each window beside it\n"
+         "                           (the text-flags window), which the window commands below work\n"
          "  terminate                end the editor add-in\n"
          "  quit                     leave the studio\n"
          "  help                     list the commands (COMMAND --help: that command's lines)\n"
@@ -253,13 +255,6 @@ std::string WriteAnswerFile(const std::string& target, const std::string& text, 
   if (ok) return {};
   ::unlink(temp.c_str());
   return "cannot write '" + target + "': " + std::strerror(error);
-}
-
-// The component's progress window while it is loaded (a top-level form captioned "Status").
-ui::Form* ProgressWindow() {
-  for (win::HWND h = win::FindWindowEx(0, 0, "", "Status"); h != 0; h = win::FindWindowEx(0, h, "", "Status"))
-    if (auto* form = dynamic_cast<ui::Form*>(ui::Widget::FromHandle(h)); form && form->IsLoaded()) return form;
-  return nullptr;
 }
 
 std::string ProgressLog(ui::Form& form) {
@@ -541,7 +536,7 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       out_ << "  | " << line << "\n";
     }
-  } else if (RunSharedCommand(w)) {
+  } else if (RunSharedCommand(w) || RunToolWindowCommand(w)) {
   } else if (cmd == "translator") {
     if (w.size() < 2 || (w[1] != "0" && w[1] != "1")) {
       Error("translator: say 0 (export) or 1 (re-import)");
@@ -552,6 +547,11 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
       Error("translator: the editor add-in is not connected");
       return true;
     }
+    // The exchange reads and writes the project: one the editor cannot open opens no window.
+    if (const std::string problem = ProjectOpenProblem(project_); !problem.empty()) {
+      Error("translator: " + project_ + ": " + problem);
+      return true;
+    }
     std::vector<vb::Variant> args = {vb::Variant(static_cast<int16_t>(std::stoi(w[1])))};
     try {
       uc->Invoke("mnuTranslatorFunc", args);
@@ -560,20 +560,7 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
     }
     Settle();
   } else if (cmd == "windows") {
-    if (w.size() > 1 && w[1] == "--all") {
-      std::vector<win::HWND> children = win::GetChildren(mdiClient_);
-      for (win::HWND h : children) {
-        ui::Widget* widget = ui::Widget::FromHandle(h);
-        if (!widget) continue;
-        win::RECT r = win::GetRelativeRect(h);
-        out_ << (win::IsWindowVisible(h) ? "shown " : "hidden ") << r.left << "," << r.top << " " << r.Width() << "x"
-             << r.Height() << "\n"
-             << widget->Render();
-      }
-      if (children.empty()) out_ << "(no windows)\n";
-    } else {
-      window_.ShowWindows();
-    }
+    window_.ShowWindows(w.size() > 1 && w[1] == "--all");
   } else if (cmd == "level") {
     // The studio's tool-box object sets the authorisation level the editor respects.
     std::string word = w.size() > 1 ? w[1] : std::string();
@@ -680,22 +667,61 @@ std::optional<int32_t> StudioHost::DriveForm(win::ModalRequest& request) {
       out_ << FormCommandHelp();
       continue;
     }
-    bool handled = false;
-    const int32_t beeps = win::BeepCount();
-    std::string problem;
-    try {
-      problem = RunFormCommand(*form, w, handled);
-      if (!handled && !RunSharedCommand(w)) problem = "'" + w[0] + "' cannot be done in a window (try help)";
-    } catch (const std::exception& e) {
-      // An error of the window's own code ends the step, not the window or the studio.
-      problem = w[0] + ": " + vb::ToError(e).Description();
-    }
-    if (!problem.empty()) Error(problem);
-    // What a person hears: the window refused the step.
-    if (win::BeepCount() != beeps) out_ << "(beep)\n";
-    Settle();
+    WindowStep(*form, w);
   }
   return 0;
+}
+
+void StudioHost::WindowStep(ui::Form& form, const std::vector<std::string>& w) {
+  bool handled = false;
+  const int32_t beeps = win::BeepCount();
+  std::string problem;
+  try {
+    problem = RunFormCommand(form, w, handled, out_);
+    if (!handled && !RunSharedCommand(w)) problem = "'" + w[0] + "' cannot be done in a window (try help)";
+  } catch (const std::exception& e) {
+    // An error of the window's own code ends the step, not the window or the studio.
+    problem = w[0] + ": " + vb::ToError(e).Description();
+  }
+  if (!problem.empty()) Error(problem);
+  // What a person hears: the window refused the step.
+  if (win::BeepCount() != beeps) out_ << "(beep)\n";
+  Settle();
+}
+
+bool StudioHost::RunToolWindowCommand(const std::vector<std::string>& w) {
+  const std::string& cmd = w[0];
+  if (cmd != "show" && cmd != "set" && cmd != "check" && cmd != "uncheck" && cmd != "press" && cmd != "select" &&
+      cmd != "close")
+    return false;
+  const std::vector<ui::Form*> open = ToolWindows();
+  if (open.empty()) {
+    Error(cmd + ": no window of the editor is open");
+    return true;
+  }
+  if (cmd == "show") {
+    for (ui::Form* form : open) out_ << form->Render();
+    return true;
+  }
+  // The window a step is done in: the one holding the named control; "close" names the window
+  // (by its name or caption), or there is only one.
+  ui::Form* target = nullptr;
+  const std::string name = w.size() > 1 ? w[1].substr(0, w[1].find('(')) : std::string();
+  for (ui::Form* form : open) {
+    if (target || name.empty()) continue;
+    if (cmd == "close" ? vb::TextEquals(form->Name(), name) || form->Caption() == w[1] : !!form->FindControl(name))
+      target = form;
+  }
+  if (!target && cmd == "close" && name.empty() && open.size() == 1) target = open.front();
+  if (!target) {
+    if (cmd == "close")
+      Error(name.empty() ? "close: say which window (its name or caption)" : "close: no window '" + w[1] + "' is open");
+    else
+      Error(cmd + (name.empty() ? ": a control name is missing" : ": no open window has a control '" + w[1] + "'"));
+    return true;
+  }
+  WindowStep(*target, w);
+  return true;
 }
 
 std::optional<int32_t> StudioHost::AnswerFileDialog(win::ModalRequest& request) {

@@ -14,8 +14,12 @@
 //   in it (form_driver.h) from its input until the window closes; at the end of the input the
 //   close box closes it. A file dialog takes the name queued by "file" (or typed at the terminal),
 //   else the person cancels it.
+// - A window the editor shows beside the studio's (the text-flags window) is worked by the same
+//   window commands, outside a modal window: a step goes to the open window that holds the
+//   control it names.
 // - "translator 0|1" calls the editor control's public member mnuTranslatorFunc, as a studio's
-//   automation would: 0 exports to a translator database, 1 re-imports one.
+//   automation would: 0 exports to a translator database, 1 re-imports one. On a project the
+//   editor cannot open (missing, broken, read-only) it is one error line and nothing opens.
 // - A command that fails prints one line on stderr and the host goes on.
 #include <cstdint>
 #include <deque>
@@ -31,8 +35,9 @@
 #include "platform/win/msgbox.h"
 
 namespace ui {
+class Form;
 class Widget;
-}
+}  // namespace ui
 
 namespace host {
 
@@ -83,6 +88,12 @@ class StudioHost {
   void ReportHelp();
   // The person's work in a modal form, read from the input until the form closes.
   std::optional<int32_t> DriveForm(win::ModalRequest& request);
+  // One step of the person's work in a window of the editor (form_driver.h), else a command
+  // shared with the studio; its error line, and a beep when the window refused it.
+  void WindowStep(ui::Form& form, const std::vector<std::string>& words);
+  // The window commands outside a modal window: in the tool window that holds the named control
+  // (ToolWindows, editor_window.h); false for another word.
+  bool RunToolWindowCommand(const std::vector<std::string>& words);
   std::optional<int32_t> AnswerFileDialog(win::ModalRequest& request);
   // The commands that work inside and outside a modal window (answer, file, messages); false for
   // another word.

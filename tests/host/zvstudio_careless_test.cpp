@@ -57,6 +57,26 @@ TEST_F(Zvstudio, AnEditorThatDidNotStartOffersNoMenuAndRunsNoCommand) {
   EXPECT_EQ(ok.out.substr(extras, ok.out.find('\n', extras) - extras).find("disabled"), std::string::npos);
 }
 
+// The translator commands, called as a studio's automation calls them, on a project the editor
+// cannot open: one line each, and no window or message box opens.
+TEST_F(Zvstudio, TranslatorCommandsOnAProjectThatCannotBeOpenedAreRefusedInOneLine) {
+  std::ofstream(dir_ / "garbage.zvs") << "not a database\n";
+  struct Case {
+    const char* project;
+    const char* why;
+  } cases[] = {{"nothere.zvs", "no such file"}, {"garbage.zvs", "is not a project database"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    Outcome r = Studio(std::string("open ") + c.project, "translator 0\ntranslator 1\ntree\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string line = "zvstudio: translator: " + (dir_ / c.project).string() + ": " + c.why + "\n";
+    EXPECT_EQ(Count(r.err, line), 2) << r.err;
+    EXPECT_EQ(r.out.find("window ["), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("message box"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("<IDX0>"), std::string::npos) << r.out;  // the studio went on
+  }
+}
+
 // What a studio printed before it was killed is in its output file: each line is written as it is
 // printed, not kept in a buffer that dies with the process. (A script does not read standard
 // input, whose reads would flush the output on their own.)

@@ -168,3 +168,47 @@ TEST_F(Zvstudio, MenuEntriesThatAreNotOfferedAreRefusedInOneLine) {
 }
 
 }  // namespace
+
+// The options dialog's pages and column lists worked as a person does: a tab turned, entries
+// selected by text or number and moved with the list buttons; OK shows the texts' grid in the new
+// order, which the editor keeps for the next start.
+TEST_F(Zvstudio, TheOptionsDialogsColumnListsChooseAndOrderTheGridsColumns) {
+  ASSERT_EQ(Studio("new Demo.zvs --languages 1031,1033 --demo").status, 0);
+  const std::string open = "dblclick IDX0\nexpand IDX0\nexpand IDXU1/0/0/0\nclick IDXU2/0/1/1\n";
+  Script("s.txt", open +
+                      "tool mnuExtra mnuOptionOption\n"
+                      "select tabConfig Indextexttabelle\n"
+                      "select lstIdxTextColChoosed Beschreibung\n"
+                      "press tbrIdxTextCol btnDel\n"
+                      "select lstIdxTextColChoosed 1\n"
+                      "press tbrIdxTextCol btnUp\n"
+                      "show\n"
+                      "press tbrIdxTextCol\n"
+                      "press tbrIdxTextCol btnNope\n"
+                      "select lstIdxTextColChoosed Nope\n"
+                      "select lstIdxTextColChoosed 7\n"
+                      "select cmdOk 1\n"
+                      "press cmdOk\n"
+                      "windows\n");
+  Outcome r = Studio("open Demo.zvs --script s.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "zvstudio: press: 'tbrIdxTextCol' is a tool bar: say press tbrIdxTextCol BUTTON\n"
+            "zvstudio: press: 'tbrIdxTextCol' has no button 'btnNope'\n"
+            "zvstudio: select: 'lstIdxTextColChoosed' has no entry 'Nope'\n"
+            "zvstudio: select: 'lstIdxTextColChoosed' has no entry '7'\n"
+            "zvstudio: select: 'cmdOk' is no list box, combo box or tab control\n");
+  // The page as the person left it: the description available, English first and selected.
+  EXPECT_NE(r.out.find("    Page 1 \"Indextexttabelle\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ListBox lstIdxTextColExist\n          \"Beschreibung\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ListBox lstIdxTextColChoosed\n        > \"Englisch (Vereinigte Staaten)(1033)\""),
+            std::string::npos)
+      << r.out;
+  const char* const header = "     | Name       || Englisch (Vereinigte Staaten)(1033) | Deutsch (Deutschland)(1031)\n";
+  EXPECT_NE(r.out.find(header), std::string::npos) << r.out;
+
+  Script("again.txt", open + "windows\n");
+  Outcome again = Studio("open Demo.zvs --script again.txt");
+  EXPECT_EQ(again.err, "");
+  EXPECT_NE(again.out.find(header), std::string::npos) << again.out;
+}

@@ -105,3 +105,73 @@ TEST_F(Zvstudio, TextsDraggedOntoAGroupMoveThere) {
 }
 
 }  // namespace
+
+TEST_F(Zvstudio, AFontClassWithoutAFontShowsAnEmptyCellUntilOneIsChosen) {
+  ASSERT_EQ(Studio("new Demo.zvs --languages 1031,1033 --demo").status, 0);
+  Script("class.txt", std::string(kOpenPlant) +
+                          "click IXFC\ntool mnuFontClass mnuFontClassNew\ngrid tdbFC\n"
+                          "choose 2 L1033 Title\ngrid tdbFC\n");
+  Outcome r = Studio("open Demo.zvs --script class.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto row = [&](size_t from) {
+    const size_t at = r.out.find("| Fontklasse3 ||", from);
+    return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find('\n', at) - at);
+  };
+  const std::string made = row(0);
+  ASSERT_FALSE(made.empty()) << r.out;
+  // The new class stores 0 (no font) in each language: nothing is shown for it.
+  EXPECT_EQ(made.find_first_not_of(" |", made.find("||")), std::string::npos) << made;
+  const std::string chosen = row(r.out.find(made) + made.size());
+  EXPECT_NE(chosen.find("Title"), std::string::npos) << r.out;
+  EXPECT_EQ(Text(dir_ / "Demo.zvs", "SELECT L1031 FROM TidxFontClasses WHERE Name = 'Fontklasse3'"), "0");
+  EXPECT_EQ(
+      Text(dir_ / "Demo.zvs",
+           "SELECT f.Name FROM TidxFontClasses c JOIN TidxFonts f ON f.ID = c.L1033 WHERE c.Name = 'Fontklasse3'"),
+      "Title");
+}
+
+// The text-flags window (Ctrl+F in the texts' grid) stands beside the editor: it is seen in
+// "windows", follows the current cell, and its marks set and clear the flags of the current text
+// in the current column's language.
+TEST_F(Zvstudio, TextFlagsAreSetAndClearedPerLanguageInTheTextFlagsWindow) {
+  ASSERT_EQ(Studio("new Demo.zvs --languages 1031,1033 --demo").status, 0);
+  const auto file = dir_ / "Demo.zvs";
+  const auto flags = [&](const char* column) {
+    return Text(file, std::string("SELECT f.") + column +
+                          " FROM TidxTextFlags f JOIN TidxTexts t ON t.ID = f.TextID WHERE t.Name = 'PlantTitle'");
+  };
+  Script("flags.txt", std::string(kOpenPlant) +
+                          "cell 0 L1033\ngridkey F 2\nwindows\n"
+                          "check lvw DC\ncheck lvw ENE\n"
+                          "cell 0 L1031\ncheck lvw TL\n"
+                          "cell 0 L1033\nshow\n"
+                          "uncheck lvw DC\ncheck lvw NOPE\nclose\nwindows\ncheck lvw E\n");
+  Outcome r = Studio("open Demo.zvs --script flags.txt");
+  EXPECT_EQ(r.status, 1);  // the two refused steps
+  EXPECT_EQ(r.err,
+            "zvstudio: check: 'lvw' has no item 'NOPE'\n"
+            "zvstudio: check: no window of the editor is open\n");
+  const size_t seen = r.out.find("Form FTextFlags \"Textmarkierungen\"");
+  ASSERT_NE(seen, std::string::npos) << r.out;
+  EXPECT_LT(r.out.rfind("Grid tdbI", seen), seen) << "listed after the editor window";
+  // Back in English the marks set there are shown, the German one is not.
+  const size_t back = r.out.find("Form FTextFlags", seen + 1);
+  ASSERT_NE(back, std::string::npos) << r.out;
+  const std::string marks = r.out.substr(back, r.out.find("{ENE}", back) - back);
+  EXPECT_NE(marks.find("[x] \"fertig übersetzt\" {DC}"), std::string::npos) << marks;
+  EXPECT_NE(marks.find("[ ] \"Textlängenfehler Übersetzer\" {TL}"), std::string::npos) << marks;
+  EXPECT_NE(r.out.find("[x] \"Nicht exportieren\" {ENE}", back), std::string::npos) << r.out;
+  EXPECT_EQ(Count(r.out, "Form FTextFlags"), 2) << "closed, it is no longer listed\n" << r.out;
+  EXPECT_EQ(flags("L1033"), "64");  // ENE; DC cleared again
+  EXPECT_EQ(flags("L1031"), "4");   // TL
+
+  // Where the level locks the language columns (below 2 for a language open to the tool box), their
+  // flags are locked too.
+  Script("locked.txt",
+         std::string("level 1\n") + kOpenPlant + "cell 0 L1031\ngridkey F 2\ncell 0 L1033\nshow\n" + "check lvw TU\n");
+  Outcome locked = Studio("open Demo.zvs --script locked.txt");
+  EXPECT_EQ(locked.err, "");
+  EXPECT_NE(locked.out.find("[x] \"Nicht exportieren\" {ENE} ghosted"), std::string::npos) << locked.out;
+  EXPECT_NE(locked.out.find("the window kept the mark of 'TU'"), std::string::npos) << locked.out;
+  EXPECT_EQ(flags("L1033"), "64");
+}

@@ -548,7 +548,7 @@ TEST_F(Zvstudio, TextsTypedIntoTheGridAreStoredAndShownAfterReopening) {
 TEST_F(Zvstudio, EveryEditorWindowCommandHasItsHelp) {
   ASSERT_EQ(Studio("new Demo.zvs --demo").status, 0);
   const char* commands[] = {"rclick", "level", "toolbar", "menu",   "tool",  "grid",   "rows", "header", "cell",
-                            "type",   "enter", "gridkey", "button", "hover", "resize", "font", "editor"};
+                            "type",   "enter", "gridkey", "button", "hover", "resize", "font", "editor", "select"};
   std::string script;
   for (const char* c : commands) script += std::string(c) + " --help\n";
   Script("s.txt", script);
@@ -582,7 +582,7 @@ TEST_F(Zvstudio, EditorWindowCommandsRefuseBadInputWithOneLineEach) {
       {"type", "type: a text is missing", ""},
       {"type \"open", "type: the closing quote is missing", ""},
       {"resize 5 5", "resize: give a width and a height", ""},
-      {"set txtName x", "set: no modal window is open", ""},
+      {"set txtName x", "set: no window of the editor is open", ""},
       {"editor", "editor: a text or cancel is missing", ""},
       {"level x", "level: give the authorisation level", ""},
       {"grid tdbNope", "grid: there is no grid 'tdbNope'", ""},

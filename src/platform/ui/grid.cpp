@@ -210,10 +210,12 @@ void ValueItem::LetProperty(std::string_view name, const vb::Variant& value, std
 }
 
 std::string ValueItems::DisplayText(const vb::Variant& value) const {
-  if (Translate)
-    for (auto& item : Items)
-      if (!value.IsNull() && !value.IsEmpty() && item.Value == value) return CellText(item.DisplayValue);
-  return CellText(value);
+  if (!Translate) return CellText(value);
+  for (auto& item : Items)
+    if (!value.IsNull() && !value.IsEmpty() && item.Value == value) return CellText(item.DisplayValue);
+  // Only listed values can be chosen: one no item stands for (a font class's 0 for "no font")
+  // names nothing.
+  return Validate ? std::string() : CellText(value);
 }
 
 std::optional<vb::Variant> ValueItems::ValueOfText(const std::string& text) const {

@@ -65,7 +65,8 @@
 //   text, as the text they stand for; its Value stays the stored form. A character the code page
 //   lacks is taken as "?" (a handler that must refuse it checks the edit before the update).
 // - A column with Translate value items shows and takes display values; with Validate a typed
-//   text that matches no item is refused (the edit stays). Choosing a list item (ChooseItem) or a
+//   text that matches no item is refused (the edit stays), and a stored value that no item lists
+//   shows as empty. Choosing a list item (ChooseItem) or a
 //   click on a check-box cell with CycleOnClick is an edit that ends at once.
 // - Code: setting a column's Value or Text (or the grid's Text) changes the buffer or the row
 //   without any event. CurrentCellModified False drops the edit's changes; EditActive False ends
@@ -214,7 +215,8 @@ class ValueItems : public vb::Object {
   void Add(vb::Variant value, vb::Variant display) { Items.emplace_back(std::move(value), std::move(display)); }
   void Clear() { Items.clear(); }
   int32_t Count() const { return static_cast<int32_t>(Items.size()); }
-  // The display text of a stored value (the value itself when not translated or not listed).
+  // The display text of a stored value (the value itself when not translated, or not listed and
+  // not validated; empty when validated and not listed).
   std::string DisplayText(const vb::Variant& value) const;
   // The stored value of a typed text, or nothing when Validate refuses it.
   std::optional<vb::Variant> ValueOfText(const std::string& text) const;

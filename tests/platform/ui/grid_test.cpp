@@ -514,6 +514,10 @@ TEST_F(GridFixture, ValueItemsTranslateValidateAndCycle) {
   items.Add(Variant("Welt"), Variant("Courier"));
   EXPECT_EQ(grid->Column(3)->CellText(grid->RowBookmark(1)), "Courier");
   EXPECT_TRUE(grid->Column(3)->CellValue(grid->RowBookmark(1)) == Variant("Welt"));
+  EXPECT_EQ(grid->Column(3)->CellText(grid->RowBookmark(2)), "") << "a value no item lists names nothing";
+  items.Validate = false;
+  EXPECT_EQ(grid->Column(3)->CellText(grid->RowBookmark(2)), "Text") << "where any value is taken, it is shown";
+  items.Validate = true;
   EXPECT_TRUE(grid->ChooseItem(2, 3, 0));
   EXPECT_TRUE(grid->Column(3)->Value() == Variant("Hallo"));
   EXPECT_TRUE(grid->EnterText(2, 3, "courier")) << "a display value is taken without regard to case";
