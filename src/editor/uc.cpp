@@ -201,6 +201,7 @@ int32_t UC::ProjectExplorerTerminate() {
     failure.Step([&] { SaveSettings(); });
   }
   failure.Step([&] { editor::ExplorerOf(*inst)->DeleteNode(MSurfingTree::kRootKey); });
+  failure.Step([&] { CloseTextFlags(); });
   failure.Step([&] { ReleaseInstanceResources(); });
   inst->mConnect.reset();
   inst->EditControl.reset();

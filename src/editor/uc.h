@@ -318,6 +318,8 @@ class UC : public ui::UserControl {
 
   // The index-text grid (uc_grid_*.cpp).
   void ShowTextFlags();
+  // Unloads the text-flags window when it works on this editor's instance (the editor ends).
+  void CloseTextFlags();
   // The explorer's drop message: Array(node key, drag text); True when texts moved.
   bool ExplorerDrop(const vb::Variant& params);
   // Writes the value the cell held before the edit back into that row of the text recordset.

@@ -96,6 +96,14 @@ void UC::ShowTextFlags() {
   window->Show(ui::vbModeless, this);
 }
 
+void UC::CloseTextFlags() {
+  const std::shared_ptr<FTextFlags>& window = FTextFlags::Default();
+  if (!instance_ || window->Editinst != instance_) return;
+  // Its marks would no longer reach a grid or a database.
+  window->Unload();
+  window->Editinst = nullptr;
+}
+
 void UC::tdbI_KeyUp(int16_t& KeyCode, int16_t& Shift) {
   if (instance_) MTDBGridHelper::GridKeyUp(*tdbI, *instance_, KeyCode, Shift);
 }

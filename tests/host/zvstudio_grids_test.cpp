@@ -174,4 +174,11 @@ TEST_F(Zvstudio, TextFlagsAreSetAndClearedPerLanguageInTheTextFlagsWindow) {
   EXPECT_NE(locked.out.find("[x] \"Nicht exportieren\" {ENE} ghosted"), std::string::npos) << locked.out;
   EXPECT_NE(locked.out.find("the window kept the mark of 'TU'"), std::string::npos) << locked.out;
   EXPECT_EQ(flags("L1033"), "64");
+
+  // The window ends with the editor: no mark is left to tick that would reach nothing.
+  Script("ended.txt", std::string(kOpenPlant) + "cell 0 L1033\ngridkey F 2\nterminate\nwindows\ncheck lvw DC\n");
+  Outcome ended = Studio("open Demo.zvs --script ended.txt");
+  EXPECT_NE(ended.out.find("terminated (0)\n(no windows)\n"), std::string::npos) << ended.out;
+  EXPECT_EQ(ended.err, "zvstudio: check: no window of the editor is open\n");
+  EXPECT_EQ(flags("L1033"), "64");
 }
