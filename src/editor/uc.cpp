@@ -24,6 +24,7 @@
 #include "model/mkeyboard_layout.h"
 #include "platform/db/data_environment.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/tool_bar.h"
@@ -130,26 +131,31 @@ void UC::EnsureEditorInitialized() {
     OpenProjectDatabase();
 
     stage = kStageInterface;
-    InitEditorUI();
-    tdbDummy->SetVisible(false);
-    MSurfingTree::InitTree(inst);
-    MSurfingTree::AddFontsNode(inst);
-    MSurfingTree::AddFontClassesNode(inst);
+    {
+      // The set-up reads a dozen tables: one read transaction locks and checks the file once
+      // instead of at every statement.
+      db::ReadScope reads(*inst.ADO->Connection());
+      InitEditorUI();
+      tdbDummy->SetVisible(false);
+      MSurfingTree::InitTree(inst);
+      MSurfingTree::AddFontsNode(inst);
+      MSurfingTree::AddFontClassesNode(inst);
 
-    stage = kStageGrids;
-    // Binding a grid to its data member opens the member's recordset (tabIdxTexts is open). The
-    // font grids are not needed for the texts: a project without their table shows the texts.
-    auto opened = [&](const char* member) {
-      return OptionalStartStep([&] {
-        if (inst.ADO->Recordset(std::string("rs") + member)->State() == db::adStateClosed) inst.ADO->Run(member);
-      });
-    };
-    const bool fonts = opened("Fonts");
-    const bool fontClasses = opened("FontClasses");
-    tdbF->SetDataSource(inst.ADO);
-    tdbFC->SetDataSource(inst.ADO);
-    tdbI->SetDataSource(inst.ADO);
-    BuildGrids(fonts, fontClasses);
+      stage = kStageGrids;
+      // Binding a grid to its data member opens the member's recordset (tabIdxTexts is open). The
+      // font grids are not needed for the texts: a project without their table shows the texts.
+      auto opened = [&](const char* member) {
+        return OptionalStartStep([&] {
+          if (inst.ADO->Recordset(std::string("rs") + member)->State() == db::adStateClosed) inst.ADO->Run(member);
+        });
+      };
+      const bool fonts = opened("Fonts");
+      const bool fontClasses = opened("FontClasses");
+      tdbF->SetDataSource(inst.ADO);
+      tdbFC->SetDataSource(inst.ADO);
+      tdbI->SetDataSource(inst.ADO);
+      BuildGrids(fonts, fontClasses);
+    }
 
     stage = kStageMenus;
     MenuSwitcher(MSurfingTree::kRootKey, false);

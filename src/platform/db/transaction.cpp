@@ -78,4 +78,23 @@ void Transaction::RollbackLevels() {
     connection_->RollbackTrans();
 }
 
+ReadScope::ReadScope(Connection& connection)
+    : connection_(std::static_pointer_cast<Connection>(connection.shared_from_this())) {
+  if (connection_->TransactionLevel() != 0) return;
+  vb::IgnoreFailure("without the transaction each read locks the file on its own, as it would anyway",
+                    [&] { level_ = connection_->BeginTrans(); });
+}
+
+ReadScope::~ReadScope() {
+  if (level_ == 0 || connection_->State() != adStateOpen || connection_->TransactionLevel() < level_) return;
+  // Levels a step left open inside the scope are kept with it, as a commit keeps them.
+  const bool committed = vb::IgnoreFailure("a commit that fails ends the transaction by the rollback below", [&] {
+    while (connection_->TransactionLevel() >= level_) connection_->CommitTrans();
+  });
+  if (committed) return;
+  vb::IgnoreFailure("the reads are done; a rollback that fails leaves the connection to roll back at Close", [&] {
+    while (connection_->TransactionLevel() >= level_) connection_->RollbackTrans();
+  });
+}
+
 }  // namespace db

@@ -22,6 +22,17 @@
 // - Transaction::Savepoint(db) is the same on a raw SQLite handle, for schema work on a file this
 //   layer opened itself or inside one call of a connection: a savepoint that joins the handle's
 //   open transaction or makes one. Savepoints nest by scope, innermost first.
+//
+// ReadScope: a run of many reads that takes the file's read lock once. Outside a transaction it
+// opens one (deferred: nothing is locked before the first read) and commits it on every way out,
+// so the statements inside neither lock and check the file one by one nor see another
+// connection's commit halfway; a writer elsewhere waits (its busy timeout) until the scope ends.
+// - Inside a caller's transaction it does nothing: the caller's level decides. A transaction that
+//   cannot begin leaves the reads to lock the file one by one.
+// - It is meant for reads. A change a step makes inside it is kept or undone by that step's own
+//   Transaction as ever and reaches the file when the scope commits.
+// - Its end never throws: a commit that fails rolls the transaction back (with a change a step
+//   made inside it), and a level someone else ended is left alone.
 #include <cstdint>
 #include <memory>
 
@@ -57,6 +68,18 @@ class Transaction {
   sqlite3* db_ = nullptr;                   // the raw-handle form (not owned)
   int32_t level_ = 0;                       // the connection level opened (connection form)
   bool active_ = false;                     // opened and not yet committed or rolled back
+};
+
+class ReadScope {
+ public:
+  explicit ReadScope(Connection& connection);
+  ~ReadScope();
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
+
+ private:
+  std::shared_ptr<Connection> connection_;  // kept alive until the end
+  int32_t level_ = 0;                       // the level opened; 0 when a caller's transaction was open
 };
 
 }  // namespace db

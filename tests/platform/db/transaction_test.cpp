@@ -30,6 +30,11 @@ class TransactionTest : public ::testing::Test {
     c_->Execute("CREATE TABLE T (N LONG)");
     sqlite3_set_authorizer(c_->Handle(), RefuseVerb, &refused_);
   }
+  // Setting the authorizer again expires the cached statements, so a cached COMMIT is checked too.
+  void Refuse(const char* verb) {
+    refused_ = verb;
+    sqlite3_set_authorizer(c_->Handle(), RefuseVerb, &refused_);
+  }
   void Insert(int n) { c_->Execute("INSERT INTO T (N) VALUES (?)", {vb::Variant(n)}); }
   std::string Rows() {
     std::string out;
@@ -169,6 +174,75 @@ TEST_F(TransactionTest, SavepointsOnARawHandleNest) {
   }
   EXPECT_EQ(Rows(), "1 3 ");
   EXPECT_TRUE(sqlite3_get_autocommit(db));
+}
+
+// The reads of a scope share one read lock: a writer elsewhere waits until the scope ends, however
+// it ends, and then the connection is out of its transaction.
+TEST_F(TransactionTest, AReadScopeHoldsTheReadLockUntilItEnds) {
+  Insert(1);
+  db::ConnectionPtr other = t_.Connect();
+  other->SetBusyTimeout(0);
+  auto otherWrites = [&](int n) { other->Execute("INSERT INTO T (N) VALUES (?)", {vb::Variant(n)}); };
+  {
+    db::ReadScope reads(*c_);
+    EXPECT_EQ(Rows(), "1 ");
+    EXPECT_THAT([&] { otherWrites(2); }, Raises(db::hr::E_Fail));
+    EXPECT_EQ(Rows(), "1 ");
+  }
+  otherWrites(2);
+  EXPECT_THAT(
+      [&] {
+        db::ReadScope reads(*c_);
+        EXPECT_EQ(Rows(), "1 2 ");
+        vb::Raise(vb::err::Overflow);
+      },
+      Raises(vb::err::Overflow));
+  EXPECT_EQ(c_->TransactionLevel(), 0);
+  otherWrites(3);
+  EXPECT_EQ(Rows(), "1 2 3 ");
+}
+
+// A scope never decides on changes: a caller's transaction keeps its say, a step's own level keeps
+// or undoes its change, and a scope that cannot begin or commit leaves the connection as without it.
+TEST_F(TransactionTest, AReadScopeLeavesChangesToTheirOwnLevels) {
+  {
+    db::Transaction caller(*c_);
+    Insert(1);
+    {
+      db::ReadScope reads(*c_);
+      Insert(2);
+    }
+    EXPECT_EQ(c_->TransactionLevel(), 1);
+  }  // the caller rolls back
+  {
+    db::ReadScope reads(*c_);
+    {
+      db::Transaction step(*c_);
+      Insert(3);
+      step.Commit();
+    }
+    {
+      db::Transaction step(*c_);
+      Insert(4);
+    }
+  }
+  EXPECT_EQ(Rows(), "3 ");
+  Refuse("COMMIT");
+  {
+    db::ReadScope reads(*c_);
+    db::Transaction step(*c_);
+    Insert(5);
+    step.Commit();
+  }  // the failed commit rolls the scope back, with the step made inside it
+  EXPECT_EQ(c_->TransactionLevel(), 0);
+  Refuse("BEGIN");
+  {
+    db::ReadScope reads(*c_);
+    EXPECT_EQ(c_->TransactionLevel(), 0);
+    Insert(6);
+  }
+  Refuse(nullptr);
+  EXPECT_EQ(Rows(), "3 6 ");
 }
 
 }  // namespace
