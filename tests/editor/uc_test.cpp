@@ -181,6 +181,8 @@ TEST_F(EditorControl, TablesOnlySomePartsNeedAreNamedAndTheEditorStarts) {
     ASSERT_EQ(explorer_->ExpandNode("IDX0"), 0);
     ASSERT_EQ(explorer_->ClickNode("IDXU" + std::to_string(g) + "/0/1/1"), 0);
     EXPECT_EQ(uc_->tdbI->RowCount(), 1) << table;
+    // The editor ends (and writes its settings) while the project's folder is still there.
+    explorer_->DisconnectAddIn();
   }
 }
 

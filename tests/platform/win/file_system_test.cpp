@@ -57,7 +57,11 @@ TEST_F(FileSystem, TheUseRegistryOutlivesStaticHolders) {
       {
         static FileUse early;
         early = FileUse(p);
-        std::exit(IsFileInUse(p) ? 0 : 1);
+        const bool inUse = IsFileInUse(p);
+        // The child's own temporary folder: its tear-down never runs.
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        std::exit(inUse ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
