@@ -126,8 +126,7 @@ void ApplyGridSettings(CInit& inits, const std::string& gridKey, ui::Grid& grid)
 
 // Places the developer language's column first in split 1; a project whose texts lack that column
 // still opens.
-void PlaceDeveloperColumn(CInstance& inst, ui::Grid& grid) {
-  const int32_t lcid = CDBLanguages::GetDeveloperLanguage(inst.sProjectFile);
+void PlaceDeveloperColumn(ui::Grid& grid, int32_t lcid) {
   IgnoreRefusal([&] { grid.Splits(1)->Column(vb::Variant("L" + std::to_string(lcid)))->SetOrder(1); });
 }
 
@@ -142,7 +141,7 @@ db::RecordsetPtr Recordset(CInstance& inst, std::string_view name) {
 
 // ---- Index-text grid
 
-void InitIdxTextGrid(CInstance& Editinst) {
+void InitIdxTextGrid(CInstance& Editinst, int32_t developerLanguage) {
   db::RecordsetPtr rs = Recordset(Editinst, "rstabIdxTexts");
   ui::Grid& grid = GridOf(Editinst.tdbI);
   const CDBLanguages& langs = LanguagesOf(Editinst);
@@ -157,15 +156,15 @@ void InitIdxTextGrid(CInstance& Editinst) {
         if (field == "Name") column.SetCaption(MResources::LoadResStringR(101));
         if (field == "Description") column.SetCaption(MResources::LoadResStringR(122));
       });
-  LayoutIdxTextGrid(Editinst, *rs, grid);
+  LayoutIdxTextGrid(Editinst, *rs, grid, developerLanguage);
   SetLanguageColumnFonts(*rs, grid, langs);
 }
 
-void LayoutIdxTextGrid(CInstance& Editinst, db::Recordset&, ui::Grid& grid) {
+void LayoutIdxTextGrid(CInstance& Editinst, db::Recordset&, ui::Grid& grid, int32_t developerLanguage) {
   SetUpSplits(grid);
   CInit& inits = Inits(Editinst);
   ApplyGridSettings(inits, GridKey("tdbI"), grid);
-  PlaceDeveloperColumn(Editinst, grid);
+  PlaceDeveloperColumn(grid, developerLanguage);
   IgnoreRefusal([&] { grid.Splits(1)->Column(vb::Variant("Description"))->SetOrder(2); });
   RestoreColumnOrder(kIdxTextOrders, *grid.Splits(1)->Columns(), inits);
 }
@@ -216,7 +215,7 @@ void LayoutFontGrid(CInstance& Editinst, db::Recordset&, ui::Grid& grid) {
   RestoreColumnOrder(kFontOrders, *grid.Splits(1)->Columns(), inits);
 }
 
-void InitFontClassGrid(CInstance& Editinst) {
+void InitFontClassGrid(CInstance& Editinst, int32_t developerLanguage) {
   db::RecordsetPtr rs = Recordset(Editinst, "rsFontClasses");
   ui::Grid& grid = GridOf(Editinst.tdbFC);
   BuildColumns(
@@ -225,15 +224,15 @@ void InitFontClassGrid(CInstance& Editinst) {
       [](ui::Column& column, const std::string& field) {
         if (field == "Name") column.SetCaption(MResources::LoadResStringR(111));
       });
-  LayoutFontClassGrid(Editinst, *rs, grid);
+  LayoutFontClassGrid(Editinst, *rs, grid, developerLanguage);
   FillFontValueItems(Editinst);
 }
 
-void LayoutFontClassGrid(CInstance& Editinst, db::Recordset&, ui::Grid& grid) {
+void LayoutFontClassGrid(CInstance& Editinst, db::Recordset&, ui::Grid& grid, int32_t developerLanguage) {
   SetUpSplits(grid);
   CInit& inits = Inits(Editinst);
   ApplyGridSettings(inits, GridKey("tdbFC"), grid);
-  PlaceDeveloperColumn(Editinst, grid);
+  PlaceDeveloperColumn(grid, developerLanguage);
   RestoreColumnOrder(kFontClassOrders, *grid.Splits(1)->Columns(), inits);
 }
 

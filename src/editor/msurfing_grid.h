@@ -53,14 +53,16 @@ inline constexpr float kMaxColumnWidth = 32767;
 inline constexpr int16_t kFontListRows = 15;
 inline constexpr int16_t kLanguageColumnWidth = 2000;
 
-void InitIdxTextGrid(CInstance& Editinst);
-void LayoutIdxTextGrid(CInstance& Editinst, db::Recordset& rs, ui::Grid& grid);
+// developerLanguage: the project's (CDBLanguages::GetDeveloperLanguage), read once for the grids
+// built together, since each read opens the configuration.
+void InitIdxTextGrid(CInstance& Editinst, int32_t developerLanguage);
+void LayoutIdxTextGrid(CInstance& Editinst, db::Recordset& rs, ui::Grid& grid, int32_t developerLanguage);
 void SetLanguageColumnFonts(db::Recordset& rs, ui::Grid& grid, const CDBLanguages& langs);
 
 void InitFontGrid(CInstance& Editinst);
 void LayoutFontGrid(CInstance& Editinst, db::Recordset& rs, ui::Grid& grid);
-void InitFontClassGrid(CInstance& Editinst);
-void LayoutFontClassGrid(CInstance& Editinst, db::Recordset& rs, ui::Grid& grid);
+void InitFontClassGrid(CInstance& Editinst, int32_t developerLanguage);
+void LayoutFontClassGrid(CInstance& Editinst, db::Recordset& rs, ui::Grid& grid, int32_t developerLanguage);
 void FillFontValueItems(CInstance& Editinst);
 
 void SaveColumnOrder(const std::string& key, ui::Columns& columns, CInit& inits);

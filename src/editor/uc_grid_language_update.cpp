@@ -32,8 +32,9 @@ bool UC::LanguageUpdate(bool bAnswer) {
   MSurfingGrid::DeleteLanguageColumnSettings(*inst.inits, *inst.dblangs);
   inst.dblangs->Init(editor::TextColumns(*inst.ADO), inst.ADO->rsTLanguages(), "");
   MSurfingGrid::WriteLanguageColumnSettings(*inst.inits, *inst.dblangs);
-  MSurfingGrid::InitIdxTextGrid(inst);
-  MSurfingGrid::InitFontClassGrid(inst);
+  const int32_t developerLanguage = CDBLanguages::GetDeveloperLanguage(inst.sProjectFile);
+  MSurfingGrid::InitIdxTextGrid(inst, developerLanguage);
+  MSurfingGrid::InitFontClassGrid(inst, developerLanguage);
   // The rebuilt columns show the fields of the re-opened recordsets.
   tdbI->ReBind();
   tdbFC->ReBind();

@@ -101,9 +101,10 @@ void UC::WriteLanguageColumnDefaults() {
 
 void UC::BuildGrids(bool fonts, bool fontClasses) {
   CInstance& inst = *instance_;
-  MSurfingGrid::InitIdxTextGrid(inst);
+  const int32_t developerLanguage = CDBLanguages::GetDeveloperLanguage(inst.sProjectFile);
+  MSurfingGrid::InitIdxTextGrid(inst, developerLanguage);
   if (fonts) OptionalStartStep([&] { MSurfingGrid::InitFontGrid(inst); });
-  if (fontClasses) OptionalStartStep([&] { MSurfingGrid::InitFontClassGrid(inst); });
+  if (fontClasses) OptionalStartStep([&] { MSurfingGrid::InitFontClassGrid(inst, developerLanguage); });
 }
 
 void UC::SaveSettings() {

@@ -60,9 +60,10 @@ class EditorGrids {
     MZVIndexTextHirarchFunc::RequeryTextGrid(*inst);
     inst->ADO->Fonts();
     inst->ADO->FontClasses();
-    MSurfingGrid::InitIdxTextGrid(*inst);
+    const int32_t developerLanguage = CDBLanguages::GetDeveloperLanguage(project_.Path());
+    MSurfingGrid::InitIdxTextGrid(*inst, developerLanguage);
     MSurfingGrid::InitFontGrid(*inst);
-    MSurfingGrid::InitFontClassGrid(*inst);
+    MSurfingGrid::InitFontClassGrid(*inst, developerLanguage);
     Bind();
   }
 
