@@ -100,9 +100,7 @@ std::string ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view colu
 
 std::string ConvertAnsi2Unicode(std::string_view sAnsi, std::string_view columnName) {
   // Plain ASCII reads the same in every language's code page (a copy of many texts meets it most).
-  const bool ascii =
-      std::all_of(sAnsi.begin(), sAnsi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii || ColumnCodePage(columnName) == 0) return std::string(sAnsi);
+  if (win::IsAscii(sAnsi) || ColumnCodePage(columnName) == 0) return std::string(sAnsi);
   try {
     bool lost = false;
     (void)win::UnicodeToCodePage(win::CodePageAcp, sAnsi, &lost);

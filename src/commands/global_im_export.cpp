@@ -557,9 +557,10 @@ bool CGlobalImExport::GetTDBGridSelection(vb::Variant& arrids, const vb::Variant
   return true;
 }
 
-int32_t CGlobalImExport::StatusMaxFromArrays(std::initializer_list<vb::Variant> values) {
+int32_t CGlobalImExport::StatusMaxFromArrays(std::initializer_list<InPlace> values) {
   int32_t sum = 0;
-  for (const vb::Variant& v : values) {
+  for (const InPlace& each : values) {
+    const vb::Variant& v = each.value;
     int d = ArrayDimensions(v);
     if (v.IsByteArray())
       sum += static_cast<int32_t>(v.AsBytes().size()) - 1;

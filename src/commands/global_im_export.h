@@ -71,7 +71,13 @@ class CGlobalImExport {
   bool GetParameterValue(const vb::Variant& v, std::string_view ParameterName, std::string& Parametervalue);
   // The grid late-bound: SelBookmarks (Count, Item(i)) and the property Columns(IdField).CellValue(bookmark).
   bool GetTDBGridSelection(vb::Variant& arrids, const vb::Variant& tdb, std::string_view IdField);
-  int32_t StatusMaxFromArrays(std::initializer_list<vb::Variant> values);
+  // The number of steps of the records in `values`. Each value is read where it is, not copied:
+  // the records of a paste are large.
+  struct InPlace {
+    InPlace(const vb::Variant& v) : value(v) {}  // implicit, so that a braced list of values is one
+    const vb::Variant& value;
+  };
+  int32_t StatusMaxFromArrays(std::initializer_list<InPlace> values);
 
   // Dimensions of an array value, 0 for anything else.
   static int ArrayDimensions(const vb::Variant& value);

@@ -281,6 +281,12 @@ TableSource::TableSource(ConnectionPtr connection, const std::string& table, con
   }
   orderBy_ = " ORDER BY " + asc + "rowid";
   orderByDesc_ = " ORDER BY " + desc + "rowid DESC";
+  seekColumns_ = indexColumns_;
+  if (indexIsRowid_) {
+    seekColumns_.clear();
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i].primaryKey) seekColumns_.push_back(static_cast<int>(i));
+  }
 }
 
 void TableSource::LoadKeys(std::vector<int64_t>& out) {
@@ -346,9 +352,7 @@ void TableSource::FetchMany(const int64_t* k, size_t count, const std::function<
 }
 
 int64_t TableSource::Insert(const std::vector<int>& cols, const Row& values) {
-  std::string signature;
-  for (int c : cols) signature += std::to_string(c) + ",";
-  std::string& sql = insertSql_[signature];
+  std::string& sql = insertSql_[cols];
   if (!sql.empty()) {
   } else if (cols.empty()) {
     sql = "INSERT INTO " + quoted_ + " DEFAULT VALUES";
@@ -443,26 +447,15 @@ std::optional<int64_t> TableSource::FirstMatch(const Criteria& criteria) {
   return first;
 }
 
-std::optional<int64_t> TableSource::Seek(const std::vector<vb::Variant>& values, int32_t option) {
-  if (!HasIndex()) RaiseAdo(ado_err::NotSupported, "The recordset has no index to seek on.");
-  std::vector<int> cols = indexColumns_;
-  if (indexIsRowid_) {
-    cols.clear();
-    for (size_t i = 0; i < columns.size(); ++i)
-      if (columns[i].primaryKey) cols.push_back(static_cast<int>(i));
-  }
-  if (values.empty() || values.size() > cols.size())
-    RaiseAdo(ado_err::InvalidArgument, "The seek values do not match the index.");
-  std::string where;
-  std::vector<vb::Variant> binds;
+const std::string& TableSource::SeekSql(size_t count, int32_t option) {
+  std::string& sql = seekSql_[{count, option}];
+  if (!sql.empty()) return sql;
   const char* op = "=";
   bool descending = false;
   switch (option) {
     case adSeekFirstEQ:
-      op = "=";
       break;
     case adSeekLastEQ:
-      op = "=";
       descending = true;
       break;
     case adSeekAfterEQ:
@@ -479,27 +472,44 @@ std::optional<int64_t> TableSource::Seek(const std::vector<vb::Variant>& values,
       op = "<";
       descending = true;
       break;
+  }
+  std::string where;
+  for (size_t i = 0; i < count; ++i) {
+    const auto& c = columns[seekColumns_[i]];
+    if (i) where += " AND ";
+    where += QuoteIdent(c.name) + " " + (i + 1 == count ? op : "=") + " ?" + (c.textCompare ? " COLLATE NOCASE" : "");
+  }
+  sql = "SELECT rowid, * FROM " + quoted_ + " WHERE " + where + (descending ? orderByDesc_ : orderBy_) + " LIMIT 1";
+  return sql;
+}
+
+std::optional<int64_t> TableSource::Seek(const std::vector<vb::Variant>& values, int32_t option) {
+  if (!HasIndex()) RaiseAdo(ado_err::NotSupported, "The recordset has no index to seek on.");
+  if (values.empty() || values.size() > seekColumns_.size())
+    RaiseAdo(ado_err::InvalidArgument, "The seek values do not match the index.");
+  switch (option) {
+    case adSeekFirstEQ:
+    case adSeekLastEQ:
+    case adSeekAfterEQ:
+    case adSeekAfter:
+    case adSeekBeforeEQ:
+    case adSeekBefore:
+      break;
     default:
       RaiseAdo(ado_err::InvalidArgument);
   }
-  std::string eq = "=";
-  size_t n = values.size();
-  for (size_t i = 0; i < n; ++i) {
-    const auto& c = columns[cols[i]];
-    vb::Variant v;
+  std::vector<vb::Variant> binds;
+  binds.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    const auto& c = columns[seekColumns_[i]];
     try {
-      v = CoerceForColumn(values[i], c.adoType, c.textCompare ? 1 << 30 : c.definedSize);
+      binds.push_back(CoerceForColumn(values[i], c.adoType, c.textCompare ? 1 << 30 : c.definedSize));
     } catch (const vb::Error&) {
       return std::nullopt;  // a value the column cannot hold matches no row
     }
-    if (v.IsNull()) return std::nullopt;
-    bool last = i + 1 == n;
-    if (!where.empty()) where += " AND ";
-    where += QuoteIdent(c.name) + " " + (last ? op : eq.c_str()) + " ?" + (c.textCompare ? " COLLATE NOCASE" : "");
-    binds.push_back(v);
+    if (binds.back().IsNull()) return std::nullopt;
   }
-  auto st = conn->Prepare("SELECT rowid, * FROM " + quoted_ + " WHERE " + where +
-                          (descending ? orderByDesc_ : orderBy_) + " LIMIT 1");
+  auto st = conn->Prepare(SeekSql(values.size(), option));
   for (size_t i = 0; i < binds.size(); ++i) BindVariant(st, static_cast<int>(i + 1), binds[i]);
   if (!StepRow(conn->Handle(), st)) return std::nullopt;
   int64_t key = sqlite3_column_int64(st, 0);

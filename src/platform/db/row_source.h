@@ -8,6 +8,7 @@
 // Keys are row IDs (TableSource) or snapshot row numbers (SnapshotSource); they are the bookmarks.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +112,8 @@ class TableSource : public RowSource {
                     const std::function<bool(int64_t, sqlite3_stmt*)>& each);
   // Own changes always drop the cache; with `others`, changes of other connections too.
   void CheckCache(bool others = false);
+  // The text of a seek on the first `count` seek columns with an ADO seek option.
+  const std::string& SeekSql(size_t count, int32_t option);
 
   std::string table_;
   std::string quoted_;
@@ -118,8 +121,12 @@ class TableSource : public RowSource {
   std::string orderByDesc_;
   std::vector<int> indexColumns_;
   bool indexIsRowid_ = false;
+  std::vector<int> seekColumns_;  // the columns a seek compares: the index's, or the row ID's for the row ID
+  // The seek statements' texts by (number of values, option); the index is set at open and never
+  // changes, so nothing invalidates them.
+  std::map<std::pair<size_t, int32_t>, std::string> seekSql_;
   std::unordered_map<int64_t, RowPtr> cache_;
-  std::unordered_map<std::string, std::string> insertSql_;
+  std::map<std::vector<int>, std::string> insertSql_;  // the insert statements' texts by the columns given
   uint64_t cacheLocal_ = 0;
   uint64_t cacheData_ = 0;
 };

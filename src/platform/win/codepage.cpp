@@ -157,6 +157,10 @@ bool IsSingleByteCodePage(int codePage) {
   return std::find(kSingleByte.begin(), kSingleByte.end(), codePage) != kSingleByte.end();
 }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool IsValidCodePage(int codePage) {
   return IsSingleByteCodePage(codePage) ||
          std::find(kDoubleByte.begin(), kDoubleByte.end(), codePage) != kDoubleByte.end();

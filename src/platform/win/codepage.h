@@ -27,6 +27,8 @@ inline constexpr int CodePageAcp = 0;
 bool IsValidCodePage(int codePage);
 // True for 874 and 1250-1258.
 bool IsSingleByteCodePage(int codePage);
+// True when every byte is below 0x80: such text is the same in every single-byte code page.
+bool IsAscii(std::string_view text);
 
 // The system ANSI code page (GetACP).
 int GetACP();

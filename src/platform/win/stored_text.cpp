@@ -80,6 +80,8 @@ std::string UnicodeToStored(std::string_view text, LCID lcid, NoCodePage rule, s
   if (text.empty()) return {};
   int codePage = CodePageFor(lcid, rule);
   if (codePage < 0) return std::string(text);
+  // ASCII is the same in every single-byte code page, the system's among them (most texts are).
+  if (IsSingleByteCodePage(codePage) && IsAscii(text)) return std::string(text);
   bool used = false;
   std::string bytes = UnicodeToCodePage(codePage, text, lost ? &used : nullptr);
   if (used) *lost = CharactersLacking(codePage, text);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/win/codepage.h"
+
 namespace win {
 namespace {
 
@@ -22,10 +24,6 @@ std::optional<std::string> moduleOverride;
 
 icu::UnicodeString ToUnicode(std::string_view s) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Case folding maps only A-Z among ASCII characters, so two ASCII texts compare as their lower-case
