@@ -69,7 +69,8 @@ std::string SelectEntry(ui::Widget& control, const std::vector<std::string>& w) 
 const char* FormCommandHelp() {
   return "In a window of the editor (the prompt form>):\n"
          "  show                     the window again\n"
-         "  set CONTROL TEXT         type TEXT into a text box, or select it in a combo box\n"
+         "  set CONTROL TEXT         type TEXT into a text box, or select it in a combo box (\"...\" for\n"
+         "                           blanks at its ends, \\n, \\t)\n"
          "  check LIST KEY           tick a list item (by key) or a check box; uncheck LIST KEY\n"
          "  select CONTROL ENTRY     select an entry of a list box or combo box, or a tab's page (ENTRY:\n"
          "                           its text, else its number from 0)\n"
@@ -111,7 +112,10 @@ std::string RunFormCommand(ui::Form& form, const std::vector<std::string>& w, bo
     } else if (cmd == "select") {
       return SelectEntry(*control, w);
     } else if (cmd == "set") {
-      const std::string text = w.size() > 2 ? w[2] : std::string();
+      // As typed, or in double quotes for blanks at its ends and escapes, as the grid's typing.
+      const std::optional<std::string> typed = w.size() > 2 ? Unquote(w[2]) : std::string();
+      if (!typed) return "set: the closing quote is missing";
+      const std::string& text = *typed;
       if (auto box = std::dynamic_pointer_cast<ui::TextBox>(control)) {
         box->SelectAll();
         box->UserPaste(text);

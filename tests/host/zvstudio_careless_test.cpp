@@ -217,6 +217,40 @@ TEST_F(Zvstudio, AQuotedWordWithBlanksIsOneWord) {
   EXPECT_EQ(fonts, expected);
 }
 
+// A text typed into a window's text box reads quotes as every command does: blanks at its ends
+// and escapes in quotes, quotes inside a text as they stand; an open quote is refused and the box
+// keeps its text.
+TEST_F(Zvstudio, ATextTypedIntoAWindowInQuotesKeepsItsBlanks) {
+  struct Case {
+    const char* typed;
+    const char* stored;  // the group's name after OK
+    const char* err;
+  } cases[] = {
+      {"\"  Pumps 2  \"", "  Pumps 2  ", ""},
+      {"\"Tab\\there\"", "Tab\there", ""},
+      {"Pumps \"north\"", "Pumps \"north\"", ""},
+      {"\"Pumps", "Neue IndextextGruppe", "zvstudio: set: the closing quote is missing\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    fs::remove(dir_ / "A.zvs");
+    ASSERT_EQ(Studio("new A.zvs").status, 0);
+    Script("s.txt", std::string("expand IDX0\nclick IDXU1/0/0/0\ndblclick IDX0\ntool mnuIndexGroupNew\n"
+                                "tool mnuIndexGroupEdit\nset TxtName ") +
+                        c.typed + "\npress cmdOk\n");
+    Outcome r = Studio("open A.zvs --script s.txt");
+    EXPECT_EQ(r.err, c.err);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir_ / "A.zvs").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT Name FROM TidxGroups WHERE ParentID <> 0", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), std::string(c.stored));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+}
+
 // A file the user put under the demo's name, which is no demo project, is kept under a name beside
 // it, and the output names both; each run keeps its own.
 TEST_F(Zvstudio, DemoKeepsAFileUnderItsNameThatIsNoDemo) {
