@@ -99,7 +99,21 @@ std::string ToNativePath(std::string_view path) {
   return p;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  // Up to the first byte that differs the texts fold alike. Two ASCII letters that differ there
+  // fold to different letters, and a text that ends there cannot equal a longer one (no letter
+  // folds to nothing): only a difference at a byte of another letter needs the Unicode folding.
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    int ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if (ca == cb) continue;
+    if (ca >= 0x80 || cb >= 0x80) return CompareNoCase(a, b) == 0;
+    if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
+    if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+    if (ca != cb) return false;
+  }
+  return a.size() == b.size();
+}
 
 int CompareNoCase(std::string_view a, std::string_view b) {
   if (IsAscii(a) && IsAscii(b)) return CompareAsciiFolded(a, b);

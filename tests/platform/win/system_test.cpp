@@ -81,6 +81,9 @@ TEST_F(SystemTest, CaseFreeOrderOfAsciiAndOtherTexts) {
       {"ß", "SS", 0},
       {"Äb", "äB", 0},
       {"A", "Ä", -1},
+      {"Columns(\"L1031\").K", "COLUMNS(\"L1031\").\u212A", 0},  // the Kelvin sign folds to k
+      {"Width", "widthß", -1},
+      {"Straße.Width", "STRASSE.WIDTH", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(win::CompareNoCase(c.a, c.b), c.order) << c.a << " / " << c.b;
