@@ -16,9 +16,10 @@ void CDoubleNames::Names(db::Recordset& rs) {
     int32_t count = rs.RecordCount();
     if (count <= 0) return;
     rs.MoveFirst();
+    const int32_t name = rs.Fields("Name")->Index();
     while (!rs.Eof()) {
       vb::IgnoreFailure("an unreadable name is passed over", [&] {
-        vb::Variant v = rs.Fields("Name")->Value();
+        vb::Variant v = rs.FieldValue(name);
         if (v.IsString()) AddName(v.AsString());
       });
       rs.MoveNext();

@@ -614,8 +614,9 @@ SnapshotSource::SnapshotSource(ConnectionPtr connection, const std::string& sql,
       }
       typed = true;
     }
-    auto row = std::make_shared<Row>(n);
-    for (int i = 0; i < n; ++i) (*row)[i] = ReadColumn(stmt, i + offset, columns[i]);
+    auto row = std::make_shared<Row>();
+    row->reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) row->push_back(ReadColumn(stmt, i + offset, columns[i]));
     rows_.push_back(std::move(row));
     if (withRowid) {
       if (sqlite3_column_type(stmt, 0) == SQLITE_INTEGER)
