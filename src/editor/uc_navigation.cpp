@@ -61,7 +61,7 @@ int32_t UC::ProjectExplorerNodeClick(const std::string&, const std::string& key,
   if (type == MSurfingTree::kRootKey) {
     showTexts = true;
   } else if (MSurfingTree::IsGroupType(type)) {
-    if (MGroupExists::IDExists(inst.ADO->rsGroupExists(), key)) {
+    if (MGroupExists::IDExists(*inst.ADO->Connection(), key)) {
       showTexts = true;
     } else {
       // The group went away in the database (another editor, a global command): so does its node.

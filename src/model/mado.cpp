@@ -1,6 +1,7 @@
 #include "model/mado.h"
 
 #include "editor/msurfing_tree.h"
+#include "model/schema.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/error.h"
 #include "platform/vb/scope.h"
@@ -52,18 +53,11 @@ bool OpenWithIDIndex(const db::RecordsetPtr& rs) {
   return MADO::RequeryRecordset(rs);
 }
 
-bool IDExists(const db::RecordsetPtr& rs, const std::string& nodeKey) {
-  if (rs->State() != db::adStateClosed) rs->Close();
-  rs->Open();
-  if (rs->RecordCount() == 0) return false;
-  int32_t id = MSurfingTree::GetNodeID(nodeKey);
-  if (rs->Supports(db::adSeek) && !rs->Index().empty()) {
-    rs->Seek(vb::Variant(id), db::adSeekFirstEQ);
-  } else {
-    rs->MoveFirst();
-    rs->Find("ID= " + std::to_string(id));
-  }
-  return !rs->Eof();
+bool IDExists(db::Connection& connection, const std::string& nodeKey) {
+  // One indexed look-up each time, not a recordset opened again for every click.
+  db::StatementLease st = connection.Prepare(std::string("SELECT 1 FROM ") + schema::kTidxGroups + " WHERE ID = ?1");
+  st->BindInt(1, MSurfingTree::GetNodeID(nodeKey));
+  return st->Step();
 }
 
 }  // namespace MGroupExists

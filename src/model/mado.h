@@ -11,9 +11,9 @@
 //   saved is kept: the recordset stays open with the edit pending and the result is False, so the
 //   caller can tell the user and correct or drop the row.
 // - OpenWithIDIndex sets the index "ID" and readies the recordset as RequeryRecordset does.
-// - IDExists reopens the recordset (so it reads groups added or deleted since), then looks up the
-//   group ID of the node key (0 for a key without an ID, such as "IDX0") by the index when the
-//   recordset seeks, else by a forward search; True when a row was found.
+// - IDExists asks the groups table of the connection for the group ID of the node key (0 for a key
+//   without an ID, such as "IDX0"), so it sees groups added or deleted since; True when the row is
+//   there. A table that cannot be read raises.
 #include <string>
 
 #include "platform/db/recordset.h"
@@ -28,6 +28,6 @@ bool CloseRecordset(const db::RecordsetPtr& rs, bool save);
 namespace MGroupExists {
 
 bool OpenWithIDIndex(const db::RecordsetPtr& rs);
-bool IDExists(const db::RecordsetPtr& rs, const std::string& nodeKey);
+bool IDExists(db::Connection& connection, const std::string& nodeKey);
 
 }  // namespace MGroupExists

@@ -116,9 +116,7 @@ TEST(NodeKeys, GroupLookupAndTextQueryReadTheSameID) {
   CInstance inst;
   inst.ADO = db::DataEnvironment::Create();
   inst.ADO->Open(p.ConnectionString());
-  auto rs = inst.ADO->rsGroupExists();
-  MGroupExists::OpenWithIDIndex(rs);
-  EXPECT_TRUE(MGroupExists::IDExists(rs, key));
+  EXPECT_TRUE(MGroupExists::IDExists(*inst.ADO->Connection(), key));
   inst.PID = key;
   MZVIndexTextHirarchFunc::RequeryTextGrid(inst);
   EXPECT_EQ(inst.ADO->rstabIdxTexts()->RecordCount(), 2);

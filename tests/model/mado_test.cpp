@@ -1,11 +1,16 @@
 #include "model/mado.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/db/data_environment.h"
 #include "support/project_fixture.h"
+#include "support/raises.h"
 
 namespace {
+
+using vb::testing::Raises;
 
 class RecordsetHelpers : public ::testing::Test {
  protected:
@@ -78,16 +83,24 @@ TEST_F(RecordsetHelpers, CloseSavesOrDropsAPendingRow) {
 }
 
 TEST_F(RecordsetHelpers, GroupExistsReadsTheTableAnew) {
-  auto rs = de->rsGroupExists();
-  MGroupExists::OpenWithIDIndex(rs);
+  db::Connection& cnn = *de->Connection();
   std::string keyB = "IDXU" + std::to_string(b) + "/0/1/1";
-  EXPECT_TRUE(MGroupExists::IDExists(rs, keyB));
-  EXPECT_TRUE(MGroupExists::IDExists(rs, "IDXU" + std::to_string(a)));
+  EXPECT_TRUE(MGroupExists::IDExists(cnn, keyB));
+  EXPECT_TRUE(MGroupExists::IDExists(cnn, "IDXU" + std::to_string(a)));
   p.Exec("DELETE FROM TidxGroups WHERE ID = ?1", {vb::Variant(b)});
   p.Close();
-  EXPECT_FALSE(MGroupExists::IDExists(rs, keyB));
-  EXPECT_FALSE(MGroupExists::IDExists(rs, "IDX0"));  // no group has the ID 0
-  EXPECT_FALSE(MGroupExists::IDExists(rs, "IDXU99999"));
+  EXPECT_FALSE(MGroupExists::IDExists(cnn, keyB));
+  EXPECT_FALSE(MGroupExists::IDExists(cnn, "IDX0"));  // no group has the ID 0
+  EXPECT_FALSE(MGroupExists::IDExists(cnn, "IDXU99999"));
+  // A table locked by another writer is no group gone (the caller would drop its node): it raises.
+  cnn.SetBusyTimeout(0);
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(p.Path().c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_THAT([&] { MGroupExists::IDExists(cnn, "IDXU" + std::to_string(a)); }, Raises(db::hr::E_Fail));
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  EXPECT_TRUE(MGroupExists::IDExists(cnn, "IDXU" + std::to_string(a)));
 }
 
 }  // namespace
