@@ -305,14 +305,13 @@ std::shared_ptr<const CDBProc::ParsedLine> CDBProc::Parse(const vb::Variant& lin
   return parsed;
 }
 
-bool CDBProc::NextLineUpdates(int32_t slot) const {
+bool CDBProc::NextLineUpdates(int32_t slot) {
   if (!script_ || line_ + 1 > script_->UBound(1)) return false;
   const vb::Variant& next = script_->At(line_ + 1);
   if (!next.IsString()) return false;
-  std::vector<std::string> fields = SplitPipes(next.AsString());
-  int32_t nextSlot = 0;
-  return fields.size() >= 3 && Lower(TrimBlanks(fields[0])) == "updatewithdataarray" &&
-         ParseSlot(fields[1], nextSlot) && nextSlot == slot;
+  const std::shared_ptr<const ParsedLine> parsed = Parse(next);  // the run parses it next anyway
+  return parsed->fields.size() >= 3 && parsed->verb == "updatewithdataarray" && parsed->slotFine &&
+         parsed->slot == slot;
 }
 
 // ---------------------------------------------------------------------------------------------

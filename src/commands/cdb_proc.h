@@ -217,7 +217,7 @@ class CDBProc {
   int32_t line_ = 0;
   std::string verb_;
   // True when the script's next line is "updatewithdataarray" on the slot.
-  bool NextLineUpdates(int32_t slot) const;
+  bool NextLineUpdates(int32_t slot);
   // A new row whose insert waits for the data array of the next line, so that the two lines
   // write it with one insert. Should that insert fail, the lines run one by one again, so each
   // failure is told by the line that meets it.

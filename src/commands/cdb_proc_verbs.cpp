@@ -537,8 +537,10 @@ bool CDBProc::cmdUpdateWithDataArray(int32_t slot, const Fields& f) {
         const DataArrayTargets::Target& target = targets.targets[static_cast<size_t>(j - rows.LBound(2))];
         if (target.index < 0) continue;
         std::string lost;
-        vb::Variant value = FieldValues::ConvertRowValue(TextOf(rows.At(r0 + 1, j)), target.type, target.baseTable,
-                                                         target.baseColumn, &lost);
+        const vb::Variant& cell = rows.At(r0 + 1, j);
+        const std::string asText = cell.IsString() ? std::string() : TextOf(cell);  // a text is read where it is
+        vb::Variant value = FieldValues::ConvertRowValue(cell.IsString() ? cell.AsString() : asText, target.type,
+                                                         target.baseTable, target.baseColumn, &lost);
         if (value.IsEmpty()) continue;  // a type the definition text does not carry keeps its value
         if (pending &&
             std::find(pending->columns.begin(), pending->columns.end(), target.index) != pending->columns.end()) {

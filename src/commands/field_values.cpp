@@ -63,10 +63,14 @@ vb::Variant ConvertRowValue(std::string_view text, int32_t dataType, std::string
     case AdoType::Boolean:
       return vb::Val(text) != 0;
     case AdoType::VarWChar: {
-      std::string s(text);
-      std::erase(s, '\0');
-      if (IsStoredTextColumn(baseTable, baseColumn)) return ConvertUnicode2Ansi(s, baseColumn, lost);
-      return s;
+      std::string withoutNul;
+      if (text.find('\0') != std::string_view::npos) {
+        withoutNul.assign(text);
+        std::erase(withoutNul, '\0');
+        text = withoutNul;
+      }
+      if (IsStoredTextColumn(baseTable, baseColumn)) return ConvertUnicode2Ansi(text, baseColumn, lost);
+      return std::string(text);
     }
     case AdoType::LongVarBinary: {
       std::string_view t = ValueText::TrimBlanks(text);

@@ -129,7 +129,8 @@ bool IsTextDataType(int32_t adoType) {
 }
 
 vb::Variant CoerceForColumn(const vb::Variant& in, int32_t adoType, int32_t definedSize) {
-  vb::Variant v = in.IsObject() && !in.IsNothing() ? vb::ValueOf(in) : in;
+  vb::Variant ofObject;  // an object's value; any other value is read where it is
+  const vb::Variant& v = in.IsObject() && !in.IsNothing() ? (ofObject = vb::ValueOf(in)) : in;
   if (v.IsNull() || v.IsEmpty() || v.IsNothing()) return vb::Variant(vb::Null);
   double d = 0;
   switch (adoType) {

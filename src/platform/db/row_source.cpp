@@ -368,8 +368,8 @@ int64_t TableSource::Insert(const std::vector<int>& cols, const Row& values) {
     }
     sql = "INSERT INTO " + quoted_ + " (" + names + ") VALUES (" + marks + ")";
   }
-  auto st = conn->Prepare(sql);
-  for (size_t i = 0; i < cols.size(); ++i) BindVariant(st, static_cast<int>(i + 1), values[i]);
+  auto st = conn->Prepare(sql);  // reset when it goes, before the values do
+  for (size_t i = 0; i < cols.size(); ++i) BindVariant(st, static_cast<int>(i + 1), values[i], BoundValue::Kept);
   StepDone(conn->Handle(), st);
   int64_t key = sqlite3_last_insert_rowid(conn->Handle());
   AppendKey(key);
@@ -509,8 +509,8 @@ std::optional<int64_t> TableSource::Seek(const std::vector<vb::Variant>& values,
     }
     if (binds.back().IsNull()) return std::nullopt;
   }
-  auto st = conn->Prepare(SeekSql(values.size(), option));
-  for (size_t i = 0; i < binds.size(); ++i) BindVariant(st, static_cast<int>(i + 1), binds[i]);
+  auto st = conn->Prepare(SeekSql(values.size(), option));  // reset when it goes, before the values do
+  for (size_t i = 0; i < binds.size(); ++i) BindVariant(st, static_cast<int>(i + 1), binds[i], BoundValue::Kept);
   if (!StepRow(conn->Handle(), st)) return std::nullopt;
   int64_t key = sqlite3_column_int64(st, 0);
   CheckCache();

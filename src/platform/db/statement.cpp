@@ -147,7 +147,8 @@ double Statement::Double(int column) const { return sqlite3_column_double(Requir
 
 bool Statement::IsNull(int column) const { return sqlite3_column_type(Require(), column) == SQLITE_NULL; }
 
-void BindVariant(sqlite3_stmt* stmt, int index, const vb::Variant& v) {
+void BindVariant(sqlite3_stmt* stmt, int index, const vb::Variant& v, BoundValue held) {
+  const auto lifetime = held == BoundValue::Kept ? SQLITE_STATIC : SQLITE_TRANSIENT;
   int rc = SQLITE_OK;
   switch (v.Type()) {
     case vb::VarType::Empty:
@@ -185,20 +186,20 @@ void BindVariant(sqlite3_stmt* stmt, int index, const vb::Variant& v) {
       break;
     case vb::VarType::String: {
       const auto& s = v.AsString();
-      rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), lifetime);
       break;
     }
     case vb::VarType::Object:
       if (v.IsNothing()) {
         rc = sqlite3_bind_null(stmt, index);
       } else {
-        BindVariant(stmt, index, vb::ValueOf(v));
+        BindVariant(stmt, index, vb::ValueOf(v));  // a value made here: copied
       }
       break;
     default:
       if (v.IsByteArray()) {
         const auto& b = v.AsBytes();
-        rc = sqlite3_bind_blob(stmt, index, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_blob(stmt, index, b.data(), static_cast<int>(b.size()), lifetime);
       } else {
         throw vb::Error(vb::err::TypeMismatch,
                         "Type mismatch: value " + std::to_string(index) + " cannot be stored in the database.");

@@ -92,8 +92,12 @@ class Statement {
   bool finalized_ = false;                         // Finalize was called: uses raise 3704
 };
 
+// How a bound text or byte array is held: copied by SQLite, or read where it is (Kept: the caller
+// keeps the value unchanged until the statement is reset, as a statement run and reset within one
+// call does with its arguments).
+enum class BoundValue { Copied, Kept };
 // Binds a value to parameter `index` (1-based) of a statement by the encoding above.
-void BindVariant(sqlite3_stmt* stmt, int index, const vb::Variant& value);
+void BindVariant(sqlite3_stmt* stmt, int index, const vb::Variant& value, BoundValue held = BoundValue::Copied);
 // The value of a result column as a Variant, read by SQLite's storage class alone.
 vb::Variant ColumnVariant(sqlite3_stmt* stmt, int column);
 
