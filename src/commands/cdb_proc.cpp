@@ -331,7 +331,8 @@ std::string CDBProc::ParameterText(std::string_view key) const {
   if (!v) return {};
   // A fraction is written in the user's number format, the one the verbs read typed values in,
   // so that a number set by the owner reaches its field unchanged.
-  const vb::Variant value = vb::ValueOf(*v);
+  vb::Variant ofObject;  // an object's value; any other value is read where it is
+  const vb::Variant& value = v->IsObject() ? (ofObject = vb::ValueOf(*v)) : *v;
   if (value.Type() == vb::VarType::Single || value.Type() == vb::VarType::Double ||
       value.Type() == vb::VarType::Currency)
     return vb::CStr(value);

@@ -533,6 +533,7 @@ bool CDBProc::cmdUpdateWithDataArray(int32_t slot, const Fields& f) {
       const vb::SafeArray& rows = record.AsArray();
       const int32_t r0 = rows.LBound(1);
       const DataArrayTargets& targets = TargetsOf(rs, rows);
+      if (pending) written.reserve(targets.targets.size());
       for (int32_t j = rows.LBound(2); j <= rows.UBound(2); ++j) {
         const DataArrayTargets::Target& target = targets.targets[static_cast<size_t>(j - rows.LBound(2))];
         if (target.index < 0) continue;

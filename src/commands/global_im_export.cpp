@@ -520,8 +520,12 @@ int32_t CGlobalImExport::GetParameterIndex(const vb::Variant& v, std::string_vie
   if (ArrayDimensions(v) != 2 || v.IsByteArray()) return 0;
   const vb::SafeArray& a = v.AsArray();
   const int32_t cols = a.Bounds()[1].count;
-  for (int32_t c = 0; c < cols; ++c)
-    if (EqualsNoCase(FieldName(a.At(a.LBound(1), a.LBound(2) + c)), ParameterName)) return c;
+  for (int32_t c = 0; c < cols; ++c) {
+    const vb::Variant& name = a.At(a.LBound(1), a.LBound(2) + c);
+    // A text name is compared where it is: a paste asks each of its records for its names.
+    if (name.IsString() ? EqualsNoCase(name.AsString(), ParameterName) : EqualsNoCase(FieldName(name), ParameterName))
+      return c;
+  }
   return cols;
 }
 
