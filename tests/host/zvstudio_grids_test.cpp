@@ -94,6 +94,31 @@ TEST_F(Zvstudio, CarelessGridInputIsToldAndChangesNothing) {
   EXPECT_EQ(Text(file, "SELECT Name || '|' || L1049 || '|' || ParentID FROM TidxTexts WHERE ID = 1"), before);
 }
 
+// A cell out of view (a row further down, a column beyond a narrow window's edge) is scrolled into
+// view and takes what is typed next; before, the click missed and the typing went into the cell
+// that was current, another text.
+TEST_F(Zvstudio, ACellOutOfViewIsScrolledToAndTakesTheTyping) {
+  ASSERT_EQ(Studio("new A.zvs --languages 1031,1033").status, 0);
+  const auto file = dir_ / "A.zvs";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 89) "
+                         "INSERT INTO TidxTexts (ParentID, Name, L1033) SELECT 1, 'T' || i, 'old' FROM n",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  Script("s.txt",
+         "expand IDX0\nclick IDXU1/0/0/0\ndblclick IDX0\n"
+         "cell 0 L1033\nenter first\ncell 70 L1033\nenter far\n"
+         "resize 300 600\ncell 0 Name\ncell 5 L1033\nenter narrow\n");
+  Outcome r = Studio("open A.zvs --script s.txt");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.find("the grid kept its cell"), std::string::npos) << r.out;
+  EXPECT_EQ(Text(file, "SELECT group_concat(Name || '=' || L1033) FROM TidxTexts WHERE L1033 <> 'old'"),
+            "T10=first,T15=narrow,T80=far");
+}
+
 TEST_F(Zvstudio, TextsDraggedOntoAGroupMoveThere) {
   ASSERT_EQ(Studio("new Demo.zvs --languages 1031,1033 --demo").status, 0);
   Script("drag.txt", std::string(kOpenPlant) + "rows 0\ndrag IDXU1/0/0/0\ngrid\n");

@@ -1267,8 +1267,36 @@ int Grid::ColContaining(float x) const {
 
 int32_t Grid::RowContaining(float y) const {
   if (y < kHeaderHeight || y >= static_cast<float>(Height())) return -1;
-  auto r = static_cast<int32_t>(std::floor((y - kHeaderHeight) / rowHeight_));
+  auto r = topRow_ + static_cast<int32_t>(std::floor((y - kHeaderHeight) / rowHeight_));
   return r < RowCount() ? r : -1;
+}
+
+int32_t Grid::RowsInView() const {
+  return std::max<int32_t>(1, static_cast<int32_t>((static_cast<float>(Height()) - kHeaderHeight) / rowHeight_));
+}
+
+void Grid::ScrollIntoView(int32_t row, int col, int split) {
+  if (row >= 0) {
+    if (row < topRow_) topRow_ = row;
+    if (row >= topRow_ + RowsInView()) topRow_ = row - RowsInView() + 1;
+  }
+  if (col < 0 || col >= ColumnCount()) return;
+  auto geo = Geometry();
+  auto inView = [&](size_t s) {
+    for (auto& [idx, span] : geo[s].cols)
+      if (idx == col) return span.first + span.second <= geo[s].left + geo[s].width;
+    return false;
+  };
+  // The split asked for; else the one CellPoint looks in first, then the others by number.
+  if (split >= 0) CheckSplit(split);
+  std::vector<size_t> order{static_cast<size_t>(split >= 0 ? split : split_)};
+  for (size_t s = 0; split < 0 && s < splits_.size(); ++s)
+    if (s != static_cast<size_t>(split_)) order.push_back(s);
+  for (size_t s : order)
+    if (columns_[static_cast<size_t>(col)]->per[s].visible) {
+      if (!inView(s)) splits_[s].leftCol = col;
+      return;
+    }
 }
 
 int16_t Grid::PointAt(float x, float y) const {
@@ -1297,7 +1325,8 @@ std::pair<float, float> Grid::CellPoint(int32_t row, int col, int split) const {
     for (int s = 0; !x && s < SplitCount(); ++s) x = find(s);
   }
   if (!x) vb::Raise(vb::err::SubscriptOutOfRange);
-  float y = row < 0 ? kHeaderHeight / 2.0f : kHeaderHeight + (static_cast<float>(row) + 0.5f) * rowHeight_;
+  if (row >= 0 && (row < topRow_ || row >= topRow_ + RowsInView())) vb::Raise(vb::err::SubscriptOutOfRange);
+  float y = row < 0 ? kHeaderHeight / 2.0f : kHeaderHeight + (static_cast<float>(row - topRow_) + 0.5f) * rowHeight_;
   return {*x, y};
 }
 
@@ -1336,7 +1365,9 @@ bool Grid::ClickAt(float x, float y, int16_t button, int16_t shift) {
         selected_.assign(1, bm);
       }
       moved = MoveTo(bm, col_);
-    } else if (at == kAtDataArea && r >= 0 && c >= 0) {
+    } else if (at != kAtDataArea || r < 0 || c < 0) {
+      moved = false;  // the click fell on no cell
+    } else {
       for (auto& sp : splits_) sp.selStart = sp.selEnd = -1;
       if (multiSelect_ == 2 && !(shift & key::CtrlMask)) ClearSelection();
       moved = MoveTo(rows_[static_cast<size_t>(r)].bookmark, c);
@@ -1365,6 +1396,7 @@ bool Grid::ClickAt(float x, float y, int16_t button, int16_t shift) {
 
 bool Grid::ClickCell(int32_t row, int col, int16_t button, int16_t shift) {
   RowBookmark(row);
+  ScrollIntoView(row, col);
   auto [x, y] = CellPoint(row, col);
   return ClickAt(x, y, button, shift);
 }
@@ -1381,22 +1413,26 @@ std::pair<float, float> Grid::RecordSelectorPoint(int32_t row) const {
   auto geo = Geometry();
   for (auto& g : geo)
     if (g.selectorWidth > 0)
-      return {g.left + g.selectorWidth / 2, kHeaderHeight + (static_cast<float>(row) + 0.5f) * rowHeight_};
+      return {g.left + g.selectorWidth / 2, kHeaderHeight + (static_cast<float>(row - topRow_) + 0.5f) * rowHeight_};
   vb::Raise(vb::err::InvalidProcedureCall, "The grid shows no record selectors");
 }
 
 bool Grid::ClickRecordSelector(int32_t row, int16_t shift) {
+  RowBookmark(row);
+  ScrollIntoView(row, -1);
   auto [x, y] = RecordSelectorPoint(row);
   return ClickAt(x, y, 1, shift);
 }
 
 bool Grid::DoubleClickCell(int32_t row, int col) {
   RowBookmark(row);
+  ScrollIntoView(row, col);
   auto [x, y] = CellPoint(row, col);
   return DoubleClick(x, y);
 }
 
 bool Grid::ClickHeader(int col, int split) {
+  ScrollIntoView(-1, col, split);
   auto [x, y] = CellPoint(-1, col, split);
   return ClickAt(x, y);
 }
@@ -1464,6 +1500,8 @@ void Grid::SelectRows(const std::vector<int32_t>& rows) {
 }
 
 std::string Grid::HoverCell(int32_t row, int col) {
+  RowBookmark(row);
+  ScrollIntoView(row, col);
   auto [x, y] = CellPoint(row, col);
   MouseMove.Raise(0, 0, x, y);
   if (cellTips_ == 0) return {};

@@ -466,6 +466,14 @@ class Grid : public Widget {
   int SplitContaining(float x, float y) const;
   // Centre of a cell (for clicks); raises 9 when the cell is not shown. Row -1 is the header.
   std::pair<float, float> CellPoint(int32_t row, int col, int split = -1) const;
+  // What a person does before clicking a cell out of view: the rows scroll until the row is in
+  // view (row -1, the header, is always), and the split that shows the column (`split`, else the
+  // current one first), when it lies beyond either edge, scrolls it to its left edge. A column no
+  // split shows changes nothing.
+  void ScrollIntoView(int32_t row, int col, int split = -1);
+  // The first row in view (0 until a scroll); RowsInView the rows the height holds (at least 1).
+  int32_t TopRow() const { return topRow_; }
+  int32_t RowsInView() const;
   // Centre of a row's record selector; raises 5 when no split shows record selectors.
   std::pair<float, float> RecordSelectorPoint(int32_t row) const;
 
@@ -601,6 +609,7 @@ class Grid : public Widget {
   std::vector<SplitData> splits_;
   FontPtr font_;
   float rowHeight_ = 225;
+  int32_t topRow_ = 0;  // the first row in view; the hit tests and cell points count from it
   int16_t cellTips_ = 0;
   int16_t multiSelect_ = 1;
 

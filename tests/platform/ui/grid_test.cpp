@@ -663,6 +663,41 @@ TEST_F(GridFixture, HitTestsFollowSplitsSelectorsHeaderAndRows) {
   EXPECT_EQ(grid->ColContaining(1300), 2);
 }
 
+// A person scrolls a cell into view before clicking it: a click on a row below the rows in view or
+// on a column beyond its split's edge lands on that cell (and the tip asked for is that cell's),
+// not on whatever lies under the point; a click beside every cell moves nothing and says so.
+TEST_F(GridFixture, ACellOutOfViewIsScrolledIntoViewBeforeItIsClicked) {
+  const float h = Grid::kHeaderHeight, rh = grid->RowHeight();
+  grid->Move(0, 0, 2500, h + rh * 2);  // two rows in view; split 1 holds Description, not L1031
+  const int name = grid->ColumnOfField("Name"), description = grid->ColumnOfField("Description"),
+            text = grid->ColumnOfField("L1031");
+  struct Case {
+    int32_t row;
+    int col;
+    int32_t top;  // the first row in view after the click
+  };
+  for (auto c : std::vector<Case>{{2, text, 1}, {0, description, 0}, {2, name, 1}, {1, text, 1}, {0, name, 0}}) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+    EXPECT_TRUE(grid->ClickCell(c.row, c.col));
+    EXPECT_EQ(grid->Row(), c.row);
+    EXPECT_EQ(grid->Col(), c.col);
+    EXPECT_EQ(grid->TopRow(), c.top);
+  }
+  auto tips = grid->FetchCellTips.Add([](int16_t, int16_t col, int32_t row, std::string& tip, bool, Style&) {
+    tip = std::to_string(row) + "," + std::to_string(col);
+  });
+  grid->SetCellTips(1);
+  EXPECT_EQ(grid->HoverCell(2, text), "2," + std::to_string(text));
+  EXPECT_TRUE(grid->ClickHeader(description, 1));
+  EXPECT_EQ(grid->Splits(1)->SelStartCol(), grid->Splits(1)->Column(Variant(description))->Order());
+  // Below the last row and beside the grid.
+  grid->Move(0, 0, 2500, h + rh * 6);
+  EXPECT_FALSE(grid->ClickAt(500, h + rh * 5.5f));
+  EXPECT_FALSE(grid->ClickAt(2600, h + rh * 0.5f));
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_EQ(grid->Col(), name);
+}
+
 TEST_F(GridFixture, DoubleClickAndButtonClickFireInOrder) {
   Record();
   auto [x, y] = grid->CellPoint(1, 1);
