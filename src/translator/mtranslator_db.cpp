@@ -147,6 +147,8 @@ std::string TranslatorPathProblem(const std::string& path, const std::string& pr
   if (file == Canonical(TemplatePath())) return "Die Vorlage der Übersetzerdatenbank kann nicht dafür dienen.";
   std::error_code ec;
   if (fs::is_directory(file, ec)) return path + " ist ein Ordner.";
+  // A pipe or device is neither read as a database nor replaced by one.
+  if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) return path + " ist keine gewöhnliche Datei.";
   if (win::IsFileInUse(file)) return "Die Datei " + path + " ist bereits geöffnet.";
   return {};
 }

@@ -1,6 +1,7 @@
 // The export to a translator database, driven through its dialog as a person would.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -244,6 +245,25 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
     win::ModalService::Current().Reset();
   }
   win::ResetRegistry();
+}
+
+// A target that is no regular file (a pipe, a link to a device) is refused like a folder, and stays
+// what it was: the export would otherwise move its database over it without asking.
+TEST_F(ExportTest, ATargetThatIsNoRegularFileIsRefused) {
+  const std::filesystem::path pipe = p.Folder() / "pipe.zvs", device = p.Folder() / "device.zvs";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", device);
+  for (const auto& path : {pipe, device}) {
+    SCOPED_TRACE(path.string());
+    win::ModalService::Current().ClearLog();
+    const std::string before = Dump(p.Path());
+    Export({.targets = {1033}, .target = path.string()});
+    EXPECT_THAT(Log(), HasSubstr(path.string() + " ist keine gewöhnliche Datei."));
+    EXPECT_EQ(Dump(p.Path()), before);
+    win::ModalService::Current().Reset();
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_TRUE(std::filesystem::is_symlink(device));
 }
 
 // The export called without the dialog's OK (as code may call it): without a target language
