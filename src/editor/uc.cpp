@@ -167,7 +167,6 @@ void UC::EnsureEditorInitialized() {
     // The texts start at the split's first column: scrolling to field 4 ("Description") would hide
     // the developer language's column, which the layout puts before it.
     editor::ScrollToFirstColumn(*tdbI);
-    MGroupExists::OpenWithIDIndex(inst.ADO->rsGroupExists());
     bEditorInitialized = true;
 
     stage = kStageSelect;

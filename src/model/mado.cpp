@@ -48,11 +48,6 @@ bool CloseRecordset(const db::RecordsetPtr& rs, bool save) {
 
 namespace MGroupExists {
 
-bool OpenWithIDIndex(const db::RecordsetPtr& rs) {
-  rs->SetIndex("ID");
-  return MADO::RequeryRecordset(rs);
-}
-
 bool IDExists(db::Connection& connection, const std::string& nodeKey) {
   // One indexed look-up each time, not a recordset opened again for every click.
   db::StatementLease st = connection.Prepare(std::string("SELECT 1 FROM ") + schema::kTidxGroups + " WHERE ID = ?1");

@@ -10,7 +10,6 @@
 //   True when the recordset is closed at the end (or was not open). A pending row that cannot be
 //   saved is kept: the recordset stays open with the edit pending and the result is False, so the
 //   caller can tell the user and correct or drop the row.
-// - OpenWithIDIndex sets the index "ID" and readies the recordset as RequeryRecordset does.
 // - IDExists asks the groups table of the connection for the group ID of the node key (0 for a key
 //   without an ID, such as "IDX0"), so it sees groups added or deleted since; True when the row is
 //   there. A table that cannot be read raises.
@@ -27,7 +26,6 @@ bool CloseRecordset(const db::RecordsetPtr& rs, bool save);
 
 namespace MGroupExists {
 
-bool OpenWithIDIndex(const db::RecordsetPtr& rs);
 bool IDExists(db::Connection& connection, const std::string& nodeKey);
 
 }  // namespace MGroupExists
