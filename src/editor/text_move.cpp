@@ -14,8 +14,12 @@
 namespace MTextMove {
 namespace {
 
-// The IDs as a JSON array, bound as one value: the statements read it with json_each.
-std::string IdList(const std::vector<int32_t>& ids) {
+// The IDs as a JSON array, bound as one value: the statements read it with json_each. Ascending
+// and without repeats, SQLite builds its set of them by appending and reads the rows in file
+// order; in the order of the grid's rows (by name, mostly) each ID is a search in both.
+std::string IdList(std::vector<int32_t> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   std::string list = "[";
   for (size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
   return list + "]";

@@ -101,16 +101,20 @@ void LikeFunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 int CompareText(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-      int ca = Lower(static_cast<unsigned char>(a[i]));
-      int cb = Lower(static_cast<unsigned char>(b[i]));
-      if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  // One pass over the ASCII start of both: an ASCII character folds by itself, so at the first
+  // other byte the Unicode comparison takes over from that very place. Index lookups compare
+  // names often; they are not read three times (twice for ASCII, once to compare).
+  const size_t n = std::min(a.size(), b.size());
+  size_t at = 0;
+  for (; at < n; ++at) {
+    const unsigned char ca = static_cast<unsigned char>(a[at]), cb = static_cast<unsigned char>(b[at]);
+    if ((ca | cb) >= 0x80) break;
+    if (ca == cb) continue;
+    const int la = Lower(ca), lb = Lower(cb);
+    if (la != lb) return la < lb ? -1 : 1;
   }
-  int32_t i = 0, j = 0;
+  if (at == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  int32_t i = static_cast<int32_t>(at), j = static_cast<int32_t>(at);
   int32_t alen = static_cast<int32_t>(a.size()), blen = static_cast<int32_t>(b.size());
   while (i < alen && j < blen) {
     UChar32 ca = Fold(Next(a, i));

@@ -253,6 +253,17 @@ TEST(SqlFunctions, TextColumnsCompareWithoutRegardToCaseOverUnicode) {
   EXPECT_TRUE(db::TextEqual("ЖУК", "жук"));
   EXPECT_FALSE(db::TextEqual("Motor", "Motoren"));
   EXPECT_LT(db::CompareText("apfel", "Birne"), 0);
+  // ASCII first, then other characters: the order is the one of the folded characters throughout.
+  struct Order {
+    const char *a, *b;
+    int sign;
+  } orders[] = {{"Motör", "MOTÖR", 0}, {"MotÖr", "motor", 1},    {"abcK", "abc\u212A", 0},    {"abc\u212A", "abcL", -1},
+                {"Z", "ä", -1},        {"Motor", "Motoren", -1}, {"Motor ä", "MOTOR Ä x", -1}};
+  for (const auto& o : orders) {
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    EXPECT_EQ(sign(db::CompareText(o.a, o.b)), o.sign) << o.a << " / " << o.b;
+    EXPECT_EQ(sign(db::CompareText(o.b, o.a)), -o.sign) << o.b << " / " << o.a;
+  }
   EXPECT_TRUE(db::LikeMatch("mo*", "MOTOR"));
   EXPECT_TRUE(db::LikeMatch("m?t_r", "Motor"));
   EXPECT_FALSE(db::LikeMatch("m?tor", "Moor"));
