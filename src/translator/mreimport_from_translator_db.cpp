@@ -1,8 +1,11 @@
 #include "translator/mreimport_from_translator_db.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
-#include <map>
 #include <optional>
+#include <set>
 
 #include "frame/cinstance.h"
 #include "frame/midx_db.h"
@@ -10,6 +13,8 @@
 #include "model/cidx_text_flags.h"
 #include "model/schema.h"
 #include "platform/db/catalog.h"
+#include "platform/db/db_error.h"
+#include "platform/db/statement.h"
 #include "platform/ui/form.h"
 #include "platform/vb/conversions.h"
 #include "platform/win/stored_text.h"
@@ -33,15 +38,16 @@ struct Choice {
   std::string source;  // the source's column name (the item's tag)
 };
 
-// The texts of one side, as the re-import needs them.
-struct TextRow {
-  std::string name;
-  std::vector<std::optional<std::string>> sources;  // per choice: the source text (none for Null)
-  std::vector<std::optional<std::string>> texts;    // per choice: the text in the target language
-  std::vector<int32_t> flags;                       // per choice: the flags for the target language
+// The texts of one side in ID order, as the re-import needs them: per text its ID and name, and
+// per choice (at text * width + choice) the source text, the text in the target language (read on
+// the file's side only) and the flags for the target language. A Null text is none.
+struct TextRows {
+  size_t width = 0;
+  std::vector<int64_t> ids;
+  std::vector<std::string> names;
+  std::vector<std::optional<std::string>> sources, texts;
+  std::vector<int32_t> flags;
 };
-// The texts by ID, in ID order.
-using TextRows = std::vector<std::pair<int64_t, TextRow>>;
 
 std::vector<Choice> ReadChoices(FReimportFromTranslatorDB& dialog) {
   std::vector<Choice> choices;
@@ -62,6 +68,10 @@ std::vector<Choice> ReadChoices(FReimportFromTranslatorDB& dialog) {
 
 // A flags value as the re-import reads it: 0 for Null and for what is no number.
 int32_t FlagValue(const Row& row, int column) {
+  if (row.IsInteger(column)) {
+    const int64_t stored = row.Int(column);
+    if (stored >= INT32_MIN && stored <= INT32_MAX) return static_cast<int32_t>(stored);
+  }
   vb::Variant v = row.Value(column);
   if (v.IsNull() || v.IsEmpty() || v.IsString()) return 0;
   try {
@@ -72,6 +82,7 @@ int32_t FlagValue(const Row& row, int column) {
 }
 
 std::optional<std::string> TextValue(const Row& row, int column) {
+  if (row.IsText(column)) return row.Text(column);
   if (row.IsNull(column)) return std::nullopt;
   return vb::CStr(row.Value(column));
 }
@@ -94,40 +105,62 @@ void RequireColumns(db::Catalog& catalog, const std::string& where, const std::v
   need("TidxTextFlags", "TextID");
 }
 
-// The rows of Q: every text with its flag row where there is one (the first for an ID).
-TextRows ReadTexts(db::Connection& cnn, const std::vector<Choice>& choices, bool withFlags) {
-  std::string sql = "SELECT TidxTexts.ID, TidxTexts.Name";
-  for (const auto& c : choices) sql += ", TidxTexts." + db::QuoteIdent(c.source);
-  for (const auto& c : choices) sql += ", TidxTexts." + db::QuoteIdent(c.key);
-  for (const auto& c : choices) sql += withFlags ? ", TidxTextFlags." + db::QuoteIdent(c.key) : std::string(", NULL");
-  sql += " FROM TidxTexts LEFT JOIN TidxTextFlags ON TidxTextFlags.TextID = TidxTexts.ID ORDER BY TidxTexts.ID";
+// The rows of Q: every text with its flag row where there is one (the first for an ID); the
+// texts in the target languages only `withTexts`. Both tables are read in the order they are
+// stored and joined here, which spares a lookup of every text's flag row.
+TextRows ReadTexts(db::Connection& cnn, const std::vector<Choice>& choices, bool withTexts) {
   const int n = static_cast<int>(choices.size());
+  // The flag rows whose TextID can be a text's ID, put in TextID order (rows of one ID as stored).
+  std::vector<std::pair<int64_t, size_t>> byText;  // TextID, the row's first value in `stored`
+  std::vector<int32_t> stored;
+  std::string sql = "SELECT TextID";
+  for (const auto& c : choices) sql += ", " + db::QuoteIdent(c.key);
+  Run(cnn, sql + " FROM TidxTextFlags", {}, [&](const Row& row) {
+    if (!row.IsInteger(0)) return;
+    byText.emplace_back(row.Int(0), stored.size());
+    for (int i = 0; i < n; ++i) stored.push_back(FlagValue(row, 1 + i));
+  });
+  auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(byText.begin(), byText.end(), byId)) std::stable_sort(byText.begin(), byText.end(), byId);
+
+  sql = "SELECT ID, Name";
+  for (const auto& c : choices) sql += ", " + db::QuoteIdent(c.source);
+  if (withTexts)
+    for (const auto& c : choices) sql += ", " + db::QuoteIdent(c.key);
   TextRows rows;
-  rows.reserve(static_cast<size_t>(vb::CLng(cnn.ExecuteScalar("SELECT count(*) FROM TidxTexts"))));
-  Run(cnn, sql, {}, [&](const Row& row) {
+  rows.width = choices.size();
+  const auto count = static_cast<size_t>(vb::CLng(cnn.ExecuteScalar("SELECT count(*) FROM TidxTexts")));
+  rows.ids.reserve(count);
+  rows.names.reserve(count);
+  rows.sources.reserve(count * rows.width);
+  if (withTexts) rows.texts.reserve(count * rows.width);
+  rows.flags.reserve(count * rows.width);
+  size_t flagRow = 0;
+  Run(cnn, sql + " FROM TidxTexts ORDER BY ID", {}, [&](const Row& row) {
     const int64_t id = row.Int(0);
-    if (!rows.empty() && rows.back().first == id) return;  // a second flag row of the text
-    TextRow r;
-    r.name = row.Text(1);
-    r.sources.reserve(static_cast<size_t>(n));
-    r.texts.reserve(static_cast<size_t>(n));
-    r.flags.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      r.sources.push_back(TextValue(row, 2 + i));
-      r.texts.push_back(TextValue(row, 2 + n + i));
-      r.flags.push_back(FlagValue(row, 2 + 2 * n + i));
-    }
-    rows.emplace_back(id, std::move(r));
+    if (!rows.ids.empty() && rows.ids.back() == id) return;  // a second row of the ID
+    rows.ids.push_back(id);
+    rows.names.push_back(row.Text(1));
+    for (int i = 0; i < n; ++i) rows.sources.push_back(TextValue(row, 2 + i));
+    if (withTexts)
+      for (int i = 0; i < n; ++i) rows.texts.push_back(TextValue(row, 2 + n + i));
+    while (flagRow < byText.size() && byText[flagRow].first < id) ++flagRow;
+    const bool flagged = flagRow < byText.size() && byText[flagRow].first == id;
+    for (int i = 0; i < n; ++i) rows.flags.push_back(flagged ? stored[byText[flagRow].second + i] : 0);
   });
   return rows;
 }
 
-// A change of one text: its new text and flags per choice (none where it stays).
-struct TextChange {
-  int64_t id = 0;
-  std::string name;
+// The changes of the re-import in ID order: per changed text its ID and its row in the project's
+// rows, and per choice (at change * width + choice) the new text and flags; no text where the
+// language stays (its flags are then not used).
+struct Changes {
+  size_t width = 0;
+  std::vector<int64_t> ids;
+  std::vector<size_t> rows;
   std::vector<std::optional<std::string>> texts;
-  std::vector<std::optional<int32_t>> flags;
+  std::vector<int32_t> flags;
+  bool Changing(size_t change, size_t choice) const { return texts[change * width + choice].has_value(); }
 };
 
 // What the re-import found to say besides its changes.
@@ -143,96 +176,255 @@ int32_t NewFlags(int32_t F, int32_t G, bool sourceChanged) {
   return sourceChanged ? (v | CIdxTextFlags::DU) : (v & ~CIdxTextFlags::DU);
 }
 
-std::vector<TextChange> Compare(const TextRows& project, const TextRows& file, const std::vector<Choice>& choices,
-                                bool unicode, Notes& notes) {
-  std::vector<TextChange> changes;
-  auto it = file.begin();
-  for (const auto& [id, p] : project) {
-    while (it != file.end() && it->first < id) ++it;
-    if (it == file.end() || it->first != id) continue;
-    const TextRow& t = it->second;
-    if (t.name != p.name) {
-      notes.skipped.push_back("ID " + std::to_string(id) + ": \"" + p.name + "\" im Projekt, \"" + t.name +
+// Compares the two sides; the file's texts that come over are moved out of `file`.
+Changes Compare(const TextRows& project, TextRows& file, const std::vector<Choice>& choices, bool unicode,
+                Notes& notes) {
+  const size_t n = choices.size();
+  Changes changes;
+  changes.width = n;
+  // Choices with the same source column compare the same project source text: it is converted
+  // once per text, in the slot of the first of them.
+  std::vector<size_t> slot(n);
+  for (size_t i = 0; i < n; ++i)
+    for (slot[i] = 0; choices[slot[i]].source != choices[i].source;) ++slot[i];
+  std::vector<std::optional<std::string>> converted(n);
+  std::vector<bool> isConverted(n);
+  size_t f = 0;  // the file row that may match
+  for (size_t r = 0; r < project.ids.size(); ++r) {
+    const int64_t id = project.ids[r];
+    while (f < file.ids.size() && file.ids[f] < id) ++f;
+    if (f == file.ids.size() || file.ids[f] != id) continue;
+    const std::string& name = project.names[r];
+    if (file.names[f] != name) {
+      notes.skipped.push_back("ID " + std::to_string(id) + ": \"" + name + "\" im Projekt, \"" + file.names[f] +
                               "\" in der Übersetzerdatenbank");
       continue;
     }
     ++notes.matched;
-    TextChange change;
-    change.id = id;
-    change.name = p.name;
+    std::fill(isConverted.begin(), isConverted.end(), false);
+    // The project's source text of a choice in the form of the file's: the file's may be Unicode.
+    auto projectSource = [&](size_t i) -> const std::optional<std::string>& {
+      const std::optional<std::string>& stored = project.sources[r * n + i];
+      if (!unicode || !stored) return stored;
+      if (!isConverted[slot[i]]) {
+        converted[slot[i]] = win::StoredToUnicodeForColumn(*stored, choices[i].source, win::NoCodePage::UseSystem);
+        isConverted[slot[i]] = true;
+      }
+      return converted[slot[i]];
+    };
+    const size_t first = changes.texts.size();
     bool any = false;
-    for (size_t i = 0; i < choices.size(); ++i) {
-      change.texts.emplace_back();
-      change.flags.emplace_back();
-      const int32_t F = p.flags[i];
+    for (size_t i = 0; i < n; ++i) {
+      changes.texts.emplace_back();
+      changes.flags.push_back(0);
+      const int32_t F = project.flags[r * n + i];
       if ((F & CIdxTextFlags::E) == 0) continue;
-      const auto& X = t.texts[i];
+      std::optional<std::string>& X = file.texts[f * n + i];
       if (!X || X->empty()) continue;  // not translated: the project keeps its text
-      std::string text = *X;
+      std::string text;
       if (unicode) {
         std::string lost;
         text = win::UnicodeToStored(*X, static_cast<win::LCID>(choices[i].target), win::NoCodePage::UseSystem, &lost);
         if (!lost.empty())
-          notes.lost.push_back("Text ID " + std::to_string(id) + " \"" + p.name + "\", Sprache " +
+          notes.lost.push_back("Text ID " + std::to_string(id) + " \"" + name + "\", Sprache " +
                                std::to_string(choices[i].target) + ": \"" + lost + "\"");
+      } else {
+        text = std::move(*X);
       }
-      // The two source texts in the same form: the file's may be Unicode.
-      std::optional<std::string> projectSource = p.sources[i];
-      if (unicode && projectSource)
-        projectSource = win::StoredToUnicodeForColumn(*projectSource, choices[i].source, win::NoCodePage::UseSystem);
-      const bool sourceChanged = !projectSource || !t.sources[i] || *projectSource != *t.sources[i];
-      change.texts[i] = std::move(text);
-      change.flags[i] = NewFlags(F, t.flags[i], sourceChanged);
+      const std::optional<std::string>& source = projectSource(i);
+      const std::optional<std::string>& fileSource = file.sources[f * n + i];
+      const bool sourceChanged = !source || !fileSource || *source != *fileSource;
+      changes.texts.back() = std::move(text);
+      changes.flags.back() = NewFlags(F, file.flags[f * n + i], sourceChanged);
       any = true;
     }
-    if (any) changes.push_back(std::move(change));
+    if (!any) {
+      changes.texts.resize(first);
+      changes.flags.resize(first);
+      continue;
+    }
+    changes.ids.push_back(id);
+    changes.rows.push_back(r);
   }
   return changes;
 }
 
-// The two statements that write a text's changed languages (one pair per set of languages).
-struct Writers {
-  std::string texts, flags;
+// The changes as the table kChangesTable of one connection while the object lives: the text's
+// ID, then per choice i its new text "T<i>" and flags "F<i>", Null where the language stays. The
+// statements that read it end before the object does.
+constexpr const char* kChangesTable = "zv_reimport_changes";
+
+class ChangesTable {
+ public:
+  ChangesTable(sqlite3* db, const Changes& changes) : db_(db) {
+    if (sqlite3_create_module_v2(db, kChangesTable, &kModule, const_cast<Changes*>(&changes), nullptr) != SQLITE_OK)
+      db::RaiseSqlite(db, sqlite3_errcode(db), "Die Änderungen können nicht übernommen werden");
+  }
+  ~ChangesTable() { sqlite3_create_module_v2(db_, kChangesTable, nullptr, nullptr, nullptr); }
+  ChangesTable(const ChangesTable&) = delete;
+  ChangesTable& operator=(const ChangesTable&) = delete;
+
+ private:
+  struct Table : sqlite3_vtab {
+    const Changes* changes = nullptr;
+  };
+  struct Cursor : sqlite3_vtab_cursor {
+    size_t change = 0;
+  };
+  static const Changes& Of(sqlite3_vtab_cursor* c) { return *static_cast<Table*>(c->pVtab)->changes; }
+
+  static int Connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** vtab, char**) {
+    const auto* changes = static_cast<const Changes*>(aux);
+    std::string columns = "CREATE TABLE x(ID INTEGER";
+    for (size_t i = 0; i < changes->width; ++i)
+      columns += ", T" + std::to_string(i) + " TEXT, F" + std::to_string(i) + " INTEGER";
+    if (int rc = sqlite3_declare_vtab(db, (columns + ")").c_str()); rc != SQLITE_OK) return rc;
+    auto* table = new Table();
+    table->changes = changes;
+    *vtab = table;
+    return SQLITE_OK;
+  }
+  static int Disconnect(sqlite3_vtab* vtab) {
+    delete static_cast<Table*>(vtab);
+    return SQLITE_OK;
+  }
+  // Read whole, in ID order: the statements look every change's text up by its ID.
+  static int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
+    const auto rows = static_cast<double>(static_cast<Table*>(vtab)->changes->ids.size());
+    info->estimatedCost = rows;
+    info->estimatedRows = static_cast<sqlite3_int64>(rows);
+    return SQLITE_OK;
+  }
+  static int Open(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
+    *cursor = new Cursor();
+    return SQLITE_OK;
+  }
+  static int Close(sqlite3_vtab_cursor* cursor) {
+    delete static_cast<Cursor*>(cursor);
+    return SQLITE_OK;
+  }
+  static int Filter(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_value**) {
+    static_cast<Cursor*>(cursor)->change = 0;
+    return SQLITE_OK;
+  }
+  static int Next(sqlite3_vtab_cursor* cursor) {
+    ++static_cast<Cursor*>(cursor)->change;
+    return SQLITE_OK;
+  }
+  static int Eof(sqlite3_vtab_cursor* cursor) { return static_cast<Cursor*>(cursor)->change >= Of(cursor).ids.size(); }
+  static int Column(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int column) {
+    const Changes& changes = Of(cursor);
+    const size_t change = static_cast<Cursor*>(cursor)->change;
+    if (column == 0) {
+      sqlite3_result_int64(ctx, changes.ids[change]);
+      return SQLITE_OK;
+    }
+    const size_t choice = static_cast<size_t>(column - 1) / 2;
+    const auto& text = changes.texts[change * changes.width + choice];
+    if (!text) {
+      sqlite3_result_null(ctx);
+    } else if ((column - 1) % 2 == 0) {
+      sqlite3_result_text64(ctx, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+    } else {
+      sqlite3_result_int(ctx, changes.flags[change * changes.width + choice]);
+    }
+    return SQLITE_OK;
+  }
+  static int Rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
+    *rowid = static_cast<sqlite3_int64>(static_cast<Cursor*>(cursor)->change);
+    return SQLITE_OK;
+  }
+  static sqlite3_module MakeModule() {
+    sqlite3_module m{};
+    m.xConnect = &Connect;  // no xCreate: the table exists only under the module's name
+    m.xBestIndex = &BestIndex;
+    m.xDisconnect = &Disconnect;
+    m.xOpen = &Open;
+    m.xClose = &Close;
+    m.xFilter = &Filter;
+    m.xNext = &Next;
+    m.xEof = &Eof;
+    m.xColumn = &Column;
+    m.xRowid = &Rowid;
+    return m;
+  }
+  static inline const sqlite3_module kModule = MakeModule();
+
+  sqlite3* db_;  // not owned
 };
 
-// Writes the changes on the project connection (inside the caller's change).
-void Apply(db::Connection& cnn, const std::vector<TextChange>& changes, const std::vector<Choice>& choices) {
-  std::map<std::vector<bool>, Writers> writers;
+// Writes the changes one text after the other; a text the project refuses is named.
+void ApplyOneByOne(db::Connection& cnn, const Changes& changes, const TextRows& project,
+                   const std::vector<Choice>& choices) {
   std::vector<vb::Variant> textValues, flagValues;
-  for (const auto& change : changes) {
-    std::vector<bool> which(choices.size());
-    for (size_t i = 0; i < choices.size(); ++i) which[i] = change.texts[i].has_value();
-    auto [it, made] = writers.try_emplace(which);
-    Writers& w = it->second;
-    if (made) {
-      std::string texts, flags;
-      int n = 0;
-      for (size_t i = 0; i < choices.size(); ++i) {
-        if (!which[i]) continue;
-        const std::string col = db::QuoteIdent(choices[i].key), param = " = ?" + std::to_string(++n);
-        texts += (texts.empty() ? "" : ", ") + col + param;
-        flags += (flags.empty() ? "" : ", ") + col + param;
-      }
-      const std::string id = "?" + std::to_string(n + 1);
-      w.texts = "UPDATE TidxTexts SET " + texts + " WHERE ID = " + id;
-      w.flags = "UPDATE TidxTextFlags SET " + flags + " WHERE TextID = " + id;
-    }
+  for (size_t c = 0; c < changes.ids.size(); ++c) {
+    std::string texts, flags;
     textValues.clear();
     flagValues.clear();
     for (size_t i = 0; i < choices.size(); ++i) {
-      if (!which[i]) continue;
-      textValues.emplace_back(*change.texts[i]);
-      flagValues.emplace_back(*change.flags[i]);
+      if (!changes.Changing(c, i)) continue;
+      textValues.emplace_back(*changes.texts[c * changes.width + i]);
+      flagValues.emplace_back(changes.flags[c * changes.width + i]);
+      const std::string set = db::QuoteIdent(choices[i].key) + " = ?" + std::to_string(textValues.size());
+      texts += (texts.empty() ? "" : ", ") + set;
+      flags += (flags.empty() ? "" : ", ") + set;
     }
-    textValues.emplace_back(static_cast<int32_t>(change.id));
-    flagValues.emplace_back(static_cast<int32_t>(change.id));
+    const std::string id = "?" + std::to_string(textValues.size() + 1);
+    textValues.emplace_back(static_cast<int32_t>(changes.ids[c]));
+    flagValues.emplace_back(static_cast<int32_t>(changes.ids[c]));
     try {
-      Run(cnn, w.texts, textValues);
-      Run(cnn, w.flags, flagValues);
+      Run(cnn, "UPDATE TidxTexts SET " + texts + " WHERE ID = " + id, textValues);
+      Run(cnn, "UPDATE TidxTextFlags SET " + flags + " WHERE TextID = " + id, flagValues);
     } catch (const vb::Error& e) {
-      throw Refusal("Der Text mit der ID " + std::to_string(change.id) + " \"" + change.name +
+      throw Refusal("Der Text mit der ID " + std::to_string(changes.ids[c]) + " \"" + project.names[changes.rows[c]] +
                     "\" kann nicht übernommen werden:\r\n" + e.Description());
     }
+  }
+}
+
+// True when the texts' ID is their row ID (an INTEGER PRIMARY KEY): a text is then found by it
+// without an index, which SQLite would otherwise take for the ID index of the table.
+bool IdIsRowid(sqlite3* db) {
+  const char* type = nullptr;
+  int key = 0;
+  return sqlite3_table_column_metadata(db, "main", "TidxTexts", "ID", &type, nullptr, nullptr, &key, nullptr) ==
+             SQLITE_OK &&
+         key && type && sqlite3_stricmp(type, "INTEGER") == 0;
+}
+
+// Writes the changes on the project connection (inside the caller's change): one pair of
+// statements for each set of languages that change together, which writes only their columns.
+void Apply(db::Connection& cnn, const Changes& changes, const TextRows& project, const std::vector<Choice>& choices) {
+  std::set<std::vector<bool>> sets;
+  for (size_t c = 0; c < changes.ids.size(); ++c) {
+    std::vector<bool> which(choices.size());
+    for (size_t i = 0; i < choices.size(); ++i) which[i] = changes.Changing(c, i);
+    sets.insert(std::move(which));
+  }
+  if (sets.empty()) return;
+  try {
+    const std::string texts = IdIsRowid(cnn.Handle()) ? "UPDATE TidxTexts NOT INDEXED SET " : "UPDATE TidxTexts SET ";
+    ChangesTable table(cnn.Handle(), changes);
+    for (const auto& which : sets) {
+      std::string textColumns, flagColumns, where;
+      for (size_t i = 0; i < choices.size(); ++i) {
+        const std::string n = std::to_string(i);
+        where += " AND x.T" + n + (which[i] ? " IS NOT NULL" : " IS NULL");
+        if (!which[i]) continue;
+        const std::string col = db::QuoteIdent(choices[i].key);
+        textColumns += (textColumns.empty() ? "" : ", ") + col + " = x.T" + n;
+        flagColumns += (flagColumns.empty() ? "" : ", ") + col + " = x.F" + n;
+      }
+      const std::string from = std::string(" FROM ") + kChangesTable + " AS x WHERE ";
+      db::Statement(cnn.Handle(), texts + textColumns + from + "TidxTexts.ID = x.ID" + where).Run();
+      db::Statement(cnn.Handle(),
+                    "UPDATE TidxTextFlags SET " + flagColumns + from + "TidxTextFlags.TextID = x.ID" + where)
+          .Run();
+    }
+  } catch (const vb::Error&) {
+    // Which text was refused is found one text after the other; the change is undone either way.
+    ApplyOneByOne(cnn, changes, project, choices);
+    throw;
   }
 }
 
@@ -305,14 +497,14 @@ bool ReimportTranslations(const std::string& projectPath, FReimportFromTranslato
     file->Close();
     translator_project::Change change(project.Get());
     translator_project::EnsureFlagColumns(Editinst, project.Ptr(), projectPath);
-    TextRows projectRows = ReadTexts(project.Get(), choices, true);
+    TextRows projectRows = ReadTexts(project.Get(), choices, false);
     Notes notes;
-    std::vector<TextChange> changes = Compare(projectRows, fileRows, choices, unicode, notes);
+    Changes changes = Compare(projectRows, fileRows, choices, unicode, notes);
     if (notes.matched == 0)
       throw Refusal("Die Übersetzerdatenbank " + translatorPath +
                     " gehört nicht zu diesem Projekt: keiner ihrer Texte stimmt in ID und Name mit einem Text des "
                     "Projekts überein.");
-    Apply(project.Get(), changes, choices);
+    Apply(project.Get(), changes, projectRows, choices);
     // The languages are no longer pending once their texts are in: one change with the texts.
     std::vector<std::string> keys;
     for (const auto& c : choices) keys.push_back(c.key);

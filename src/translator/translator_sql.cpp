@@ -40,6 +40,8 @@ bool CanLockExclusively(const std::string& path) {
 
 vb::Variant Row::Value(int column) const { return db::ColumnVariant(Stmt(stmt_), column); }
 bool Row::IsNull(int column) const { return sqlite3_column_type(Stmt(stmt_), column) == SQLITE_NULL; }
+bool Row::IsText(int column) const { return sqlite3_column_type(Stmt(stmt_), column) == SQLITE_TEXT; }
+bool Row::IsInteger(int column) const { return sqlite3_column_type(Stmt(stmt_), column) == SQLITE_INTEGER; }
 std::string Row::Text(int column) const {
   const auto* p = sqlite3_column_text(Stmt(stmt_), column);
   return p ? std::string(reinterpret_cast<const char*>(p),

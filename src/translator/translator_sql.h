@@ -34,6 +34,9 @@ class Row {
   explicit Row(void* stmt) : stmt_(stmt) {}
   vb::Variant Value(int column) const;
   bool IsNull(int column) const;
+  // The storage class of the value: text, integer.
+  bool IsText(int column) const;
+  bool IsInteger(int column) const;
   std::string Text(int column) const;
   int64_t Int(int column) const;
 

@@ -131,6 +131,23 @@ TEST_F(ReimportTest, UntranslatedTextsStayAsTheyAre) {
   EXPECT_EQ(Flags(b, 1033), "1");
 }
 
+TEST_F(ReimportTest, ALanguageLeftUntranslatedStaysBesideOneThatComesIn) {
+  // A text translated into one language only, beside a text translated into both: the language
+  // left out keeps the project's text and flags.
+  Execute(p.Path(), "UPDATE TidxTexts SET L1049 = 'alt' WHERE ID = " + std::to_string(a));
+  Export(false);
+  Execute(file, "UPDATE TidxTexts SET L1033 = 'Beginning', L1049 = NULL WHERE ID = " + std::to_string(a));
+  Execute(file, "UPDATE TidxTexts SET L1033 = 'Please', L1049 = 'Pozhaluysta' WHERE ID = " + std::to_string(b));
+  Reimport(std::vector<int32_t>{1033, 1049});
+  EXPECT_EQ(Text(p.Path(), a, 1033), "Beginning");
+  EXPECT_EQ(Flags(a, 1033), std::to_string(R));
+  EXPECT_EQ(Text(p.Path(), a, 1049), "alt");
+  EXPECT_EQ(Flags(a, 1049), std::to_string(E));
+  EXPECT_EQ(Text(p.Path(), b, 1033), "Please");
+  EXPECT_EQ(Text(p.Path(), b, 1049), "Pozhaluysta");
+  EXPECT_EQ(Flags(b, 1049), std::to_string(R));
+}
+
 TEST_F(ReimportTest, TextFormsFollowTheFilesUniCodeEntry) {
   // Unicode in the file: the stored form in the project, and characters 1251 lacks are reported.
   Export(true);

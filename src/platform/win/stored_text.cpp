@@ -107,6 +107,8 @@ std::string StoredToUnicode(std::string_view stored, LCID lcid, NoCodePage rule,
   if (stored.empty()) return {};
   int codePage = CodePageFor(lcid, rule);
   if (codePage < 0) return std::string(stored);
+  // The same holds on the way back.
+  if (IsSingleByteCodePage(codePage) && IsAscii(stored)) return std::string(stored);
   bool used = false;
   std::string bytes = UnicodeToCodePage(CodePageAcp, stored, unreadable ? &used : nullptr);
   if (used) *unreadable = CharactersLacking(CodePageAcp, stored);
