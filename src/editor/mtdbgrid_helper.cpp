@@ -207,11 +207,13 @@ void GridDataError(CInstance& Editinst, ui::Grid& grid, int16_t DataError, int16
   for (const ui::DataSourceError& e : errors) {
     if (e.Number != kEFail && e.Number != kErrorsOccurred) continue;
     TryStep([&] { CancelBoundRecordset(Editinst, grid); });
-    // A value too large for its field is no name in use: the user hears its own reason, once.
-    if (e.Number == kErrorsOccurred) {
-      if (!reasonsTold) TryStep([&] { MWindow::MsgBoxEx(e.Description, win::vbOKOnly, ""); });
-    } else {
+    // Only a value its unique index holds already is a name in use; any other refusal (a value
+    // too large, a text that may not be empty, a file locked or read-only) is told by its own
+    // reason, once.
+    if (e.Number == kEFail && e.DuplicateKey) {
       TryStep([&] { MWindow::MsgBoxEx(MResources::LoadResStringR(25), win::vbOKOnly, ""); });
+    } else if (!reasonsTold) {
+      TryStep([&] { MWindow::MsgBoxEx(e.Description, win::vbOKOnly, ""); });
     }
     TryStep([&] { grid.RefetchRow(grid.Bookmark()); });
   }

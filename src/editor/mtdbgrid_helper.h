@@ -16,9 +16,10 @@
 // - GetSelectedValues: Empty without a selection, else the field's values in selection order.
 // - GridDataError never fails: data errors 6156, -1605, 32 and 6160 show text 27 and discard the
 //   row's edit, keeping the row and column, with the data source's reasons; each data-source error
-//   E_FAIL or DB_E_ERRORSOCCURRED cancels the recordset's change; E_FAIL shows text 25, while
-//   DB_E_ERRORSOCCURRED (a value too large for its field) shows its own description unless the
-//   text 27 box gave it already; the response is set to 0 and the grid gets the focus.
+//   E_FAIL or DB_E_ERRORSOCCURRED cancels the recordset's change; a duplicate key shows text 25,
+//   any other (a value too large for its field, an empty text where none is allowed, a locked or
+//   read-only file) its own description unless the text 27 box gave it already; the response is
+//   set to 0 and the grid gets the focus.
 // - FocusGridOnClick: a left click below the rows gives the grid the focus.
 #include <cstdint>
 #include <string>

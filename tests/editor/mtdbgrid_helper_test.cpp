@@ -3,7 +3,9 @@
 #include "editor/mtdbgrid_helper.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "frame/cinstance.h"
 #include "frame/host_kind.h"
 #include "frame/mresources.h"
+#include "platform/db/connection.h"
+#include "platform/db/data_environment.h"
 #include "platform/ui/grid.h"
 #include "platform/vb/strings.h"
 
@@ -178,6 +182,46 @@ TEST_F(GridHelper, ADataErrorIsToldAndTheEditDroppedOnTheSameCell) {
     EXPECT_NE(grid_->Column(vb::Variant(col))->CellText(grid_->RowBookmark(1)), "half typed");
     EXPECT_EQ(StoredText(second_, 1033), "Stop");
   }
+}
+
+// A row the database refuses is told by the database's reason; only a value its unique index holds
+// already is a name in use. A file another program holds locked is no name in use.
+TEST_F(GridHelper, ARefusedRowIsToldByItsReasonAndOnlyADuplicateIsANameInUse) {
+  // A text another program added after the grid was filled: the editor's names do not know it.
+  project_.Text(group_, "Late");
+  inst_->ADO->Connection()->SetBusyTimeout(0);
+  sqlite3* holder = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* field;
+    const char* typed;
+    const char* reason;  // in the first box
+    bool nameInUse;      // a second box says so
+  } cases[] = {
+      {"a duplicate", [] {}, "Name", "Late", "duplicate values", true},
+      {"a locked file",
+       [&] {
+         ASSERT_EQ(sqlite3_open(project_.Path().c_str(), &holder), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+       },
+       "L1033", "Halt", "locked", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    win::ModalService::Current().ClearLog();
+    grid_->EnterText(1, ColumnOf(*grid_, c.field), c.typed);
+    const std::vector<std::string> prompts = Prompts();
+    ASSERT_EQ(prompts.size(), c.nameInUse ? 2u : 1u) << ::testing::PrintToString(prompts);
+    EXPECT_NE(prompts[0].find(c.reason), std::string::npos) << prompts[0];
+    if (c.nameInUse) {
+      EXPECT_EQ(prompts[1], MResources::LoadResStringR(25));
+    }
+  }
+  sqlite3_close_v2(holder);
+  EXPECT_EQ(StoredText(second_, 1033), "Stop");
+  EXPECT_EQ(StoredName(second_), "Stop");
 }
 
 TEST_F(GridHelper, AClickBelowTheRowsFocusesTheGrid) {

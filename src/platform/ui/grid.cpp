@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/db/db_error.h"
 #include "platform/vb/strings.h"
 #include "platform/win/stored_text.h"
 
@@ -1169,7 +1170,7 @@ void Grid::WriteRow() {
   try {
     source_->WriteRow(bm, values);
   } catch (const vb::Error& e) {
-    dsErrors_.push_back({e.Number() < 0 ? e.Number() : kEFail, e.Description()});
+    dsErrors_.push_back({e.Number() < 0 ? e.Number() : kEFail, e.Description(), db::IsDuplicateKey(e)});
     vb::Raise(kGridDataAccessError, e.Description(), "TDBGrid");
   }
   pending_.clear();

@@ -378,6 +378,7 @@ class DataObject : public vb::Object {
 struct DataSourceError {
   int32_t Number = 0;
   std::string Description;
+  bool DuplicateKey = false;  // the database refused a value its unique index holds already
 };
 
 class Grid : public Widget {
