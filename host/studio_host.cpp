@@ -183,7 +183,13 @@ bool ExpandParams(const std::string& text, std::string& params, std::string& out
       inString = true;
       params += c;
     } else if (c == '>') {
-      outFile = vb::Trim(text.substr(i + 1));
+      // A name as typed, or in double quotes (blanks, escapes) as every command reads a word.
+      const std::optional<std::string> named = Unquote(vb::Trim(text.substr(i + 1)));
+      if (!named) {
+        problem = "the closing quote of the answer file's name is missing";
+        return false;
+      }
+      outFile = *named;
       if (outFile.empty()) {
         problem = "'>' names no file for the answer";
         return false;
@@ -193,6 +199,12 @@ bool ExpandParams(const std::string& text, std::string& params, std::string& out
       size_t end = text.find_first_of(" \t,]>", i + 1);
       if (end == std::string::npos) end = text.size();
       const std::string file = text.substr(i + 1, end - i - 1);
+      // A folder reads as nothing and a pipe would be waited on for ever.
+      std::error_code ec;
+      if (!file.empty() && fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+        problem = "'" + file + "' is not a regular file";
+        return false;
+      }
       std::ifstream in(file, std::ios::binary);
       if (file.empty() || !in) {
         problem = "cannot read the file '" + file + "'";

@@ -182,6 +182,32 @@ TEST_F(Zvstudio, AnAnswerFileIsNeverTheOpenProjectOrAPipe) {
     EXPECT_EQ(entry.path().filename().string().find(".answer-"), std::string::npos) << entry.path();
 }
 
+// The files a global command reads and writes: an answer file's name in double quotes may hold
+// blanks, as every word; a folder or a pipe named for a parameter is refused at once (a pipe was
+// waited on for ever, a folder read as an empty text), and the session goes on.
+TEST_F(Zvstudio, TheFilesOfAGlobalCommandAreReadAndWrittenOnlyAsFiles) {
+  ASSERT_EQ(Studio("new W.zvs --demo").status, 0);
+  fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(mkfifo((dir_ / "pipe.txt").c_str(), 0600), 0);
+  Script("s.txt",
+         "global copy \"<Fonts>\" > \"my fonts.txt\"\n"
+         "global copy \"<Fonts>\" > \"open.txt\n"
+         "global paste [@folder, \"<Fonts>\"]\n"
+         "global paste [@pipe.txt, \"<Fonts>\"]\n"
+         "tree\n");
+  Outcome r = Studio("open W.zvs --script s.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("written to my fonts.txt"), std::string::npos) << r.out;
+  EXPECT_NE(Read(dir_ / "my fonts.txt").find("<Fonts>"), std::string::npos);
+  EXPECT_EQ(r.err,
+            "zvstudio: global: the closing quote of the answer file's name is missing\n"
+            "zvstudio: global: 'folder' is not a regular file\n"
+            "zvstudio: global: 'pipe.txt' is not a regular file\n");
+  EXPECT_EQ(Count(r.out, "<IDX0>"), 2) << r.out;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find('"'), std::string::npos) << entry.path();
+}
+
 // A word in double quotes may hold blanks, in every command: the font dialog's answer takes a
 // face name typed in quotes as well as one typed as it stands.
 TEST_F(Zvstudio, AQuotedWordWithBlanksIsOneWord) {
