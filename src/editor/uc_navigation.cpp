@@ -41,7 +41,7 @@ int32_t UC::ProjectExplorerDeactivate() { return 0; }
 vb::Variant UC::ProjectExplorerGetMessage(const std::string& Sender, const std::string& Message,
                                           const vb::Variant& Params) {
   if (!instance_) return {};
-  // Index texts dragged out of the grid and dropped on a node of the explorer->
+  // Index texts dragged out of the grid and dropped on a node of the explorer.
   if (Sender == "ProjectExplorer" && Message == "OLEDragDrop") return vb::Variant(ExplorerDrop(Params));
   std::shared_ptr<CInstance> inst = instance_;
   return inst->GlEditorMessage()->MsgFromConnect(inst, Sender, Message, Params);

@@ -39,10 +39,10 @@ auto Connect::Trap(const char* call, F&& body, decltype(body()) failed) -> declt
 
 std::shared_ptr<frmtabgrid> Connect::CreateHostForm() { return std::make_shared<frmtabgrid>(); }
 
-UC& Connect::EditControl() {
+std::shared_ptr<UC> Connect::EditControl() {
   std::shared_ptr<UC> editor = inst_ ? inst_->EditControl.lock() : nullptr;
   if (!editor) vb::Raise(vb::err::ObjectVariableNotSet);
-  return *editor;
+  return editor;
 }
 
 int32_t Connect::Initialize(const std::string& ZV4ProjectName, const std::string& VBProjectName,
@@ -127,7 +127,7 @@ bool Connect::InitProjectExplorerImages() {
 
 int32_t Connect::StartupComplete() {
   return Trap(
-      "StartupComplete", [&] { return EditControl().ProjectExplorerStartupComplete(); }, kCallFailed);
+      "StartupComplete", [&] { return EditControl()->ProjectExplorerStartupComplete(); }, kCallFailed);
 }
 
 int32_t Connect::Terminate() {
@@ -155,44 +155,44 @@ int32_t Connect::Deactivate() { return 0; }
 
 int32_t Connect::NodeClick(const std::string& Text, const std::string& key, const std::string& Tag) {
   return Trap(
-      "NodeClick", [&] { return EditControl().ProjectExplorerNodeClick(Text, key, Tag); }, kCallFailed);
+      "NodeClick", [&] { return EditControl()->ProjectExplorerNodeClick(Text, key, Tag); }, kCallFailed);
 }
 
 int32_t Connect::NodeDblClick(const std::string& Text, const std::string& key, const std::string& Tag) {
   return Trap(
-      "NodeDblClick", [&] { return EditControl().ProjectExplorerNodeDblClick(Text, key, Tag); }, kCallFailed);
+      "NodeDblClick", [&] { return EditControl()->ProjectExplorerNodeDblClick(Text, key, Tag); }, kCallFailed);
 }
 
 int32_t Connect::NodeExpand(const std::string& Text, const std::string& key, const std::string& Tag) {
   return Trap(
-      "NodeExpand", [&] { return EditControl().ProjectExplorerNodeExpand(Text, key, Tag); }, kCallFailed);
+      "NodeExpand", [&] { return EditControl()->ProjectExplorerNodeExpand(Text, key, Tag); }, kCallFailed);
 }
 
 int32_t Connect::NodeMouseDown(const std::string& Text, const std::string& key, const std::string& Tag, int16_t Button,
                                int16_t Shift, float X, float y) {
   return Trap(
-      "NodeMouseDown", [&] { return EditControl().ProjectExplorerNodeMouseDown(Text, key, Tag, Button, Shift, X, y); },
+      "NodeMouseDown", [&] { return EditControl()->ProjectExplorerNodeMouseDown(Text, key, Tag, Button, Shift, X, y); },
       kCallFailed);
 }
 
 int32_t Connect::NodeMouseMove(const std::string& Text, const std::string& key, const std::string& Tag, int16_t Button,
                                int16_t Shift, float X, float y) {
   return Trap(
-      "NodeMouseMove", [&] { return EditControl().ProjectExplorerNodeMouseMove(Text, key, Tag, Button, Shift, X, y); },
+      "NodeMouseMove", [&] { return EditControl()->ProjectExplorerNodeMouseMove(Text, key, Tag, Button, Shift, X, y); },
       kCallFailed);
 }
 
 int32_t Connect::NodeMouseUp(const std::string& Text, const std::string& key, const std::string& Tag, int16_t Button,
                              int16_t Shift, float X, float y) {
   return Trap(
-      "NodeMouseUp", [&] { return EditControl().ProjectExplorerNodeMouseUp(Text, key, Tag, Button, Shift, X, y); },
+      "NodeMouseUp", [&] { return EditControl()->ProjectExplorerNodeMouseUp(Text, key, Tag, Button, Shift, X, y); },
       kCallFailed);
 }
 
 int32_t Connect::NodeKeyDown(const std::string& Text, const std::string& key, const std::string& Tag, int16_t& KeyCode,
                              int16_t& Shift) {
   return Trap(
-      "NodeKeyDown", [&] { return EditControl().ProjectExplorerNodeKeyDown(Text, key, Tag, KeyCode, Shift); },
+      "NodeKeyDown", [&] { return EditControl()->ProjectExplorerNodeKeyDown(Text, key, Tag, KeyCode, Shift); },
       kCallFailed);
 }
 
@@ -202,5 +202,5 @@ int32_t Connect::NodeKeyUp(const std::string&, const std::string&, const std::st
 
 vb::Variant Connect::GetMessage(const std::string& Sender, const std::string& Message, const vb::Variant& Params) {
   return Trap(
-      "GetMessage", [&] { return EditControl().ProjectExplorerGetMessage(Sender, Message, Params); }, vb::Variant());
+      "GetMessage", [&] { return EditControl()->ProjectExplorerGetMessage(Sender, Message, Params); }, vb::Variant());
 }

@@ -87,7 +87,9 @@ class Connect : public studio::CZV4Extensibility {
   // Terminates and unloads the host form this Connect holds, if any (each step tried).
   void ReleaseHostForm(vb::FirstError& failure);
   bool InitProjectExplorerImages();
-  UC& EditControl();
+  // The instance's editor control (error 91 without one); the caller holds it for the call, as
+  // its host may let go of it meanwhile.
+  std::shared_ptr<UC> EditControl();
   template <class F>
   auto Trap(const char* call, F&& body, decltype(body()) failed) -> decltype(body());
   void Report(const char* call, const vb::Error& e);

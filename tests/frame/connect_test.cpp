@@ -13,6 +13,7 @@
 #include "editor/frmtabgrid.h"
 #include "editor/msurfing_tree.h"
 #include "editor/uc.h"
+#include "editor/ud.h"
 #include "frame/cinstance.h"
 #include "frame/czv4addin.h"
 #include "frame/fimage_list.h"
@@ -429,6 +430,35 @@ TEST_F(Studio, WhatTheStudioDropsWithoutEndingItIsFreed) {
   again = nullptr;
   MGlobal::RemoveInstance(project_.Path());
   EXPECT_TRUE(inst.expired());
+}
+
+// The studio may close a user document while the editor in it is busy (here: when the editor asks
+// to be shown): the call that is running keeps the control until it returns.
+TEST_F(Studio, AUserDocumentClosedDuringANodeCallOutlivesTheCall) {
+  auto document = std::make_shared<UD>();
+  document->Move(0, 0, 6000, 4000);
+  document->Initialize(project_.Path(), HostKind::kStudioDocument);
+  Start(project_.Path());
+  ASSERT_EQ(connect_->HostForm(), nullptr);  // the document's control is the editor
+  std::weak_ptr<UC> uc = document->EditorControl();
+  std::shared_ptr<CInstance> inst = MGlobal::GetInstance(project_.Path());
+  ASSERT_EQ(inst->EditControl.lock(), uc.lock());
+  // Started, the editor shows its dialogs modal to the document.
+  EXPECT_EQ(connect_->NodeClick("", "IDX0", ""), 0);
+  ASSERT_TRUE(uc.lock()->EditorInitialized());
+  EXPECT_EQ(inst->UD.lock(), document);
+  explorer_->SetMessageHandler([&](const studio::ProjectExplorer::SentMessage& m) {
+    if (m.message == "IWantToBeVisible") document = nullptr;
+    return vb::Variant();
+  });
+  EXPECT_EQ(explorer_->DblClickNode("IDX0"), 0);
+  EXPECT_EQ(document, nullptr);
+  EXPECT_TRUE(uc.expired());
+  EXPECT_TRUE(Modal().Log().empty());
+  // The editor has gone with its document: the next call is refused, not run on a freed control.
+  EXPECT_EQ(connect_->NodeClick("", "IDX0", ""), Connect::kCallFailed);
+  ASSERT_TRUE(connect_->LastError().has_value());
+  EXPECT_EQ(connect_->LastError()->Number(), vb::err::ObjectVariableNotSet);
 }
 
 TEST_F(Studio, CallsBeforeInitializeAreReportedNotThrown) {
