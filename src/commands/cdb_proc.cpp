@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 
 #include "commands/field_values.h"
 #include "commands/value_text.h"
@@ -179,7 +180,9 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
   } else {
     try {
       if (!cnn) vb::Raise(vb::err::ObjectVariableNotSet);
-      change.emplace(*cnn);
+      // On its own a run is a transaction from its start; inside the caller's, its level waits
+      // for the first line that may change the database.
+      if (cnn->TransactionLevel() == 0) change.emplace(*cnn);
     } catch (const vb::Error& e) {
       Fail(e);
       failed = true;
@@ -197,10 +200,13 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
       const vb::SafeArray* outerScript = script_;
       const int32_t outerLine = line_;
       const std::string outerVerb = verb_;
+      std::optional<db::Transaction>* outerChange = runChange_;
+      runChange_ = &change;
       vb::ScopeGuard back([&] {
         script_ = outerScript;
         line_ = outerLine;
         verb_ = outerVerb;
+        runChange_ = outerChange;
         pendingAdd_.reset();
       });
       for (int32_t i = script.LBound(1); i <= script.UBound(1) && !failed; ++i) {
@@ -231,6 +237,18 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
             line_ = i;
             verb_ = verb;
             failedEarlierLine_.reset();
+            if (!change && MayChange(script, i, verb, slot)) {
+              try {
+                OpenRunChange();
+              } catch (const vb::Error& e) {
+                // Told as a run that could not begin, as when its transaction opens at its start.
+                Fail(e);
+                failed = true;
+                failedLine = 0;
+                failedVerb.clear();
+                break;
+              }
+            }
             outcome = (this->*handler)(slot, fields);
           }
         }
@@ -256,7 +274,7 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
       if (Mission) Mission(name, number, none, cancel);
     }
     try {
-      change->Commit();
+      if (change) change->Commit();
       return true;
     } catch (const vb::Error& e) {
       Fail(e);
@@ -279,6 +297,33 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
   CloseAllSlots();
   if (CommandError) CommandError();
   return false;
+}
+
+bool CDBProc::MayChange(const vb::SafeArray& script, int32_t index, const std::string& verb, int32_t slot) {
+  static const std::unordered_set<std::string> reading = {"datashape",
+                                                          "destroyrs",
+                                                          "find",
+                                                          "generatetemplatename",
+                                                          "generatetemplatenamefromindex",
+                                                          "getextfieldinfo",
+                                                          "getfieldinfo",
+                                                          "getrows",
+                                                          "read",
+                                                          "seek",
+                                                          "seterrortext",
+                                                          "sqlindex",
+                                                          "status"};
+  if (reading.contains(verb)) return false;
+  const bool last = index == script.UBound(1);
+  // One statement: the update of a row, or the insert of the row the line before left waiting.
+  if (verb == "updatewithdataarray") return !last;
+  // A new row that waits for the last line's values changes nothing itself.
+  const bool adds = verb == "addnew" || verb == "addnewifnotexist" || verb == "addnewignoreifexist";
+  return !(adds && index + 1 == script.UBound(1) && NextLineUpdates(slot));
+}
+
+void CDBProc::OpenRunChange() {
+  if (runChange_ && !*runChange_ && cnn) runChange_->emplace(*cnn);
 }
 
 std::shared_ptr<const CDBProc::ParsedLine> CDBProc::Parse(const vb::Variant& line) {

@@ -16,6 +16,12 @@
 //   transaction is rolled back and the handler's exception escapes. Nested runs (verbs "command",
 //   "addsimpledataarray1") nest transactions, share parameters and slots, and a failed nested run fails the line that
 //   ran it. Nesting is bounded (kMaxNesting), so a script that runs itself fails instead of exhausting the stack.
+//   Inside a transaction the caller holds, a run's own level (a savepoint) opens before the first
+//   line that may change the database: lines that only read, a new row that waits for the next
+//   line's values, and a last line that writes a data array (one statement, which SQLite keeps or
+//   undoes whole) open none, so a run that fails having changed nothing has nothing to undo. A
+//   data-array line that must write in two statements, or tell its handler of lost characters,
+//   opens it first.
 // - An unknown verb, a slot number that is not a whole number, and a script that is neither Null
 //   nor an array fail the run like a failing line (error 5, 13 and 13).
 // - Parameters: keys are the names with their "@", compared without regard to case. A reference
@@ -53,6 +59,7 @@
 #include "commands/cdb_field.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/vb/variant.h"
 
 // The script parameters: values by name, names compared without regard to case.
@@ -129,6 +136,10 @@ class CDBProc {
   static const std::unordered_map<std::string, Handler>& Verbs();
 
   bool RunScript(const vb::Variant& cmd);
+  // True when the line `index` of the script may change the database (see the rules).
+  bool MayChange(const vb::SafeArray& script, int32_t index, const std::string& verb, int32_t slot);
+  // Opens the running run's own level if it is not open yet.
+  void OpenRunChange();
   bool Fail(const vb::Error& e);
   bool FailZero();
   template <class F>
@@ -212,6 +223,9 @@ class CDBProc {
   std::shared_ptr<const ParsedLine> Parse(const vb::Variant& line);
   std::unordered_map<std::string, std::shared_ptr<const ParsedLine>> parsedLines_;
 
+  // The running run's own level: empty until the run may change the database (not owned; the
+  // run's local, restored for a nested run like script_).
+  std::optional<db::Transaction>* runChange_ = nullptr;
   // The line being run, for a verb that looks at the next one.
   const vb::SafeArray* script_ = nullptr;
   int32_t line_ = 0;

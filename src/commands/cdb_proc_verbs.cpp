@@ -498,6 +498,7 @@ bool CDBProc::cmdUpdateWithDataArray(int32_t slot, const Fields& f) {
   // After a failure: would the new row alone have been written? If not, the failure is that line's.
   auto alone = [&](db::Recordset& rs) {
     if (!pending) return true;
+    OpenRunChange();  // two statements from here: the run's level undoes the first if the second fails
     try {
       rs.AddNew(pending->names, pending->values);
       return true;
@@ -523,6 +524,7 @@ bool CDBProc::cmdUpdateWithDataArray(int32_t slot, const Fields& f) {
     // The reports go out once the values are set (a handler might replace the parameter read
     // here), before the row is saved or the failure leaves.
     auto tell = [&] {
+      if (!lostReports.empty() && CharactersLost) OpenRunChange();  // what the handler does is the run's too
       for (const auto& [column, characters] : lostReports)
         if (CharactersLost) CharactersLost(column, characters);
     };

@@ -94,9 +94,10 @@ int ColumnCodePage(std::string_view columnName) { return win::StoredCodePage(win
 
 std::string ConvertUnicode2Ansi(std::string_view sUnicode, std::string_view columnName, std::string* lost) {
   if (lost) lost->clear();
-  if (sUnicode.empty() || ColumnCodePage(columnName) == 0) return std::string(sUnicode);
+  const win::LCID lcid = win::LanguageColumnLocale(columnName);  // read once: a paste asks for every text
+  if (sUnicode.empty() || win::StoredCodePage(lcid) == 0) return std::string(sUnicode);
   try {
-    return win::UnicodeToStoredForColumn(sUnicode, columnName, win::NoCodePage::KeepText, lost);
+    return win::UnicodeToStored(sUnicode, lcid, win::NoCodePage::KeepText, lost);
   } catch (const vb::Error&) {
     return std::string(sUnicode);
   }

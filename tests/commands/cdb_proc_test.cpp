@@ -7,6 +7,7 @@
 
 #include "commands/field_values.h"
 #include "platform/db/catalog.h"
+#include "platform/db/transaction.h"
 #include "platform/vb/number_format.h"
 #include "proc_fixture.h"
 #include "support/column_checks.h"
@@ -451,6 +452,78 @@ TEST_F(Interpreter, ANewRowAndItsDataArrayFailAtTheLineThatMeetsTheFailure) {
       EXPECT_EQ(proc.ErrorScriptLine, k.line) << k.add << " / " << k.name;
       EXPECT_EQ(proc.ErrorSourceFunction, k.verb) << k.add << " / " << k.name;
     }
+  }
+}
+
+// Inside a transaction the caller holds, a run's own level opens only when the run may change
+// something: whatever way the run fails, its own changes go and the caller's stay.
+TEST_F(Interpreter, InsideTheCallersTransactionAFailedRunUndoesItsOwnChangesAlone) {
+  p.Text(group, "Taken");
+  vb::SafeArray rec({vb::Bound{0, 2}, vb::Bound{0, 1}});
+  rec.At(0, 0) = Variant("TidxTexts.Name");
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* dataName;  // the data array's name for the row
+    bool ok;
+    int32_t line;  // of the failure
+  } cases[] = {
+      {"a row, then a line that fails",
+       {"SQLIndex | 1 | TidxTexts | PIDName", "AddNew | 1 | ParentID, Name | @PID, Mine",
+        "SQL | 2 | SELECT * FROM TidxTexts WHERE ID = -5", "Read | 2 | ID | @Missing "},
+       "Mine",
+       false,
+       3},
+      {"the row alone is written, its data array's name is taken",
+       {"SQLIndex | 1 | TidxTexts | PIDName",
+        "AddNewIfNotExist | 1 | ParentID, Name | @PID, Mine | ParentID, Name | @PID, Mine",
+        "UpdateWithDataArray | 1 | @Data "},
+       "Taken",
+       false,
+       2},
+      {"one insert that fails",
+       {"SQLIndex | 1 | TidxTexts | PIDName", "AddNew | 1 | ParentID, Name | @PID, Taken",
+        "UpdateWithDataArray | 1 | @Data "},
+       "Taken",
+       false,
+       1},
+      {"a nested run's row, then the outer run fails",
+       {"Command | 0 | @Inner", "SQL | 2 | SELECT * FROM TidxTexts WHERE ID = -5", "Read | 2 | ID | @Missing "},
+       "Mine",
+       false,
+       2},
+      {"a row and its data array, written",
+       {"SQLIndex | 1 | TidxTexts | PIDName",
+        "AddNewIfNotExist | 1 | ParentID, Name | @PID, Mine | ParentID, Name | @PID, Mine",
+        "UpdateWithDataArray | 1 | @Data "},
+       "Mine",
+       true,
+       0},
+  };
+  auto named = [&](const char* name) {
+    const Variant args[] = {Variant(group), Variant(name)};
+    return cnn->ExecuteScalar("SELECT count(*) FROM TidxTexts WHERE ParentID = ?1 AND Name = ?2", args).AsLong();
+  };
+  for (const Case& k : cases) {
+    proc.Init(true);
+    db::Transaction caller(*cnn);
+    const Variant keep[] = {Variant(group)};
+    cnn->Execute("INSERT INTO TidxTexts (ParentID, Name) VALUES (?1, 'Callers')", keep);
+    rec.At(1, 0) = Variant(k.dataName);
+    proc.SetParameterValue("@PID", group);
+    proc.SetParameterValue("@Data", rec);
+    proc.SetParameterValue("@Inner",
+                           Script({"SQLIndex | 3 | TidxTexts | PIDName", "AddNew | 3 | ParentID, Name | @PID, Mine"}));
+    std::vector<vb::Variant> lines(k.lines.begin(), k.lines.end());
+    EXPECT_EQ(proc.Command(vb::SafeArray::FromList(std::move(lines))), k.ok) << k.what;
+    if (!k.ok) {
+      EXPECT_EQ(proc.ErrorScriptLine, k.line) << k.what;
+    }
+    EXPECT_EQ(named("Mine"), k.ok ? 1 : 0) << k.what;
+    EXPECT_EQ(named("Callers"), 1) << k.what;
+    EXPECT_EQ(named("Taken"), 1) << k.what;
+    EXPECT_EQ(cnn->TransactionLevel(), caller.Level()) << k.what;
+    proc.Init(true);  // the slots let go of the tables before the caller's change is undone
   }
 }
 
