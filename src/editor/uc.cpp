@@ -205,24 +205,35 @@ int32_t UC::ProjectExplorerTerminate() {
     failure.Step([&] { CommitAllGrids(); });
     failure.Step([&] { SaveSettings(); });
   }
-  failure.Step([&] { editor::ExplorerOf(*inst)->DeleteNode(MSurfingTree::kRootKey); });
-  failure.Step([&] { CloseTextFlags(); });
-  failure.Step([&] { ReleaseInstanceResources(); });
-  inst->mConnect.reset();
-  inst->EditControl.reset();
-  inst->UD.reset();
-  MGlobal::RemoveInstance(inst->sProjectNameCaller);
+  failure.Step([&] { EndInstance(*inst); });
   instance_ = nullptr;
   bEditorInitialized = false;
-  failure.Step([&] { MHelp::CloseAllHelp(); });
   failure.RaiseIfAny();
   return 0;
 }
 
+void UC::EndInstance(CInstance& inst) {
+  vb::FirstError failure;
+  failure.Step([&] { editor::ExplorerOf(inst)->DeleteNode(MSurfingTree::kRootKey); });
+  failure.Step([&] { CloseTextFlags(inst); });
+  failure.Step([&] {
+    MKeyboardLayout::RestoreKeyboardLayout(0);
+    ReleaseResourcesOf(inst);
+  });
+  inst.mConnect.reset();
+  inst.EditControl.reset();
+  inst.UD.reset();
+  MGlobal::RemoveInstance(inst.sProjectNameCaller);
+  failure.Step([&] { MHelp::CloseAllHelp(); });
+  failure.RaiseIfAny();
+}
+
 void UC::ReleaseInstanceResources() {
   MKeyboardLayout::RestoreKeyboardLayout(0);
-  if (!instance_) return;
-  CInstance& inst = *instance_;
+  if (instance_) ReleaseResourcesOf(*instance_);
+}
+
+void UC::ReleaseResourcesOf(CInstance& inst) {
   if (inst.idxCtrl) {
     vb::ObjectPtr sibling = std::move(inst.idxCtrl);
     inst.idxCtrl = nullptr;

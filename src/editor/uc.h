@@ -129,6 +129,11 @@ class UC : public ui::UserControl {
   int32_t ProjectExplorerInitialize(const std::string& ZV4ProjectName, const std::string& VBProjectName,
                                     const vb::ObjectPtr& ZV4AddIn, const vb::ObjectPtr& ZV4Any);
   int32_t ProjectExplorerTerminate();
+  // The part of the end that needs no editor control, also for an instance whose control has gone
+  // without being ended: removes "IDX0", closes the text-flags window on the instance, releases
+  // its resources, clears its mConnect, EditControl and UD, removes it from the registry and
+  // closes the help windows. Every step runs; the first failure is raised afterwards.
+  static void EndInstance(CInstance& inst);
   void Actualize();
   // Closes the editor's recordsets and database (pending grid edits written first) so that the
   // schema can change; False, with nothing closed, when an edit cannot be written. Actualize
@@ -265,6 +270,7 @@ class UC : public ui::UserControl {
   void EnsureEditorInitialized();
   void OpenProjectDatabase();
   void ReleaseInstanceResources();
+  static void ReleaseResourcesOf(CInstance& inst);
   void SaveSettings();
   // The grid the current view shows (nullptr for a view no grid shows).
   std::shared_ptr<ui::Grid> ViewGrid() const;
@@ -318,8 +324,8 @@ class UC : public ui::UserControl {
 
   // The index-text grid (uc_grid_*.cpp).
   void ShowTextFlags();
-  // Unloads the text-flags window when it works on this editor's instance (the editor ends).
-  void CloseTextFlags();
+  // Unloads the text-flags window when it works on the instance (the editor ends).
+  static void CloseTextFlags(const CInstance& inst);
   // The explorer's drop message: Array(node key, drag text); True when texts moved.
   bool ExplorerDrop(const vb::Variant& params);
   // Writes the value the cell held before the edit back into that row of the text recordset.

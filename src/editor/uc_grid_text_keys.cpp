@@ -96,9 +96,9 @@ void UC::ShowTextFlags() {
   window->Show(ui::vbModeless, this);
 }
 
-void UC::CloseTextFlags() {
+void UC::CloseTextFlags(const CInstance& inst) {
   const std::shared_ptr<FTextFlags>& window = FTextFlags::Default();
-  if (!instance_ || window->Editinst != instance_) return;
+  if (window->Editinst.get() != &inst) return;
   // Its marks would no longer reach a grid or a database.
   window->Unload();
   window->Editinst = nullptr;

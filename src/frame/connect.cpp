@@ -136,7 +136,10 @@ int32_t Connect::Terminate() {
   if (inst_) {
     inst_->ZV4Any = nullptr;
     failure.Step([&] {
-      if (std::shared_ptr<UC> uc = inst_->EditControl.lock()) result = uc->ProjectExplorerTerminate();
+      if (std::shared_ptr<UC> uc = inst_->EditControl.lock())
+        result = uc->ProjectExplorerTerminate();
+      else if (MGlobal::GetInstance(inst_->sProjectNameCaller) == inst_)
+        UC::EndInstance(*inst_);  // its control went without being ended (a closed user document)
     });
   }
   ReleaseHostForm(failure);

@@ -23,6 +23,7 @@
 #include "frame/mhelp.h"
 #include "frame/mwindow.h"
 #include "model/mkeyboard_layout.h"
+#include "platform/db/data_environment.h"
 #include "platform/studio/factory.h"
 #include "platform/studio/project_explorer.h"
 #include "platform/vb/conversions.h"
@@ -459,6 +460,29 @@ TEST_F(Studio, AUserDocumentClosedDuringANodeCallOutlivesTheCall) {
   EXPECT_EQ(connect_->NodeClick("", "IDX0", ""), Connect::kCallFailed);
   ASSERT_TRUE(connect_->LastError().has_value());
   EXPECT_EQ(connect_->LastError()->Number(), vb::err::ObjectVariableNotSet);
+}
+
+// A document the studio has closed took the editor control with it; ending the add-in still ends
+// the instance: the root node goes, the project database closes and the key is free again.
+TEST_F(Studio, TerminateAfterTheDocumentClosedStillEndsTheInstance) {
+  auto document = std::make_shared<UD>();
+  document->Initialize(project_.Path(), HostKind::kStudioDocument);
+  Start(project_.Path());
+  EXPECT_EQ(connect_->NodeClick("", "IDX0", ""), 0);
+  std::shared_ptr<CInstance> inst = MGlobal::GetInstance(project_.Path());
+  ASSERT_NE(inst->ADO, nullptr);
+  std::weak_ptr<db::DataEnvironment> env = inst->ADO;
+  ASSERT_TRUE(env.lock()->IsOpen());
+  document = nullptr;
+  ASSERT_EQ(inst->EditControl.lock(), nullptr);
+
+  EXPECT_EQ(explorer_->DisconnectAddIn(), 0);
+  EXPECT_EQ(MGlobal::GetInstance(project_.Path()), nullptr);
+  EXPECT_EQ(explorer_->FindNode("IDX0"), nullptr);
+  EXPECT_EQ(inst->ADO, nullptr);
+  EXPECT_TRUE(env.expired() || !env.lock()->IsOpen());
+  EXPECT_EQ(inst->mConnect.lock(), nullptr);
+  EXPECT_TRUE(Modal().Log().empty());
 }
 
 TEST_F(Studio, CallsBeforeInitializeAreReportedNotThrown) {
