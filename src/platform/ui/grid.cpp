@@ -1032,6 +1032,9 @@ bool Grid::GoToCell(int32_t row, int col) {
 bool Grid::BeginEdit(int col, int16_t keyAscii) {
   if (col < 0 || FindRow(Bookmark()) < 0) return false;
   if (columns_[static_cast<size_t>(col)]->locked) return false;
+  // A cell no split shows is no cell a person types into.
+  const auto& per = columns_[static_cast<size_t>(col)]->per;
+  if (std::none_of(per.begin(), per.end(), [](const auto& view) { return view.visible; })) return false;
   int16_t cancel = 0;
   BeforeColEdit.Raise(static_cast<int16_t>(col), keyAscii, cancel);
   if (cancel) return false;

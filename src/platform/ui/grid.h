@@ -47,7 +47,8 @@
 //   fire it.
 //
 // Editing
-// - A cell edit starts when the user types into a cell that is not locked: BeforeColEdit(col,
+// - A cell edit starts when the user types into a cell that is not locked and that a split shows
+//   (a column hidden in every split takes no typing, also as the current column): BeforeColEdit(col,
 //   first character, cancel) fires first; a set cancel leaves the cell as it was and drops the
 //   keys. The typed text replaces the cell's text. F2 and SelectText start an edit with the key 0.
 //   TypeText moves to the cell as code does (no mouse events). While the edit is active

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -350,6 +351,22 @@ TEST_F(GridFixture, TypingAndEnterFireTheEditEventsInOrder) {
   EXPECT_EQ(Stored(1, 1).AsString(), "Lamp");
   EXPECT_FALSE(grid->DataChanged());
   EXPECT_EQ(log, (Log{"MouseMove 0", "MouseDown 1", "RowColChange 2 1", "MouseUp 1", "Click"}));
+}
+
+// A column no split shows (the ID) takes no typing, also when it is the current column: the keys
+// go nowhere and the row keeps its value.
+TEST_F(GridFixture, AColumnHiddenInEverySplitTakesNoTyping) {
+  Record();
+  const int id = grid->ColumnOfField("ID");
+  grid->SetCol(id);
+  EXPECT_FALSE(grid->TypeText(1, id, "7"));
+  EXPECT_FALSE(grid->EnterText(1, id, "7"));
+  grid->PressKey(key::F2);
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_FALSE(grid->DataChanged());
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("BeforeColEdit", 0) == 0; }), 0);
+  EXPECT_EQ(Stored(1, id).AsLong(), 2);
 }
 
 TEST_F(GridFixture, HandlersCancelOrChangeTheEdit) {
