@@ -251,6 +251,19 @@ void CImExport::PasteGroupsAndTexts(const std::string& text, int32_t target) {
     }
 }
 
+namespace {
+
+// Whether a text begins with a number as the definition text writes one: blanks, a sign, then a
+// digit or "." and a digit.
+bool BeginsWithNumber(std::string_view text) {
+  size_t p = text.find_first_not_of(" \t");
+  if (p != std::string_view::npos && (text[p] == '-' || text[p] == '+')) ++p;
+  auto digit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  return digit(p) || (p < text.size() && text[p] == '.' && digit(p + 1));
+}
+
+}  // namespace
+
 void CImExport::PasteFonts(const std::string& text) {
   vb::Variant records;
   if (!ReadSection("Fonts", text, records) || !records.IsArray()) return;
@@ -278,8 +291,9 @@ void CImExport::PasteFonts(const std::string& text) {
       std::string value = v.fallback;
       cGl->GetParameterValue(record, v.field, value);
       // The definition text writes numbers with "."; as a text the size would be read in the
-      // user's number format, so it goes in as a number.
-      if (std::string_view(v.param) == "@Size")
+      // user's number format, so it goes in as a number. A size that is no number stays text, and
+      // the add refuses it instead of storing 0.
+      if (std::string_view(v.param) == "@Size" && BeginsWithNumber(value))
         Set(v.param, ValueText::LeadingNumber(value));
       else
         Set(v.param, value);

@@ -233,6 +233,28 @@ TEST_F(FontPasteCommand, SizesKeepTheirFractionUnderAnyNumberFormat) {
   EXPECT_EQ(ValueText::TextOf(p.Scalar("SELECT Size FROM TidxFonts WHERE Name = 'Small'")), "7.5");
 }
 
+// A size that is no number (or none at all) refuses the paste; it is not stored as 0.
+TEST_F(FontPasteCommand, ASizeThatIsNoNumberRefusesThePaste) {
+  struct Case {
+    const char* size;
+    const char* stored;  // "" when refused
+  } cases[] = {{"abc", ""}, {"", ""}, {" - ", ""}, {" 12", "12"}, {".5", ".5"}, {"-2", "-2"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.size + "]");
+    const std::string name = "F" + std::to_string(++n);
+    PasteFonts("<Fonts>\r\nTidxFonts.Name\tTidxFonts.Size\r\n" + name + "\t" + c.size + "\r\n");
+    const vb::Variant size = p.Scalar("SELECT Size FROM TidxFonts WHERE Name = ?1", {Variant(name)});
+    if (*c.stored) {
+      EXPECT_TRUE(errors.empty()) << FirstError();
+      EXPECT_EQ(ValueText::TextOf(size), c.stored);
+    } else {
+      EXPECT_EQ(FirstError(), "Error 13 in script line 2: Error inserting Font: " + name);
+      EXPECT_TRUE(size.IsNull() || size.IsEmpty()) << ValueText::TextOf(size);
+    }
+  }
+}
+
 TEST_F(FontPasteCommand, FontClassesFindTheirFontsByName) {
   const int32_t big = p.Font("Big");
   Command("paste", List({"<FontClasses>\r\nTidxFontClasses.Name\tL1031\tL1033\tL9999\r\nButtons\tbig\t\tBig\r\n"
