@@ -481,6 +481,10 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
         return true;
       }
       shift = static_cast<int16_t>(std::stoi(kw[3]));
+      if (shift > 7) {
+        Error("key: the shift state is 0 to 7 (1 Shift, 2 Ctrl, 4 Alt)");
+        return true;
+      }
     }
     int16_t keyCode = *code;
     nodeResult(explorer_->KeyDownOnNode(w[1], keyCode, shift));

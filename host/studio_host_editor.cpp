@@ -147,7 +147,12 @@ bool StudioHost::RunEditorCommand(const std::string& cmd, const std::string& lin
     // A list item chosen in a cell's drop-down list, by its number or its text.
     const std::optional<int32_t> row = w.size() == at + 3 ? number(w[at]) : std::nullopt;
     const int col = w.size() == at + 3 ? fieldColumn(w[at + 1]) : -1;
-    if (!row || col < 0 || *row >= grid->RowCount()) {
+    if (row && col >= 0 && *row >= grid->RowCount()) {
+      Error("choose: the grid has no row '" + w[at] + "' (" + std::to_string(grid->RowCount()) + " rows in " +
+            gridName + ")");
+      return true;
+    }
+    if (!row || col < 0) {
       Error("choose: say choose [GRID] ROW FIELD ITEM (ITEM: its number from 0, or its text)");
       return true;
     }
@@ -188,7 +193,7 @@ bool StudioHost::RunEditorCommand(const std::string& cmd, const std::string& lin
     }
     for (int32_t r : rows)
       if (r >= grid->RowCount()) {
-        Error("rows: the grid has " + std::to_string(grid->RowCount()) + " rows");
+        Error("rows: the grid has " + std::to_string(grid->RowCount()) + " rows (" + gridName + ")");
         return true;
       }
     grid->SelectRows(rows);
