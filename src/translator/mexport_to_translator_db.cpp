@@ -238,6 +238,24 @@ void FillTranslatorFile(const std::string& projectPath, const std::string& work,
   StoreEntries(work, plan);
 }
 
+// True when a text may lack its flag row: both ID lists are read in order and compared, which
+// is cheaper than asking for every text's row (only a whole-number TextID is a text's ID).
+bool SomeTextLacksFlags(db::Connection& project) {
+  std::vector<int64_t> flagged;
+  Run(project, "SELECT TextID FROM TidxTextFlags ORDER BY TextID", {}, [&](const Row& row) {
+    if (row.IsInteger(0)) flagged.push_back(row.Int(0));
+  });
+  size_t f = 0;
+  bool lacking = false;
+  Run(project, "SELECT ID FROM TidxTexts ORDER BY ID", {}, [&](const Row& row) {
+    if (lacking) return;
+    const int64_t id = row.Int(0);
+    while (f < flagged.size() && flagged[f] < id) ++f;
+    lacking = !row.IsInteger(0) || f == flagged.size() || flagged[f] != id;
+  });
+  return lacking;
+}
+
 // The project's side, written only once the file is complete: the pending entries, the flag E and
 // the run's record in one transaction, which commits only after the file has moved into place (see
 // StagedTranslatorDB for what a kill between the steps leaves and how the next run settles it).
@@ -263,13 +281,15 @@ void MarkProject(const ExportPlan& plan, CInstance& Editinst, const std::string&
     }
     const std::initializer_list<vb::Variant> bits = {vb::Variant(CIdxTextFlags::E),
                                                      vb::Variant(CIdxTextFlags::DC | CIdxTextFlags::ENE)};
-    Run(project, "UPDATE TidxTextFlags SET " + set + " WHERE (" + where + ") AND TextID IN (SELECT ID FROM TidxTexts)",
+    // The flag rows are read as stored: "+" keeps SQLite from looking every text's row up instead.
+    Run(project, "UPDATE TidxTextFlags SET " + set + " WHERE (" + where + ") AND +TextID IN (SELECT ID FROM TidxTexts)",
         bits);
-    Run(project,
-        "INSERT INTO TidxTextFlags (TextID" + columns + ") SELECT ID" + values +
-            " FROM TidxTexts WHERE NOT EXISTS (SELECT 1 FROM TidxTextFlags WHERE TidxTextFlags.TextID = "
-            "TidxTexts.ID)",
-        {vb::Variant(CIdxTextFlags::E)});
+    if (SomeTextLacksFlags(project))
+      Run(project,
+          "INSERT INTO TidxTextFlags (TextID" + columns + ") SELECT ID" + values +
+              " FROM TidxTexts WHERE NOT EXISTS (SELECT 1 FROM TidxTextFlags WHERE TidxTextFlags.TextID = "
+              "TidxTexts.ID)",
+          {vb::Variant(CIdxTextFlags::E)});
     staged.Record(project);
     staged.Commit();
     tx.Commit();
