@@ -237,7 +237,7 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
             line_ = i;
             verb_ = verb;
             failedEarlierLine_.reset();
-            if (!change && MayChange(script, i, verb, slot)) {
+            if (!change && MayChange(script, i, *parsed)) {
               try {
                 OpenRunChange();
               } catch (const vb::Error& e) {
@@ -299,21 +299,10 @@ bool CDBProc::RunScript(const vb::Variant& cmd) {
   return false;
 }
 
-bool CDBProc::MayChange(const vb::SafeArray& script, int32_t index, const std::string& verb, int32_t slot) {
-  static const std::unordered_set<std::string> reading = {"datashape",
-                                                          "destroyrs",
-                                                          "find",
-                                                          "generatetemplatename",
-                                                          "generatetemplatenamefromindex",
-                                                          "getextfieldinfo",
-                                                          "getfieldinfo",
-                                                          "getrows",
-                                                          "read",
-                                                          "seek",
-                                                          "seterrortext",
-                                                          "sqlindex",
-                                                          "status"};
-  if (reading.contains(verb)) return false;
+bool CDBProc::MayChange(const vb::SafeArray& script, int32_t index, const ParsedLine& line) {
+  if (line.reads) return false;
+  const std::string& verb = line.verb;
+  const int32_t slot = line.slot;
   const bool last = index == script.UBound(1);
   // One statement: the update of a row, or the insert of the row the line before left waiting.
   if (verb == "updatewithdataarray") return !last;
@@ -342,6 +331,21 @@ std::shared_ptr<const CDBProc::ParsedLine> CDBProc::Parse(const vb::Variant& lin
     auto it = verbs.find(parsed->verb);
     if (it != verbs.end()) parsed->handler = it->second;
     parsed->slotFine = ParseSlot(parsed->fields[1], parsed->slot);
+    // The verbs that only read.
+    static const std::unordered_set<std::string> reading = {"datashape",
+                                                            "destroyrs",
+                                                            "find",
+                                                            "generatetemplatename",
+                                                            "generatetemplatenamefromindex",
+                                                            "getextfieldinfo",
+                                                            "getfieldinfo",
+                                                            "getrows",
+                                                            "read",
+                                                            "seek",
+                                                            "seterrortext",
+                                                            "sqlindex",
+                                                            "status"};
+    parsed->reads = reading.contains(parsed->verb);
   }
   if (text) {
     if (parsedLines_.size() >= kParsedLinesKept) parsedLines_.clear();

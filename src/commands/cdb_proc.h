@@ -137,7 +137,8 @@ class CDBProc {
 
   bool RunScript(const vb::Variant& cmd);
   // True when the line `index` of the script may change the database (see the rules).
-  bool MayChange(const vb::SafeArray& script, int32_t index, const std::string& verb, int32_t slot);
+  struct ParsedLine;
+  bool MayChange(const vb::SafeArray& script, int32_t index, const ParsedLine& line);
   // Opens the running run's own level if it is not open yet.
   void OpenRunChange();
   bool Fail(const vb::Error& e);
@@ -218,6 +219,7 @@ class CDBProc {
     Handler handler = nullptr;
     int32_t slot = 0;
     bool slotFine = false;
+    bool reads = false;  // the verb only reads: it changes nothing in the database
   };
   static constexpr size_t kParsedLinesKept = 512;
   std::shared_ptr<const ParsedLine> Parse(const vb::Variant& line);

@@ -1050,6 +1050,8 @@ void Recordset::Update() {
   if (i.mode == adEditNone) return;
   std::vector<int> cols;
   Row vals;
+  cols.reserve(i.changed.size());
+  vals.reserve(i.changed.size());
   for (size_t k = 0; k < i.changed.size(); ++k)
     if (i.changed[k]) {
       cols.push_back(static_cast<int>(k));
