@@ -1,5 +1,6 @@
 #include "frame/connect.h"
 
+#include "commands/cglobal_editor_msg.h"
 #include "commands/fop_status.h"
 #include "editor/frmtabgrid.h"
 #include "editor/uc.h"
@@ -205,5 +206,13 @@ int32_t Connect::NodeKeyUp(const std::string&, const std::string&, const std::st
 
 vb::Variant Connect::GetMessage(const std::string& Sender, const std::string& Message, const vb::Variant& Params) {
   return Trap(
-      "GetMessage", [&] { return EditControl()->ProjectExplorerGetMessage(Sender, Message, Params); }, vb::Variant());
+      "GetMessage",
+      [&] {
+        // A user document the studio closed took the editor control along; the studio's global
+        // commands work on the project and still reach the instance.
+        if (inst_ && inst_->EditControl.expired() && MGlobal::GetInstance(inst_->sProjectNameCaller) == inst_)
+          return inst_->GlEditorMessage()->MsgFromConnect(inst_, Sender, Message, Params);
+        return EditControl()->ProjectExplorerGetMessage(Sender, Message, Params);
+      },
+      vb::Variant());
 }

@@ -18,7 +18,8 @@
 //   A picture whose hand-over fails in any way is reported once ("Project Explorer Graphic problem. Image: "
 //   and its key); the pictures before it stay registered, the later ones are not handed over.
 // - Terminate ends the editor control and the instance whichever Connect receives it (an instance
-//   whose control has gone without being ended is ended all the same); only the
+//   whose control has gone without being ended is ended all the same, and until then the studio's
+//   messages still reach its global commands); only the
 //   Connect that created the host form terminates and unloads it; the progress window closes
 //   itself two seconds later.
 // - NodeKeyPress, NodeKeyUp and Deactivate return 0 and never reach the editor.

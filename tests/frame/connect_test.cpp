@@ -462,9 +462,12 @@ TEST_F(Studio, AUserDocumentClosedDuringANodeCallOutlivesTheCall) {
   EXPECT_EQ(connect_->LastError()->Number(), vb::err::ObjectVariableNotSet);
 }
 
-// A document the studio has closed took the editor control with it; ending the add-in still ends
-// the instance: the root node goes, the project database closes and the key is free again.
-TEST_F(Studio, TerminateAfterTheDocumentClosedStillEndsTheInstance) {
+// A document the studio has closed took the editor control with it. The studio's global commands
+// still work on the project, and ending the add-in still ends the instance: the root node goes,
+// the project database closes and the key is free again.
+TEST_F(Studio, AfterItsDocumentClosedTheInstanceServesGlobalCommandsAndEnds) {
+  project_.Text(project_.Group("Target"), "t1", {{1033, "One"}});
+  project_.Close();
   auto document = std::make_shared<UD>();
   document->Initialize(project_.Path(), HostKind::kStudioDocument);
   Start(project_.Path());
@@ -475,6 +478,12 @@ TEST_F(Studio, TerminateAfterTheDocumentClosedStillEndsTheInstance) {
   ASSERT_TRUE(env.lock()->IsOpen());
   document = nullptr;
   ASSERT_EQ(inst->EditControl.lock(), nullptr);
+
+  const vb::Variant copy = explorer_->PostMessageToAddIn(
+      "GLOBAL", "copy", vb::Variant(vb::SafeArray::FromList({"<IndexGroups>", "UserTexts.Target"})));
+  ASSERT_TRUE(copy.IsString());
+  EXPECT_NE(copy.AsString().find("Target.t1\tt1"), std::string::npos) << copy.AsString();
+  EXPECT_TRUE(Modal().Log().empty());
 
   EXPECT_EQ(explorer_->DisconnectAddIn(), 0);
   EXPECT_EQ(MGlobal::GetInstance(project_.Path()), nullptr);
