@@ -461,7 +461,11 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
   } else if (cmd == "dblclick") {
     if (needKey()) nodeResult(explorer_->DblClickNode(w[1]));
   } else if (cmd == "expand") {
-    if (needKey()) nodeResult(explorer_->ExpandNode(w[1]));
+    if (!needKey()) return true;
+    const int32_t rc = explorer_->ExpandNode(w[1]);
+    // A node without the expander: the person's click changes nothing, and is told so.
+    if (rc == -1 && explorer_->FindNode(w[1])) out_ << "nothing to expand: " << w[1] << " shows no children\n";
+    nodeResult(rc);
   } else if (cmd == "key") {
     if (!needKey()) return true;
     std::vector<std::string> kw = CommandWords(rawLine, 5);

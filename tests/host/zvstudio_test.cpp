@@ -577,6 +577,7 @@ TEST_F(Zvstudio, EditorWindowCommandsRefuseBadInputWithOneLineEach) {
       {"menu mnuFonts", "menu: 'mnuFonts' is not offered here (disabled)", ""},
       {"menu mnuNope", "menu: the menu bar has no entry 'mnuNope'", ""},
       {"cell 0 Name right", "", ""},
+      {"expand IDXU2/0/1/1", "", "nothing to expand: IDXU2/0/1/1 shows no children"},
       {"gridkey Bogus", "gridkey: 'Bogus' is no key", ""},
       {"gridkey Down 9", "gridkey: the shift state is 0 to 7", ""},
       {"key IDX0 Q 9", "key: the shift state is 0 to 7", ""},
