@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "model/mzv_index_text_hirarch_func_internal.h"
 #include "platform/vb/conversions.h"
 #include "platform/vb/strings.h"
 
@@ -57,12 +56,8 @@ void CDBTable::InitTable(db::Recordset& rs, const std::vector<std::string>& fiel
     data_.assign(cols_.size(), {});
     rows_ = 0;
     if (cols_.empty()) return;
-    auto rows = MZVIndexTextHirarchFunc::detail::Query(
-        *rs.ActiveConnection(), "SELECT " + columns + " FROM " + db::QuoteIdent(rs.Source()) + " ORDER BY rowid", {});
-    rows_ = static_cast<int32_t>(rows.size());
-    for (auto& col : data_) col.reserve(rows.size());
-    for (auto& row : rows)
-      for (size_t c = 0; c < cols_.size(); ++c) data_[c].push_back(std::move(row[c]));
+    ReadColumns(*rs.ActiveConnection(),
+                "SELECT " + columns + " FROM " + db::QuoteIdent(rs.Source()) + " ORDER BY rowid", {});
     return;
   }
   rs.SetFilter(vb::Variant());
@@ -85,13 +80,32 @@ void CDBTable::InitTable(db::Recordset& rs, const std::vector<std::string>& fiel
 void CDBTable::InitQuery(db::Connection& cnn, const std::string& sql, const std::vector<vb::Variant>& params) {
   numberIndex_.clear();
   byName_.clear();
-  auto rows = MZVIndexTextHirarchFunc::detail::Query(cnn, sql, params, &cols_);
+  cols_.clear();
+  data_.clear();
+  rows_ = 0;
+  db::StatementLease st = ReadColumns(cnn, sql, params);
+  for (int c = 0; c < st->ColumnCount(); ++c) cols_.push_back(st->ColumnName(c));
   for (size_t i = 0; i < cols_.size(); ++i) byName_.emplace(vb::FoldCase(cols_[i]), static_cast<int32_t>(i));
-  rows_ = static_cast<int32_t>(rows.size());
-  data_.assign(cols_.size(), {});
-  for (auto& col : data_) col.reserve(rows.size());
-  for (auto& row : rows)
-    for (size_t c = 0; c < cols_.size(); ++c) data_[c].push_back(std::move(row[c]));
+}
+
+db::StatementLease CDBTable::ReadColumns(db::Connection& cnn, const std::string& sql,
+                                         const std::vector<vb::Variant>& params) {
+  // Each value goes straight into its column: a table of many rows is held once, not also row by row.
+  db::StatementLease st = cnn.Prepare(sql);
+  st->BindAll(params);
+  const size_t n = static_cast<size_t>(st->ColumnCount());
+  data_.assign(n, {});
+  try {
+    while (st->Step()) {
+      for (size_t c = 0; c < n; ++c) data_[c].push_back(st->Value(static_cast<int>(c)));
+      ++rows_;
+    }
+  } catch (...) {
+    data_.assign(cols_.size(), {});  // no half-read rows
+    rows_ = 0;
+    throw;
+  }
+  return st;
 }
 
 vb::Variant CDBTable::Cols() const {

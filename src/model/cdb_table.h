@@ -35,6 +35,9 @@ class CDBTable {
 
  private:
   int32_t RequireColumn(const vb::Variant& col) const;
+  // Runs the query and appends its rows to data_ (one vector a column); the statement is kept
+  // open for its column names.
+  db::StatementLease ReadColumns(db::Connection& cnn, const std::string& sql, const std::vector<vb::Variant>& params);
   std::vector<std::string> cols_;
   std::unordered_map<std::string, int32_t> byName_;  // folded names
   std::vector<std::vector<vb::Variant>> data_;       // by column, then row
