@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -160,6 +161,11 @@ std::string JsonString(const std::string& text) {
   }
   return out + "\"";
 }
+
+// The commands that work in the editor's window or its grids.
+constexpr const char* kEditorWindowCommands[] = {"toolbar", "menu",   "tool",    "grid",   "cell",
+                                                 "type",    "enter",  "gridkey", "button", "hover",
+                                                 "rows",    "header", "order",   "choose", "drag"};
 
 // The parameters of "global" as the person wrote them: outside JSON strings, "@FILE" stands for the
 // text of that file and a trailing "> FILE" sends the answer to that file. False (with `problem`)
@@ -615,6 +621,10 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
     win::RunFor(2500);
     out_ << "terminated (" << rc << ")\n";
     if (rc != 0) Error("the editor add-in reported a failure while ending (" + std::to_string(rc) + ")");
+  } else if (!connected_ && std::any_of(std::begin(kEditorWindowCommands), std::end(kEditorWindowCommands),
+                                        [&](const char* c) { return cmd == c; })) {
+    // After terminate there is no editor node to click and no window to open.
+    Error(cmd + ": the editor add-in is not connected");
   } else if (!RunEditorCommand(cmd, rawLine) &&
              !window_.Run(cmd, w.size() > 1 ? rawLine.substr(rawLine.find(cmd) + cmd.size()) : std::string())) {
     Error("unknown command '" + cmd + "' (try help)");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -275,6 +276,48 @@ TEST_F(Zvstudio, ATextTypedIntoAWindowInQuotesKeepsItsBlanks) {
     sqlite3_finalize(st);
     sqlite3_close(db);
   }
+}
+
+// After terminate the editor's window and grids are gone with its node: every command for them says
+// the add-in is not connected (before, they asked for a click on a node that no longer exists),
+// and the pending edit was stored at the end.
+TEST_F(Zvstudio, CommandsAfterTheEditorEndedSayItIsNotConnected) {
+  ASSERT_EQ(Studio("new A.zvs --demo").status, 0);
+  const char* commands[] = {"toolbar",
+                            "menu mnuExtras",
+                            "tool mnuExtraStatistic",
+                            "grid",
+                            "cell 0 0",
+                            "type x",
+                            "enter x",
+                            "gridkey Down",
+                            "button 0 0",
+                            "hover 0 0",
+                            "rows 0",
+                            "header L1033",
+                            "order L1033 0",
+                            "choose 0 L1033 Title",
+                            "drag IDX0"};
+  std::string script = "expand IDX0\nclick IDXU2/0/1/1\ndblclick IDX0\ncell 0 L1033\ntype pending\nterminate\n";
+  for (const char* c : commands) script += std::string(c) + "\n";
+  Script("s.txt", script);
+  Outcome r = Studio("open A.zvs --script s.txt");
+  EXPECT_EQ(r.status, 1);
+  std::string expected;
+  for (const char* c : commands) {
+    const std::string word(c, std::strcspn(c, " "));
+    expected += "zvstudio: " + word + ": the editor add-in is not connected\n";
+  }
+  EXPECT_EQ(r.err, expected);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir_ / "A.zvs").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT L1033 FROM TidxTexts WHERE Name = 'PlantTitle'", -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), std::string("pending"));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
 }
 
 // A file the user put under the demo's name, which is no demo project, is kept under a name beside
