@@ -2,8 +2,11 @@
 
 #include <unicode/utf8.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/win/codepage.h"
@@ -17,6 +20,61 @@ int CodePageFor(LCID lcid, NoCodePage rule) {
   if (codePage != 0) return codePage;
   return rule == NoCodePage::KeepText ? -1 : GetACP();
 }
+
+// A single-byte code page as two tables, built from the conversions below: the character of
+// every byte, and the byte of every character the code page has.
+struct ByteTable {
+  std::array<std::string, 256> character;  // UTF-8
+  std::unordered_map<UChar32, uint8_t> byteOf;
+};
+
+const ByteTable& ByteTableOf(int codePage) {
+  thread_local std::unordered_map<int, std::unique_ptr<ByteTable>> tables;
+  std::unique_ptr<ByteTable>& table = tables[codePage];
+  if (table) return *table;
+  table = std::make_unique<ByteTable>();
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    std::string character = CodePageToUnicode(codePage, byte);
+    bool used = false;
+    const auto* s = reinterpret_cast<const uint8_t*>(character.data());
+    const auto length = static_cast<int32_t>(character.size());
+    int32_t i = 0;
+    UChar32 c = -1;
+    if (length > 0) U8_NEXT(s, i, length, c);
+    if (c >= 0 && i == length && UnicodeToCodePage(codePage, character, &used) == byte && !used)
+      table->byteOf.emplace(c, static_cast<uint8_t>(b));
+    table->character[b] = std::move(character);
+  }
+  return *table;
+}
+
+// A text whose characters all are in the single-byte code page of `through`, each replaced by the
+// character of its byte in the single-byte code page of `into`: what converting the text into the
+// first code page's bytes and those bytes out of the second gives. None when a character is
+// missing from the first code page (or the text is no UTF-8); the conversions then say what is
+// lost.
+std::optional<std::string> ByteForByte(std::string_view text, const ByteTable& through, const ByteTable& into) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    if (s[i] < 0x80) {  // ASCII: the same in every single-byte code page
+      out += static_cast<char>(s[i++]);
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    auto it = c < 0 ? through.byteOf.end() : through.byteOf.find(c);
+    if (it == through.byteOf.end()) return std::nullopt;
+    out += into.character[it->second];
+  }
+  return out;
+}
+
+bool BothSingleByte(int codePage) { return IsSingleByteCodePage(codePage) && IsSingleByteCodePage(GetACP()); }
 
 }  // namespace
 
@@ -82,6 +140,8 @@ std::string UnicodeToStored(std::string_view text, LCID lcid, NoCodePage rule, s
   if (codePage < 0) return std::string(text);
   // ASCII is the same in every single-byte code page, the system's among them (most texts are).
   if (IsSingleByteCodePage(codePage) && IsAscii(text)) return std::string(text);
+  if (BothSingleByte(codePage))
+    if (auto stored = ByteForByte(text, ByteTableOf(codePage), ByteTableOf(GetACP()))) return *stored;
   bool used = false;
   std::string bytes = UnicodeToCodePage(codePage, text, lost ? &used : nullptr);
   if (used) *lost = CharactersLacking(codePage, text);
@@ -109,14 +169,19 @@ std::string StoredToUnicode(std::string_view stored, LCID lcid, NoCodePage rule,
   if (codePage < 0) return std::string(stored);
   // The same holds on the way back.
   if (IsSingleByteCodePage(codePage) && IsAscii(stored)) return std::string(stored);
-  bool used = false;
-  std::string bytes = UnicodeToCodePage(CodePageAcp, stored, unreadable ? &used : nullptr);
-  if (used) *unreadable = CharactersLacking(CodePageAcp, stored);
-  std::string text = CodePageToUnicode(codePage, bytes);
+  std::optional<std::string> text;
+  if (BothSingleByte(codePage)) text = ByteForByte(stored, ByteTableOf(GetACP()), ByteTableOf(codePage));
+  if (!text) {
+    bool used = false;
+    std::string bytes = UnicodeToCodePage(CodePageAcp, stored, unreadable ? &used : nullptr);
+    if (used) *unreadable = CharactersLacking(CodePageAcp, stored);
+    text = CodePageToUnicode(codePage, bytes);
+  }
   constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  if (unreadable && text.find(kReplacement) != std::string::npos && unreadable->find(kReplacement) == std::string::npos)
+  if (unreadable && text->find(kReplacement) != std::string::npos &&
+      unreadable->find(kReplacement) == std::string::npos)
     *unreadable += kReplacement;
-  return text;
+  return *std::move(text);
 }
 
 std::string UnicodeToStoredForColumn(std::string_view text, std::string_view columnName, NoCodePage rule,

@@ -58,6 +58,9 @@ TEST_F(StoredTextTest, EveryStoredByteSurvivesTheSystemCodePage) {
   for (win::LCID lcid : {1049u, 1032u, 1031u, 1055u, 1037u, 1025u, 1063u, 1066u, 1054u, 1045u}) {
     SCOPED_TRACE(lcid);
     EXPECT_EQ(UnicodeToStored(StoredToUnicode(stored, lcid, NoCodePage::KeepText), lcid, NoCodePage::KeepText), stored);
+    // Each byte is read as the language's code page reads it.
+    EXPECT_EQ(StoredToUnicode(stored, lcid, NoCodePage::KeepText),
+              win::CodePageToUnicode(win::StoredCodePage(lcid), bytes));
   }
 }
 
