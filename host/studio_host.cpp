@@ -460,6 +460,9 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
     PrintHelp(out_);
   } else if (cmd == "tree") {
     PrintTree();
+  } else if ((cmd == "click" || cmd == "rclick" || cmd == "dblclick" || cmd == "expand") && w.size() > 2) {
+    // A word too many is a mistyped key or command, not something to pass over.
+    Error(cmd + ": say " + cmd + " KEY (one node key)");
   } else if (cmd == "click") {
     if (needKey()) nodeResult(explorer_->ClickNode(w[1]));
   } else if (cmd == "rclick") {
@@ -564,7 +567,7 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
     }
   } else if (RunSharedCommand(w) || RunToolWindowCommand(w)) {
   } else if (cmd == "translator") {
-    if (w.size() < 2 || (w[1] != "0" && w[1] != "1")) {
+    if (w.size() != 2 || (w[1] != "0" && w[1] != "1")) {
       Error("translator: say 0 (export) or 1 (re-import)");
       return true;
     }
@@ -586,7 +589,11 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
     }
     Settle();
   } else if (cmd == "windows") {
-    window_.ShowWindows(w.size() > 1 && w[1] == "--all");
+    if (w.size() > 2 || (w.size() == 2 && w[1] != "--all")) {
+      Error("windows: say windows or windows --all");
+      return true;
+    }
+    window_.ShowWindows(w.size() > 1);
   } else if (cmd == "level") {
     // The studio's tool-box object sets the authorisation level the editor respects.
     std::string word = w.size() > 1 ? w[1] : std::string();
