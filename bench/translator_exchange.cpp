@@ -16,11 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "frame/cinstance.h"
-#include "model/cdb_languages.h"
-#include "model/cidx_text_flags.h"
-#include "platform/db/data_environment.h"
 #include "platform/win/msgbox.h"
+#include "support/editor_instance.h"
 #include "support/project_fixture.h"
 #include "translator/fexport_to_translator_db.h"
 #include "translator/freimport_from_translator_db.h"
@@ -64,22 +61,7 @@ Project& ProjectFor(int texts) {
   return pr;
 }
 
-struct Editor {
-  explicit Editor(fixture::ProjectBuilder& p) {
-    inst = std::make_shared<CInstance>();
-    inst->sProjectFile = p.Path();
-    inst->ADO = db::DataEnvironment::Create();
-    inst->ADO->Open(p.ConnectionString());
-    inst->dblangs = std::make_shared<CDBLanguages>();
-    inst->dblangs->Init(inst->ADO->IdxTexts(), inst->ADO->TLanguages(), p.Path());
-    inst->m_TFlags()->Initialize(inst->dblangs, nullptr, inst->ADO->Connection());
-  }
-  ~Editor() {
-    inst->m_TFlags()->Terminate();
-    inst->ADO->Close();
-  }
-  std::shared_ptr<CInstance> inst;
-};
+using Editor = fixture::EditorInstance;
 
 double WallNow() {
   timespec ts{};

@@ -21,28 +21,14 @@
 #include "platform/win/msgbox.h"
 #include "platform/win/registry.h"
 #include "platform/win/system.h"
+#include "support/editor_instance.h"
 #include "support/project_fixture.h"
 #include "support/temp_folder.h"
 
 namespace translator_test {
 
 // The editor as the command handlers find it once it is initialised.
-struct Editor {
-  explicit Editor(fixture::ProjectBuilder& p) {
-    inst = std::make_shared<CInstance>();
-    inst->sProjectFile = p.Path();
-    inst->ADO = db::DataEnvironment::Create();
-    inst->ADO->Open(p.ConnectionString());
-    inst->dblangs = std::make_shared<CDBLanguages>();
-    inst->dblangs->Init(inst->ADO->IdxTexts(), inst->ADO->TLanguages(), p.Path());
-    inst->m_TFlags()->Initialize(inst->dblangs, nullptr, inst->ADO->Connection());
-  }
-  ~Editor() {
-    inst->m_TFlags()->Terminate();
-    inst->ADO->Close();
-  }
-  std::shared_ptr<CInstance> inst;
-};
+using Editor = fixture::EditorInstance;
 
 // Every table of a database file, schema and rows, as text: two files are alike when their dumps
 // are equal. Configuration entries count by section, key and value; their order of storing, and
