@@ -6,7 +6,6 @@
 // SQLite UPDATE of the same rows, and twice the texts in at most 2.2 times the time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,22 +25,18 @@
 #include "platform/win/msgbox.h"
 #include "platform/win/stored_text.h"
 #include "platform/win/window.h"
+#include "studio_bench.h"
 #include "support/component_reset.h"
 #include "support/project_fixture.h"
 
 namespace {
 
+using bench::CpuNow;
+using bench::GroupKey;
+
 constexpr int kSmall = 10000;
 constexpr int kLarge = 20000;
 const std::vector<int32_t> kLanguages = {1031, 1033, 1036, 1049};
-
-double CpuNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-std::string Key(int32_t id) { return "IDXU" + std::to_string(id) + "/0/1/1"; }
 
 struct Project {
   Project() : builder(kLanguages) {
@@ -76,36 +71,15 @@ struct Project {
   std::vector<int32_t> controls, to, from_;
 };
 
-Project& TheProject() {
-  static Project* p = [] {
-    auto* made = new Project();
-    made->builder.Close();
-    return made;
-  }();
-  return *p;
-}
+Project& TheProject() { return bench::MadeOnce<Project>(); }
 
-struct Studio {
-  Studio() {
-    main = win::CreateWindowEx("ZVStudioMain", "Studio", win::WS_VISIBLE, 0, {0, 0, 1000, 800});
-    mdi = win::CreateWindowEx("MDIClient", "", win::WS_CHILD | win::WS_VISIBLE, main, {0, 50, 900, 650});
-    explorer = std::make_shared<studio::ProjectExplorer>();
-    explorer->SetHwndParent(mdi);
-    connect = std::make_shared<::Connect>();
-    explorer->ConnectAddIn(connect, TheProject().builder.Path(), "VB", std::make_shared<vb::Object>());
-    inst = MGlobal::GetInstance(TheProject().builder.Path());
+// The studio with the group tree shown.
+struct Studio : bench::Studio {
+  Studio() : bench::Studio(TheProject().builder.Path()) {
     explorer->ClickNode("IDX0");
     explorer->ExpandNode("IDX0");
   }
-  ~Studio() {
-    explorer->DisconnectAddIn();
-    win::DestroyWindow(main);
-  }
   ui::Grid& Grid() { return *inst->EditControl.lock()->tdbI; }
-  win::HWND main = 0, mdi = 0;
-  std::shared_ptr<studio::ProjectExplorer> explorer;
-  std::shared_ptr<::Connect> connect;
-  std::shared_ptr<CInstance> inst;
 };
 
 // The bare run: the group's rows read, each language text measured in its control's font.
@@ -175,10 +149,10 @@ void BM_FillAndColour(benchmark::State& state) {
     const size_t bareRows = BareFillAndMeasure(db, p.from_[0], fonts);
     r.bareFill = std::min(r.bareFill, CpuNow() - start);
 
-    studio->explorer->ClickNode(Key(p.to[0]));  // another group first, so the click fills anew
+    studio->explorer->ClickNode(GroupKey(p.to[0]));  // another group first, so the click fills anew
     ui::Grid& grid = studio->Grid();
     start = CpuNow();
-    studio->explorer->ClickNode(Key(p.from_[0]));
+    studio->explorer->ClickNode(GroupKey(p.from_[0]));
     std::vector<int> columns;
     for (int c = 0; c < grid.ColumnCount(); ++c)
       if (grid.Column(vb::Variant(static_cast<int32_t>(c)))->TextLocale() != 0) columns.push_back(c);
@@ -207,14 +181,14 @@ void BM_MoveByDrag(benchmark::State& state) {
   Result& r = Results();
   auto studio = std::make_unique<Studio>();
   auto drag = [&](int32_t from, int32_t to) {
-    studio->explorer->ClickNode(Key(from));
+    studio->explorer->ClickNode(GroupKey(from));
     ui::Grid& grid = studio->Grid();
     std::vector<int32_t> rows(static_cast<size_t>(grid.RowCount()));
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int32_t>(i);
     grid.SelectRows(rows);
     const double start = CpuNow();
     grid.BeginCellDrag(0, 0);
-    const bool moved = grid.PendingDrag() && studio->explorer->DropOnNode(Key(to), grid.PendingDrag()->Text);
+    const bool moved = grid.PendingDrag() && studio->explorer->DropOnNode(GroupKey(to), grid.PendingDrag()->Text);
     grid.CompleteDrag(moved ? 2 : 0);
     return moved ? CpuNow() - start : -1.0;
   };
@@ -241,7 +215,7 @@ void BM_MoveByDrag(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FillAndColour)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_MoveByDrag)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MoveByDrag)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -255,7 +229,9 @@ int main(int argc, char** argv) {
   for (size_t s = 0; s < 2; ++s)
     std::printf("move by drag, %d texts: %.3f s, bare UPDATE %.3f s, ratio %.2f (target at most 3)\n", sizes[s],
                 r.move[s], r.bareMove[s], r.move[s] / r.bareMove[s]);
-  std::printf("move by drag: twice the texts, ratio %.2f (target at most 2.2)\n", r.move[1] / r.move[0]);
+  std::printf(
+      "move by drag: twice the texts, ratio %.2f (target at most 2.2); bare UPDATE: twice the texts, ratio %.2f\n",
+      r.move[1] / r.move[0], r.bareMove[1] / r.bareMove[0]);
   benchmark::Shutdown();
   return 0;
 }

@@ -6,7 +6,6 @@
 // most 10 MB.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,21 +24,19 @@
 #include "platform/win/message_loop.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/window.h"
+#include "studio_bench.h"
 #include "support/component_reset.h"
 #include "support/project_fixture.h"
 
 namespace {
 
+using bench::CpuNow;
+using bench::GroupKey;
+
 constexpr int kGroups = 100;
 constexpr int kTextsPerGroup = 1000;
 constexpr int kLinks = 50000;
 constexpr int kControls = 500;
-
-double CpuNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // The process's resident memory in bytes.
 double ResidentBytes() {
@@ -48,8 +45,6 @@ double ResidentBytes() {
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
-
-std::string Key(int32_t id) { return "IDXU" + std::to_string(id) + "/0/1/1"; }
 
 struct Project {
   Project() : builder({1031, 1033, 1036, 1049}) {
@@ -82,35 +77,11 @@ struct Project {
   std::vector<int32_t> groups;
 };
 
-Project& TheProject() {
-  static Project* p = [] {
-    auto* made = new Project();
-    made->builder.Close();
-    return made;
-  }();
-  return *p;
-}
+Project& TheProject() { return bench::MadeOnce<Project>(); }
 
-// A studio window with the editor add-in connected to the project (nothing of the editor started).
-struct Studio {
-  Studio() {
-    main = win::CreateWindowEx("ZVStudioMain", "Studio", win::WS_VISIBLE, 0, {0, 0, 1000, 800});
-    mdi = win::CreateWindowEx("MDIClient", "", win::WS_CHILD | win::WS_VISIBLE, main, {0, 50, 900, 650});
-    explorer = std::make_shared<studio::ProjectExplorer>();
-    explorer->SetHwndParent(mdi);
-    connect = std::make_shared<::Connect>();
-    explorer->ConnectAddIn(connect, TheProject().builder.Path(), "VB", std::make_shared<vb::Object>());
-    inst = MGlobal::GetInstance(TheProject().builder.Path());
-  }
-  ~Studio() {
-    explorer->DisconnectAddIn();
-    win::DestroyWindow(main);
-  }
+struct Studio : bench::Studio {
+  Studio() : bench::Studio(TheProject().builder.Path()) {}
   size_t GridRows() const { return static_cast<size_t>(inst->EditControl.lock()->tdbI->RowCount()); }
-  win::HWND main = 0, mdi = 0;
-  std::shared_ptr<studio::ProjectExplorer> explorer;
-  std::shared_ptr<::Connect> connect;
-  std::shared_ptr<CInstance> inst;
 };
 
 // The bare run: every column of the group's rows read as text.
@@ -162,7 +133,7 @@ void BM_GroupClicks(benchmark::State& state) {
     start = CpuNow();
     studio->explorer->ClickNode("IDX0");
     const double started = CpuNow();
-    studio->explorer->ClickNode(Key(p.groups[0]));
+    studio->explorer->ClickNode(GroupKey(p.groups[0]));
     r.first = std::min(r.first, CpuNow() - start);
     r.start = std::min(r.start, started - start);
     if (studio->GridRows() != bareRows || bareRows != kTextsPerGroup) {
@@ -178,16 +149,16 @@ void BM_GroupClicks(benchmark::State& state) {
       BareQuery(db, g);
       r.bareFurther = std::min(r.bareFurther, CpuNow() - start);
       start = CpuNow();
-      studio->explorer->ClickNode(Key(g));
+      studio->explorer->ClickNode(GroupKey(g));
       r.further = std::min(r.further, CpuNow() - start);
       if (studio->GridRows() != kTextsPerGroup) state.SkipWithError("a further click shows other rows");
     }
 
     // 100 clicks in a row, after a first round has reached every group once.
     state.PauseTiming();
-    for (int k = 0; k < kGroups; ++k) studio->explorer->ClickNode(Key(p.groups[static_cast<size_t>(k)]));
+    for (int k = 0; k < kGroups; ++k) studio->explorer->ClickNode(GroupKey(p.groups[static_cast<size_t>(k)]));
     const double before = ResidentBytes();
-    for (int k = 0; k < 100; ++k) studio->explorer->ClickNode(Key(p.groups[static_cast<size_t>(k % kGroups)]));
+    for (int k = 0; k < 100; ++k) studio->explorer->ClickNode(GroupKey(p.groups[static_cast<size_t>(k % kGroups)]));
     r.growth = std::max(r.growth, ResidentBytes() - before);
     sqlite3_close(db);
     studio.reset();
