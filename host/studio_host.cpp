@@ -458,6 +458,8 @@ bool StudioHost::RunCommandLine(const std::string& rawLine) {
   if (cmd == "quit" || cmd == "exit") return false;
   if (cmd == "help" || cmd == "--help") {
     PrintHelp(out_);
+  } else if ((cmd == "tree" || cmd == "progress" || cmd == "terminate") && w.size() > 1) {
+    Error(cmd + ": takes no words (say " + cmd + ")");
   } else if (cmd == "tree") {
     PrintTree();
   } else if ((cmd == "click" || cmd == "rclick" || cmd == "dblclick" || cmd == "expand") && w.size() > 2) {
@@ -658,6 +660,8 @@ bool StudioHost::RunSharedCommand(const std::vector<std::string>& w) {
       fileAnswer_ = std::optional<std::string>();
     else
       fileAnswer_ = std::optional<std::string>(w[1]);
+  } else if (cmd == "messages" && w.size() > 1) {
+    Error("messages: takes no words (say messages)");
   } else if (cmd == "messages") {
     std::string boxes = win::ModalService::Current().LogText();
     out_ << boxes;
