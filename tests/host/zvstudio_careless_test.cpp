@@ -23,6 +23,20 @@ using zvstudio_test::Outcome;
 using zvstudio_test::Zvstudio;
 namespace fs = std::filesystem;
 
+// The first column of the first row a query on a project file gives ("(no row)" without one).
+std::string FirstValue(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string value = "(no row)";
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+      sqlite3_column_text(st, 0))
+    value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return value;
+}
+
 TEST_F(Zvstudio, AnEditorThatDidNotStartOffersNoMenuAndRunsNoCommand) {
   std::ofstream(dir_ / "garbage.zvs") << "not a database\n";
   struct Case {
@@ -267,14 +281,7 @@ TEST_F(Zvstudio, ATextTypedIntoAWindowInQuotesKeepsItsBlanks) {
                         c.typed + "\npress cmdOk\n");
     Outcome r = Studio("open A.zvs --script s.txt");
     EXPECT_EQ(r.err, c.err);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((dir_ / "A.zvs").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT Name FROM TidxGroups WHERE ParentID <> 0", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), std::string(c.stored));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    EXPECT_EQ(FirstValue(dir_ / "A.zvs", "SELECT Name FROM TidxGroups WHERE ParentID <> 0"), c.stored);
   }
 }
 
@@ -309,15 +316,7 @@ TEST_F(Zvstudio, CommandsAfterTheEditorEndedSayItIsNotConnected) {
     expected += "zvstudio: " + word + ": the editor add-in is not connected\n";
   }
   EXPECT_EQ(r.err, expected);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((dir_ / "A.zvs").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT L1033 FROM TidxTexts WHERE Name = 'PlantTitle'", -1, &st, nullptr),
-            SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-  EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), std::string("pending"));
-  sqlite3_finalize(st);
-  sqlite3_close(db);
+  EXPECT_EQ(FirstValue(dir_ / "A.zvs", "SELECT L1033 FROM TidxTexts WHERE Name = 'PlantTitle'"), "pending");
 }
 
 // A file the user put under the demo's name, which is no demo project, is kept under a name beside
